@@ -1,0 +1,383 @@
+// AppScript: construction, the state table, the fade cues and the loading threads.
+#include "framework/shell/AppScript.h"
+
+#include "SDL.h"
+#include "framework/core/Application.h"
+#include "framework/core/ConfigFileGame.h"
+#include "framework/core/DebugLifetime.h"
+#include "framework/core/Framework.h"
+#include "framework/core/LoadingThread.h"
+#include "framework/core/WebUpdater.h"
+#include "framework/media/AnimationManager.h"
+#include "framework/media/Image.h"
+#include "framework/media/Music.h"
+#include "framework/media/Sound.h"
+#include "framework/shell/ConfigFileMenu.h"
+#include "framework/shell/ConfigFilePlayAsDialog.h"
+#include "framework/shell/ConfigFilePlayers.h"
+#include "framework/shell/ConfigFileSplash.h"
+#include "framework/stage/Cast.h"
+#include "framework/stage/CastMemberImage.h"
+
+#include <atomic>
+
+namespace {
+
+constexpr int kFullScreenSettleMs = 2000; // the display changes mode before the splash
+constexpr int kMenuPollMs = 100;
+constexpr int kThreadPollMs = 20;
+constexpr int kMusicFadeInMs = 500;
+constexpr int kFadePriority = -2;
+
+std::atomic<int>& AppScriptDebugLevel()
+{
+    static std::atomic<int> level{0};
+    return level;
+}
+
+} // namespace
+
+AppScript::AppScript(Framework* framework, GameTime* clock) : Script(clock), _framework(framework)
+{
+    AppScriptDebugLevel() = DebugLifetime::SetDebugLevel("AppScript", this, AppScriptDebugLevel());
+    AnimationManager* manager = _framework->_animationManager;
+    _gameCast = manager->GetCast();
+    _menuCast = new Cast(manager, manager->GetFadeCanvas());
+    _menuCast->SetName("MenuCast");
+    manager->SetCast(_menuCast);
+    _currentCast = _menuCast;
+}
+
+AppScript::~AppScript()
+{
+    // The shell's dialogs are deleted here by the work that builds each of them (unless a stage
+    // still holds it); the update notice is always left to its stage.
+    if (_menuObjectsCreated) {
+        for (CastMemberImage* sprite : _menuAnimations) {
+            delete sprite;
+        }
+        _menuAnimations.clear();
+    }
+    // The menu stage may outlive the description that owns its background picture.
+    if (_menuConfig != nullptr && _menuCast->GetBackground() == _menuConfig->_bgImage) {
+        _menuCast->SetBackground(static_cast<Image*>(nullptr));
+    }
+    AnimationManager* manager = _framework != nullptr ? _framework->_animationManager : nullptr;
+    if (manager != nullptr) {
+        // The shown stage belongs to the frame loop; a swap still pending would hand it the
+        // other one, which goes now.
+        Cast* shown = manager->GetCast();
+        manager->SetCast(shown);
+        delete (shown == _menuCast ? _gameCast : _menuCast);
+    }
+    delete _splashConfig;
+    delete _menuConfig;
+    delete _players;
+    delete _playAsConfig;
+    delete _splashMusic;
+    delete _menuMusic;
+    delete _menuSound;
+}
+
+void AppScript::DoState(int state)
+{
+    AnimationManager* manager = _framework->_animationManager;
+    switch (state) {
+    case kStartUp:
+        StartUpSettings();
+        if (_framework->_gameConfig->fullscreen) {
+            ChangeState(kSplash, kFullScreenSettleMs);
+        } else {
+            ChangeState(kSplash);
+        }
+        break;
+    case kSplash:
+        CreateSplashObjects();
+        manager->FadeIn(SplashFadeTime(), this);
+        _framework->ShowCursor();
+        Music::FadeIn(_splashMusic, kMusicFadeInMs, -1, 0.0);
+        break;
+    case kSplashShown:
+        // A subclass may come back to its animation states later: one menu loader per run.
+        if (_framework->AllowLoadingThread() && _menuLoader == nullptr &&
+            !_menuResourcesLoaded.load()) {
+            // Made here, not on the worker, which reads it as the descriptions' parent.
+            _framework->GetThemeConfig();
+            _menuLoader = new LoadingThread(_framework, LoadingThread::kMenuResources);
+        }
+        break;
+    case kLeaveSplash:
+        manager->FadeOut(SplashFadeTime(), this);
+        Music::FadeOut(SplashFadeTime());
+        break;
+    case kMenu:
+        EnterMenu();
+        break;
+    case kMenuLive:
+        if (_framework->AllowLoadingThread() && _gameLoader == nullptr) {
+            _gameLoader = new LoadingThread(_framework, LoadingThread::kGameResources);
+        }
+        manager->SetMasterInput(true);
+        break;
+    case kGameChosen:
+        ChangeState(kLeaveMenu);
+        break;
+    case kLeaveMenu:
+        manager->SetMasterInput(false);
+        if (_menuConfig != nullptr) {
+            manager->FadeOut(MenuFadeTime(), this);
+            Music::FadeOut(MenuFadeTime());
+        }
+        break;
+    case kShowGameStage:
+        manager->SetCast(_gameCast);
+        _currentCast = _gameCast;
+        ChangeState(kGameStarts);
+        break;
+    case kGameStarts:
+        manager->SetMasterAlpha(0);
+        manager->SetFadePriority(kFadePriority);
+        _framework->ShowCursor();
+        manager->SetMasterInput(true);
+        InitGame();
+        if (NoMenu()) {
+            DeleteSplashObjects();
+        }
+        if (!_framework->AllowLoadingThread()) {
+            _framework->LoadGameResources(false);
+        }
+        ChangeState(kFirstGameState);
+        break;
+    case kLeaveGame:
+        _gameVariant = -1;
+        manager->SetMasterInput(false);
+        manager->SetFadePriority(kFadePriority);
+        manager->SetMasterAlpha(255);
+        manager->FadeOut(MenuFadeTime(), this);
+        break;
+    case kShowMenuStage:
+        manager->SetCast(_menuCast);
+        _currentCast = _menuCast;
+        ChangeState(kBackFromGame);
+        break;
+    case kBackFromGame:
+        DestroyGame();
+        _backFromGame = true;
+        ChangeState(kMenu);
+        break;
+    case kQuit:
+        ChangeState(kQuitFade);
+        break;
+    case kQuitFade:
+        // The music plays on while the screen goes dark.
+        manager->FadeOut(MenuFadeTime(), this);
+        break;
+    case kQuitNow:
+        Application::Quit(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void AppScript::StartUpSettings()
+{
+    AnimationManager* manager = _framework->_animationManager;
+    ConfigFileGame* settings = _framework->_gameConfig;
+    _framework->SetScript(this);
+    _splashConfig = new ConfigFileSplash("cfg/splash.cfg");
+    _splashMusic = Music::LoadMusic(_splashConfig->_music);
+    if (settings->checkcpu) {
+        // The processor speed check is not part of the shell yet: detail and double buffering
+        // stay as the settings give them.
+        DebugVar(1, "Processor speed check not available; settings kept");
+    }
+    _framework->ShowFPS(settings->fps);
+    _framework->CreateCursors(_splashConfig, _currentCast);
+    Application::AllowDialogDropShadows(true);
+    _framework->SetHighDetail(settings->highdetail);
+    manager->SetVideoMemThreshold(settings->videomemthreshold);
+    manager->SetScreenMode(settings->fullscreen);
+    _framework->SetVolumeMusic(settings->musicvol);
+    _framework->SetVolumeSounds(settings->soundsvol);
+    _framework->SetDefaultFontName(_splashConfig->_defaultFont);
+    manager->SetMasterAlpha(0);
+    manager->SetFadePriority(kFadePriority);
+}
+
+void AppScript::EnterMenu()
+{
+    if (_framework->AllowLoadingThread() && !_menuResourcesLoaded.load()) {
+        if (_menuLoader != nullptr) {
+            ChangeState(kMenu, kMenuPollMs);
+            return;
+        }
+        // No loader is left and nothing was loaded (it never started, or it failed): polling
+        // would wait for ever, so the menu is loaded here.
+        DebugVar(1, "MENU Screen resources missing; loading them now");
+        _framework->LoadMenuResources(false);
+    }
+    if (!_backFromGame) {
+        DeleteSplashObjects();
+    }
+    AnimationManager* manager = _framework->_animationManager;
+    if (!NoMenu() && _menuConfig == nullptr) {
+        // The application's loader did not come to the script: the menu can't be built
+        // without its description.
+        DebugVar(1, "MENU Screen description missing; loading it now");
+        LoadMenuResources(false);
+    }
+    if (!NoMenu()) {
+        if (_players == nullptr) {
+            _players = new ConfigFilePlayers("players.cfg");
+        }
+        if (!_backFromGame) {
+            CreateMenuObjects();
+            _currentCast->SetBackground(_menuConfig->_bgImage);
+        }
+        if (_menuMusic == nullptr) {
+            _menuMusic = Music::LoadMusic(_menuConfig->_music);
+        }
+        if (_menuSound == nullptr) {
+            _menuSound = Sound::LoadSound(_menuConfig->_volumeSound, false);
+        }
+        Music::FadeIn(_menuMusic, kMusicFadeInMs, -1, 0.0);
+        manager->FadeIn(MenuFadeTime(), this);
+    }
+    _framework->ShowCursor();
+    const std::string answer = TakeUpdaterAnswer();
+    if (!NoMenu()) {
+        ShowUpdateNotice(answer);
+    }
+    _backFromGame = false;
+}
+
+std::string AppScript::TakeUpdaterAnswer()
+{
+    WebUpdater* updater = _framework->_webUpdater;
+    if (updater == nullptr || updater->IsRunning()) {
+        return "";
+    }
+    const std::string answer = updater->GetUpdaterResponse();
+    _networkConnection = updater->_connected.load();
+    DebugVar(1, "NETWORK CONNECTION = %d", _networkConnection ? 1 : 0);
+    if (Thread::DeleteIfFinished(updater)) {
+        _framework->_webUpdater = nullptr;
+    }
+    return answer;
+}
+
+void AppScript::Cue(CastMember* /*member*/, int cue, int /*value*/)
+{
+    const int state = GetState();
+    if (cue == kScreenFadedIn) {
+        if (state == kMenu) {
+            ChangeState(kMenuLive);
+        }
+        return;
+    }
+    if (cue != kScreenFadedOut) {
+        return;
+    }
+    switch (state) {
+    case kLeaveSplash:
+        if (NoMenu()) {
+            ChangeState(kShowGameStage);
+            return;
+        }
+        if (!_framework->AllowLoadingThread()) {
+            _framework->LoadMenuResources(false);
+        }
+        ChangeState(kMenu);
+        break;
+    case kLeaveMenu:
+        ChangeState(kShowGameStage);
+        break;
+    case kLeaveGame:
+        ChangeState(kShowMenuStage);
+        break;
+    case kQuitFade:
+        ChangeState(kQuitNow);
+        break;
+    default:
+        break;
+    }
+}
+
+void AppScript::DoScript()
+{
+    Script::DoScript();
+    PollLoader(_menuLoader, "MENU Screen failed to load some resources: %d",
+               "MENU Screen loaded resources: %d");
+    PollLoader(_gameLoader, "GAME failed to load some resources: %d", "GAME loaded resources: %d");
+}
+
+void AppScript::PollLoader(LoadingThread*& loader, const char* failedFormat,
+                           const char* loadedFormat)
+{
+    // A worker past its work may still be leaving the thread function: wait for the next frame.
+    if (loader == nullptr || loader->IsRunning() || !loader->IsFinished()) {
+        return;
+    }
+    const int count = loader->GetReturnValue();
+    if (count < 0) {
+        DebugVar(1, failedFormat, count);
+    } else if (count > 0) {
+        DebugVar(1, loadedFormat, count);
+    }
+    Thread::DeleteIfFinished(loader);
+    loader = nullptr;
+}
+
+void AppScript::WaitOnThreads()
+{
+    for (LoadingThread** loader : {&_menuLoader, &_gameLoader}) {
+        if (*loader == nullptr) {
+            continue;
+        }
+        while ((*loader)->IsRunning()) {
+            SDL_Delay(kThreadPollMs);
+        }
+        // The destructor waits for the worker's last steps.
+        delete *loader;
+        *loader = nullptr;
+    }
+}
+
+void AppScript::InitGame() {}
+
+void AppScript::DestroyGame() {}
+
+void AppScript::SetFullScreen(bool full)
+{
+    _framework->_animationManager->SetScreenMode(full);
+}
+
+void AppScript::CreateSplashObjects() {}
+
+void AppScript::DeleteSplashObjects() {}
+
+Cast* AppScript::GetCast()
+{
+    return _framework->_animationManager->GetCast();
+}
+
+int AppScript::GetGameVariant()
+{
+    return _gameVariant;
+}
+
+int AppScript::MenuFadeTime() const
+{
+    return _menuConfig != nullptr ? _menuConfig->_fadeTime : SplashFadeTime();
+}
+
+int AppScript::SplashFadeTime() const
+{
+    return _splashConfig != nullptr ? _splashConfig->_fadeTime : 0;
+}
+
+bool AppScript::NoMenu() const
+{
+    return _splashConfig != nullptr && _splashConfig->_noMenu;
+}
