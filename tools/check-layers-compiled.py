@@ -14,7 +14,7 @@ it with. A target that compiles framework sources compiles no game source and li
 that does.
 
 Usage: check-layers-compiled.py ROOT BUILD JOBS
-Prints one line a finding and a summary; exits 1 on a finding.
+Prints one line a finding and exits 1, or a summary line when there is none.
 """
 import concurrent.futures
 import glob
@@ -76,6 +76,17 @@ def read_allow(root):
 
 
 def configure(root, build):
+    # Asked for clang, CMake would wipe the cache of a folder configured with another compiler:
+    # the check keeps a folder of its own.
+    cache = os.path.join(build, "CMakeCache.txt")
+    if os.path.isfile(cache):
+        with open(cache, encoding="utf-8", errors="replace") as cached:
+            compilers = [line.split("=", 1)[1].strip() for line in cached
+                         if line.startswith("CMAKE_CXX_COMPILER:")]
+        if compilers and "clang" not in os.path.basename(compilers[0]):
+            print("layering check: %s is configured with %s; the check keeps a folder of its own"
+                  " (--build)" % (build, compilers[0]))
+            sys.exit(1)
     query = os.path.join(build, ".cmake", "api", "v1", "query", "codemodel-v2")
     os.makedirs(os.path.dirname(query), exist_ok=True)
     open(query, "a", encoding="utf-8").close()
@@ -94,6 +105,9 @@ def configure(root, build):
 def preprocessor_command(entry):
     """The entry's own command, made to preprocess only and print the includes it follows."""
     words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    if "clang" not in os.path.basename(words[0]):
+        raise SystemExit("layering check: %s is compiled by %s, not clang" % (entry["file"],
+                                                                              words[0]))
     kept = [words[0]]
     rest = iter(words[1:])
     for word in rest:
