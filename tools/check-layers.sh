@@ -21,7 +21,6 @@
 # Usage: tools/check-layers.sh [--text-only] [--build BUILD] [-j JOBS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
 allow=tools/layering-allow.txt
 text_only=0
 build="$root/build/layers"
@@ -30,7 +29,7 @@ while (($#)); do
     case $1 in
     --text-only) text_only=1 ;;
     --build)
-        build=$2
+        build=$(realpath -m "$2")
         shift
         ;;
     -j)
@@ -44,6 +43,7 @@ while (($#)); do
     esac
     shift
 done
+cd "$root"
 failed=0
 
 # Sets `level` to the layer of a repository path, -1 outside the layers' folders.
