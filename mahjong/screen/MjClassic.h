@@ -14,6 +14,7 @@
 #include "mahjong/scene/SceneBackgroundListener.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,6 +139,10 @@ public:
     static constexpr int kMapSprites = 16;
     static constexpr int kMapLevelImages = 12;
     static constexpr int kMapStepImages = 60;
+    // The chooser's nameplates end in a gold stud at each side: a name keeps this clear of
+    // each end. Names are set no smaller than kSmallestNameSize to fit.
+    static constexpr int kPlateStudRoom = 12;
+    static constexpr int kSmallestNameSize = 10;
     static constexpr int kModeTiles = 6;
     static constexpr int kInfoLines = 6;
     static constexpr int kDefaultPuzzleCount = 62;
@@ -352,6 +357,9 @@ public:
     // Moves a label so that its text box is centred on the sprite (a nameplate or plate); a
     // missing label or sprite is left alone.
     static void CentreOnPlate(MjTextLabel* label, CastMember* plate);
+    // Gives a chooser name the look's name font, or a smaller size of it when the name is wider
+    // than its plate between the studs.
+    void FitNameToPlate(MjTextLabel* label, CastMember* plate);
     void ShowModeText(MjTile* tile, bool entering, int unused1, int unused2);
     void SetSceneChoice(int scene);
     void BuildSpiritMap(int board);
@@ -441,6 +449,8 @@ public:
     int _selectionKind = 0;
     std::string _selectionTitle;
     std::unique_ptr<Font> _fonts[kFonts];
+    // Smaller sizes of the chooser's name font, by size, made when a name needs one.
+    std::map<int, std::unique_ptr<Font>> _nameFonts;
     std::unique_ptr<Image> _highlightImage;
     MjTile* _selected[kSelectionSlots] = {}; // borrowed from the grid
     MjTile* _lastTile = nullptr;             // borrowed from the grid
