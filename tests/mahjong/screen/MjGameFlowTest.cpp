@@ -16,6 +16,7 @@
 #include "tests/mahjong/support/BoardHarness.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -349,6 +350,48 @@ TEST_F(GameFlowTest, CongratulationBoardCyclesThroughItsFourLayouts)
         ASSERT_NE(s->GetPromptDialog(), nullptr);
         EXPECT_EQ(s->GetPromptDialog()->GetID(), 109);
         EXPECT_EQ(Message(s->GetPromptDialog()), PopupText("youwinnewboard"));
+    }
+}
+
+// A layout that yields no board (unreadable, or every position skipped) is not dealt as a silent
+// empty board: the game goes back to the menu, which names the file, as for a look that cannot be
+// read. A layout with a board stays.
+TEST_F(GameFlowTest, ALayoutWithoutABoardGoesBackToTheMenuAndIsNamed)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        const char* bytes; // null: no file at all
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"random bytes", "puzzles/noise.cfg", "\x89\x01\xfe\x10garbage\n\x7f\x02", true},
+        {"every position skipped", "puzzles/skipped.cfg", "v=6101\np=0,0\nv=1\np=-4,0\n", true},
+        {"no file", "puzzles/absent.cfg", nullptr, true},
+        {"one good position", "puzzles/one.cfg", "v=1\np=2,2\nv=6101\np=0,0\n", false},
+    };
+    ConfigFile::TakeFileNotices(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bytes != nullptr) {
+            ASSERT_TRUE(testsupport::WriteFile(c.file, c.bytes));
+        }
+        FlowScript* s = StartGame(2);
+        MjClassic* board = s->GetScreen();
+        ASSERT_NE(board, nullptr);
+        ASSERT_FALSE(s->Leaving());
+        const std::string line = std::string(c.file) + " holds no board; the game cannot go on";
+        const int logged = testsupport::CountLogLines(line);
+        board->SetupBoard(0, 0, MjClassic::kStartQuiet, c.file);
+        EXPECT_EQ(s->Leaving(), c.leaves);
+        EXPECT_EQ(testsupport::CountLogLines(line) - logged, c.leaves ? 1 : 0);
+        const std::vector<std::string> told = ConfigFile::TakeFileNotices(true);
+        const std::string notice = std::string(c.file) + " could not be read; nothing was changed.";
+        EXPECT_EQ(std::count(told.begin(), told.end(), notice), c.leaves ? 1 : 0);
+        if (c.leaves) {
+            EXPECT_EQ(s->GetNextState(), AppScript::kLeaveGame);
+        }
     }
 }
 
