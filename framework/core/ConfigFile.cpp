@@ -163,14 +163,13 @@ void ConfigFile::KeepUnread(const std::string& path)
 
 bool ConfigFile::SetDamagedAside(const std::string& path)
 {
-    const std::string aside = path + ".bad";
-    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+    const std::string aside = KeepAside(path);
+    if (aside.empty()) {
         _unreadFile = path;
         DebugVar(-1, "ENCRYPTED FILE DAMAGED! IT IS LEFT AS IT IS - %s", path.c_str());
         NoteUnread(path);
         return false;
     }
-    File::SyncFolderOf(aside);
     DebugVar(-1, "ENCRYPTED FILE DAMAGED! KEPT AS %s", aside.c_str());
     // What it held (a player's best scores) is gone from the game: the player is told.
     NoteKeptAside(path, aside);

@@ -255,7 +255,7 @@ void MjGameScript::DoFrame()
         return;
     }
     _screen->CheckAutoPause();
-    _screen->TellSaveFailures();
+    _screen->TellFileNotices();
 }
 
 void MjGameScript::KeyPressed(int key)

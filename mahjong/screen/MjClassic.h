@@ -217,6 +217,9 @@ public:
     static constexpr int kTimesUpDialog = 110;
     static constexpr int kQuestLostDialog = 115;
     static constexpr int kOfferLifeDialog = 119;
+    // The notice of the player's files over the board chooser: answered, it leaves the chooser
+    // as it is.
+    static constexpr int kFileNoticeDialog = 121;
     // Game-flow states of the labels.
     static constexpr int kStartPlay = 10000;
     static constexpr int kOpeningCase = 10032;
@@ -301,10 +304,11 @@ public:
     void HideBoard(int reason);
     void ShowBoard(int reason);
     void CheckAutoPause();
-    // After every frame, as CheckAutoPause: saves of the player's files that failed since the
-    // last look are told in a popup that pauses the board as the pause popup does, once the
-    // board is in play with no dialog over it.
-    void TellSaveFailures();
+    // After every frame, as CheckAutoPause: the files that could not be read and the saves of
+    // the player's files that failed since the last look are told in a popup, with no dialog up:
+    // over a complete page of the chooser, which it leaves as it is, or over the board in play,
+    // which it pauses as the pause popup does.
+    void TellFileNotices();
     void HideButtons();
     void HideBoardSprites();
     void FadeInBoardButtons();
@@ -347,6 +351,8 @@ public:
     // --- selection screens, modes, scenes and the progress map
     void ShowSelectionScreen(int choice);
     void LeaveSelectionScreen(bool resume);
+    // Whether a page of the chooser shows, complete.
+    bool SelectionPageShown() const;
     void MakeSelectionCell(int column, int row, int x, int y);
     void DrawSelectionBackground();
     // The six mode tiles (boards kind outside the quest) and the mode help lines; made when the

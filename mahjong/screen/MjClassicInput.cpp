@@ -56,8 +56,8 @@ constexpr int kPopupPlain = 0;
 constexpr int kPopupOutsideCloses = 1;
 constexpr int kPopupNoFade = 2;
 constexpr int kCentred = -1;
-// The popup file's section of the notice of failed saves (its frame and OK button).
-constexpr const char* kSaveFailedSection = "savefailed";
+// The popup file's section of the notice of the player's files (its frame and OK button).
+constexpr const char* kFileNoticeSection = "savefailed";
 
 // The replay button's value of a right press, which ends the board at once in cheat mode.
 constexpr int kEndNowValue = 3;
@@ -299,6 +299,8 @@ void MjClassic::DialogButtonClicked(int dialogId, int itemId, int value)
     case kPausePopupId:
         MjTile::SetAllHop(false);
         ShowBoard(kShowAfterPause);
+        return;
+    case kFileNoticeDialog:
         return;
     case kCommandPopupDialog:
         ShowBoard(kShowAfterCommand);
@@ -587,21 +589,31 @@ void MjClassic::CheckAutoPause()
     }
 }
 
-void MjClassic::TellSaveFailures()
+void MjClassic::TellFileNotices()
 {
     MjGameScript* script = GameScript();
-    if (_inPlay == 0 || _buttonsDisabled != 0 || script == nullptr || _cast == nullptr ||
-        _cast->GetDialog() != nullptr) {
+    if (script == nullptr || _cast == nullptr || _cast->GetDialog() != nullptr) {
+        return;
+    }
+    const bool chooser = SelectionPageShown();
+    if (!chooser && (_inPlay == 0 || _buttonsDisabled != 0)) {
         return;
     }
     std::string text;
-    for (const std::string& line : ConfigFile::TakeFileNotices(false)) {
+    // The files read as the game started are told here, where what they held shows missing;
+    // those handed out here are not told again on the menu.
+    for (const std::string& line : ConfigFile::TakeFileNotices(true)) {
         // "@" ends a line of a popup's text.
         text += (text.empty() ? "" : "@") + line;
     }
     if (text.empty()) {
         return;
     }
-    script->ShowPopup(kSaveFailedSection, kPausePopupId, kPopupPlain, kCentred, kCentred, text);
+    if (chooser) {
+        script->ShowPopup(kFileNoticeSection, kFileNoticeDialog, kPopupPlain, kCentred, kCentred,
+                          text);
+        return;
+    }
+    script->ShowPopup(kFileNoticeSection, kPausePopupId, kPopupPlain, kCentred, kCentred, text);
     HideBoard(kHideForPause);
 }

@@ -765,6 +765,11 @@ void MjClassic::ShowSelectionScreen(int choice)
     }
 }
 
+bool MjClassic::SelectionPageShown() const
+{
+    return _selectionSprites[kPlaySlot] != nullptr && _pageReady != 0;
+}
+
 void MjClassic::CentreOnPlate(MjTextLabel* label, CastMember* plate)
 {
     if (label == nullptr || plate == nullptr) {
