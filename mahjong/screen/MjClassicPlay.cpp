@@ -152,10 +152,10 @@ void MjClassic::TileMouseDown(MjTile* tile, int button, int x, int y)
     const int selectedType = power != nullptr ? power->GetType() : -1;
     const int targetType = tile->GetType();
     const int i = tile->GridI(), j = tile->GridJ(), k = tile->GridK();
-    const int firstType = power != nullptr && MjPowerRules::TakesTwoTiles(selectedType) &&
-                                  _selected[1] != nullptr
-                              ? _selected[1]->GetType()
-                              : -1;
+    const int firstType =
+        power != nullptr && MjPowerRules::TakesTwoTiles(selectedType) && _selected[1] != nullptr
+            ? _selected[1]->GetType()
+            : -1;
     switch (MjPowerRules::Judge(selectedType, targetType, _layout->FreeState(i, j, k),
                                 _layout->IsFullyCovered(i, j, k), firstType)) {
     case MjPowerRules::Verdict::kRefused:
