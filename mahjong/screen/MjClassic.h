@@ -589,7 +589,7 @@ private:
     int MatchSize() const;
     void RefuseTile();
     void StartBoardClock();
-    bool DispatchPower(MjTile* power, MjTile* target, int button);
+    void DispatchPower(MjTile* power, MjTile* target, int button);
     void MakeMatch(MjTile* target);
     void AfterMatch();
     void ShowQuestPopup(const std::string& name, int x, int y);
