@@ -367,7 +367,11 @@ TEST(CanvasFilesTest, CopyThatCannotBeWrittenStillLoadsThePlainFile)
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->w, 8);
     SDL_FreeSurface(s);
-    EXPECT_NE(DebugLog().find("Can't open encrypted image file images/b.png"), std::string::npos);
+    // The folder is no copy the game could read: it is left as it is, as an unreadable
+    // configuration copy is.
+    EXPECT_NE(DebugLog().find("FILE NOT READ! IT IS LEFT AS IT IS - images/b.pnge"),
+              std::string::npos);
+    EXPECT_TRUE(testsupport::FileExists("images/b.pnge/keep"));
 }
 
 TEST(CanvasFilesTest, ReadOnlyFolderStillLoadsImages)
