@@ -26,11 +26,12 @@ class Sound;
 // On disk a file may live in a scrambled form beside the plain one, named with "e" appended.
 // While the global switch is on, objects not made as plain read and write that form instead.
 //
-// A file that is there but cannot be read (its rights, another owner, a folder in its place) is
-// never written over: the object runs on its defaults, and the file is named to the player once
-// (TakeFileNotices). A scrambled copy that is empty gives way to the plain file; one that does
-// not decode to entries is kept beside it (KeepAside) and the plain file read in its place.
-// An empty file name makes an object held in memory only: nothing is read or written.
+// A file that is there but cannot be read (its rights, another owner, a folder, FIFO or device in
+// its place, a size beyond DataFile::kMostConfigBytes) is never written over: the object runs on
+// its defaults, and the file is named to the player once (TakeFileNotices). A scrambled copy that
+// is empty gives way to the plain file; one that does not decode to entries is kept beside it
+// (KeepAside) and the plain file read in its place. An empty file name makes an object held in
+// memory only: nothing is read or written.
 class FRAMEWORK_API ConfigFile : public Debug
 {
 public:
@@ -204,9 +205,8 @@ private:
     static ReadResult ReadWhole(const std::string& path, std::string& bytes);
     // The scrambled form of a plain file's bytes, as Encrypt writes it.
     static std::string Scrambled(std::string_view plainBytes);
-    // Writes to path + ".tmp", made anew (whatever stood there is removed first, and a link is
-    // never followed), renames it over path and syncs the folder: 0, or the errno of the step
-    // that failed.
+    // Writes to path + ".tmp", made anew (DataFile::WriteThrough), renames it over path and syncs
+    // the folder: 0, or the errno of the step that failed.
     static int WriteWhole(const std::string& path, const std::string& bytes);
     // Registry of the files told to the player (ConfigFileNotices.cpp).
     // failure empty: the write succeeded; cause: the unreadable file that refused it, if any.

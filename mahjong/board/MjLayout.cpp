@@ -1,6 +1,7 @@
 // MjLayout: construction, layout files, centring, drawing order and cell operations.
 #include "mahjong/board/MjLayout.h"
 
+#include "framework/core/DataFile.h"
 #include "framework/media/Image.h"
 #include "framework/stage/Cast.h"
 #include "mahjong/board/MjBoardSettings.h"
@@ -10,8 +11,6 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <fstream>
-#include <sstream>
 
 MjLayout::Shared::Shared()
 {
@@ -192,12 +191,12 @@ void MjLayout::Clear()
 
 void MjLayout::Load(const std::string& fileName)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    std::stringstream text;
-    if (in) {
-        text << in.rdbuf();
+    std::string text;
+    if (DataFile::Read(fileName, DataFile::kMostLayoutBytes, text) ==
+        DataFile::Outcome::kUnreadable) {
+        DataFile::ReportUnread(*this, fileName);
     }
-    LoadText(text.str());
+    LoadText(text);
 }
 
 void MjLayout::LoadText(const std::string& text)

@@ -122,6 +122,58 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadCase{"PlainFolderWithoutCopy", "folder", false, "t.cfg", nullptr,
                                  "none", "t.cfg could not be read"}));
 
+// A FIFO at a configuration's name made the game wait for good at its start; a link to /dev/zero
+// made it read until memory ran out and abort at every start. Each is a file that cannot be read.
+TEST(ConfigFileUnread, FifoOrEndlessDeviceIsRefusedAtOnce)
+{
+    struct Case
+    {
+        const char* planted;
+        const char* how;
+        bool plainObject;
+        const char* readable; // beside it, or null
+        const char* entries;
+    };
+    const Case cases[] = {
+        {"t.cfg", "fifo", true, nullptr, "none"},
+        {"t.cfg", "zero", true, nullptr, "none"},
+        // No copy is made from it.
+        {"t.cfg", "fifo", false, nullptr, "none"},
+        {"t.cfg", "zero", false, nullptr, "none"},
+        // The plain file stands in for the copy, which is left as it is.
+        {"t.cfge", "fifo", false, "t.cfg", "old"},
+        {"t.cfge", "zero", false, "t.cfg", "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.planted) + " " + c.how + (c.plainObject ? " plain" : ""));
+        std::remove("t.cfg");
+        std::remove("t.cfge");
+        ForgetNotices();
+        if (c.readable != nullptr) {
+            ASSERT_TRUE(WriteFile(c.readable, "[s]\nk=old\n"));
+        }
+        testsupport::Planted planted(c.planted, c.how, "[s]\nk=fifo\n");
+        const std::string seen = testsupport::RunBounded([&] {
+            ConfigFile cfg("t.cfg", false, c.plainObject, false);
+            cfg.Write("s", "other", "new");
+            const bool flushed = cfg.Flush();
+            return "entries=" + static_cast<std::string>(cfg.Value("s", "k", "none", true)) +
+                   (flushed ? " flushed" : " kept") +
+                   " notices=" + Joined(ConfigFile::TakeFileNotices(true));
+        });
+        EXPECT_EQ(seen, std::string("entries=") + c.entries + " kept notices=" + c.planted +
+                            " could not be read; nothing was changed.|");
+        EXPECT_EQ(
+            CountLogLines(std::string("-1 FILE NOT READ! IT IS LEFT AS IT IS - ") + c.planted), 1);
+        struct stat st;
+        ASSERT_EQ(lstat(c.planted, &st), 0);
+        EXPECT_EQ(std::string(c.how) == "fifo" ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode), true);
+        if (c.readable == nullptr) {
+            EXPECT_FALSE(FileExists("t.cfge"));
+        }
+    }
+}
+
 TEST(ConfigFileSave, FailuresKeepTheOldFileAndSayWhy)
 {
     struct Case

@@ -1,5 +1,7 @@
+#include "framework/core/ConfigFile.h"
 #include "mahjong/board/MjLayout.h"
 #include "tests/mahjong/board/MjLayoutTestSupport.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +102,31 @@ TEST(MjLayoutReaderTest, MissingFileGivesAnEmptyUntitledLayout)
     EXPECT_EQ(layout.TileCount(), 0);
     EXPECT_TRUE(layout.OriginIndices().empty());
     EXPECT_EQ(layout.Title(), "Layout Title Missing");
+}
+
+// A FIFO at a layout's name made the board wait for a writer for good; a link to /dev/zero made
+// it read until memory ran out. Each is a file that cannot be read: an empty layout, logged and
+// named to the player.
+TEST(MjLayoutReaderTest, FifoOrEndlessDeviceIsRefusedAtOnce)
+{
+    for (const char* how : {"fifo", "zero"}) {
+        SCOPED_TRACE(how);
+        ConfigFile::TakeFileNotices(true);
+        testsupport::Planted planted("planted.cfg", how, "Layout=Planted\nv=1\np=2,3\n");
+        const std::string seen = testsupport::RunBounded([] {
+            MjBoardSettings settings = Settings(20, 10, 8);
+            MjLayout layout(nullptr, "planted.cfg", &settings, nullptr, 2, 0);
+            std::string notices;
+            for (const std::string& notice : ConfigFile::TakeFileNotices(true)) {
+                notices += notice + "|";
+            }
+            return std::to_string(layout.TileCount()) + " " + layout.Title() + " " + notices;
+        });
+        EXPECT_EQ(seen,
+                  "0 Layout Title Missing planted.cfg could not be read; nothing was changed.|");
+        EXPECT_EQ(testsupport::CountLogLines("-1 FILE NOT READ! IT IS LEFT AS IT IS - planted.cfg"),
+                  1);
+    }
 }
 
 TEST(MjLayoutReaderTest, OrdersCountBackwardsAndFirstKeyIsTheFirstPosition)
