@@ -67,7 +67,6 @@ constexpr int kUndoItem = 1;
 constexpr int kSameDealItem = 2;
 constexpr int kNewSeedItem = 3;
 constexpr int kFirstItem = 1;
-constexpr int kMoviesState = 16;
 
 constexpr int kCheatKey = 1;
 constexpr int kBackspace = 8;
@@ -321,7 +320,8 @@ void MjClassic::DialogButtonClicked(int dialogId, int itemId, int value)
     case kMoviesDialog:
         if (itemId == kFirstItem) {
             if (MjGameScript* script = GameScript()) {
-                script->ChangeState(kMoviesState, 0);
+                // The shell's quit, at the next frame: a change with no delay would never come.
+                script->ChangeState(AppScript::kQuit, 1);
             }
         } else {
             ShowBoard(kShowAfterMovies);
