@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Starts the real game program from a copy of its data folder whose menu names a font that is a
-# named pipe no one ever writes: the menu's loader opens it during the splash and waits there for
-# good. Closing the window then still ends the program, with code 0, saying in its log that it
-# left the loader at work, and frees the lock.
+# Starts the real game program from a copy of its data folder where named pipes no one ever
+# writes stand at the names of the menu's background picture and of a font its loader opens:
+# each is refused at once as a file that cannot be read, no thread of the program waits on
+# either, and closing the window then ends the program with code 0 and frees the lock.
 #
 # Usage: close_while_loading.sh PROGRAM CLOSE_WINDOW_HELPER DATA_FOLDER ARTIFACT_FOLDER
 set -euo pipefail
@@ -19,6 +19,10 @@ mkfifo fonts/held.ttf
 # opens it.
 sed -i '/^\[welcome\]/,/^\[/ s|^font=.*|font=fonts/held.ttf|' cfg/menu.cfg
 grep -qx 'font=fonts/held.ttf' cfg/menu.cfg || { echo "FAIL: menu.cfg has no welcome font"; exit 1; }
+background=$(sed -n '/^\[background\]/,/^\[/ s|^img=||p' cfg/menu.cfg | head -1)
+[ -n "$background" ] || { echo "FAIL: menu.cfg names no background picture"; exit 1; }
+rm -f "$background" "${background}e"
+mkfifo "$background"
 start_scene program "$out/program.log" "$out/program.err" "$program"
 
 window=""
@@ -37,23 +41,29 @@ if [ -z "$window" ]; then
 fi
 echo "ok: window titled Quorvane"
 
-# One of the program's threads waits in the pipe's open for a writer that never comes.
-waiting=0
+# Both pipes are refused as files that cannot be read, and no thread is left waiting on one.
+refused=0
 deadline=$((SECONDS + wait_seconds))
 while [ "$SECONDS" -lt "$deadline" ]; do
-    if grep -qsx wait_for_partner /proc/"$scene_pid"/task/*/wchan; then
-        waiting=1
+    if grep -qs "FILE NOT READ! IT IS LEFT AS IT IS - fonts/held.ttf" debug.txt &&
+        grep -qs "FILE NOT READ! IT IS LEFT AS IT IS - $background" debug.txt; then
+        refused=1
         break
     fi
     kill -0 "$scene_pid" 2>/dev/null || break
     sleep 0.05
 done
-if [ "$waiting" != 1 ]; then
-    echo "FAIL: no thread of the program came to wait on the pipe"
+if [ "$refused" != 1 ]; then
+    echo "FAIL: the program did not refuse both pipes"
     tail -n 30 debug.txt || true
     exit 1
 fi
-echo "ok: the menu's loader waits on the pipe"
+echo "ok: the font's and the background's pipes were refused"
+if grep -qsx wait_for_partner /proc/"$scene_pid"/task/*/wchan; then
+    fail "a thread of the program waits on a pipe"
+else
+    echo "ok: no thread waits on a pipe"
+fi
 
 "$closer" "$window"
 trap - EXIT
@@ -72,11 +82,6 @@ fi
 status=0
 wait "$scene_pid" || status=$?
 expect "$status" 0 "exit code after closing the window"
-if grep -q "A loader is still at work after 1000 ms" debug.txt; then
-    echo "ok: the log says the loader was left at work"
-else
-    fail "debug.txt does not say a loader was left at work"
-fi
 if flock -n exist.yes true; then
     echo "ok: lock released"
 else
