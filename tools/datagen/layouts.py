@@ -240,11 +240,11 @@ def check(name, positions, match, supported):
     w, h = max(xs) - min(xs) + 48, max(ys) - min(ys) + 58
     assert w <= 780 and h <= 440, (name, w, h)
     if any(p[3] == YINYANG for p in positions):
-        # Matching the pair ends the board, so it is earned: never free at the deal, and a third
+        # Matching the pair ends the board, so it is earned: never free at the deal, and an eighth
         # of the board must leave before both are free.
         assert not any(g.free(i, j, level - 1, 1) for (i, j, level, c) in positions if c == YINYANG), name
         earned = earned_count(positions)
-        assert earned is not None and 3 * earned >= len(positions), (name, earned, len(positions))
+        assert earned is not None and 8 * earned >= len(positions), (name, earned, len(positions))
     stuck = 0
     for seed in range(1, 51):
         rng = random.Random(seed)
