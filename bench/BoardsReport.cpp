@@ -12,6 +12,9 @@
 //
 // A play that never frees both Yin-Yang tiles counts as freeing them with every tile gone.
 //
+// The first quest board opens its popup about the Yin-Yang pair after the player's 25th match;
+// its line also says in how many plays both tiles were free by then.
+//
 // The player matches a free group of one type at random, each group equally likely (the
 // Yin-Yang pair among them), and uses a power as soon as the power tile is free and has a target
 // worth the power, with a target chosen at random. The powers are modelled here on the grid (the
@@ -48,6 +51,8 @@ namespace {
 
 constexpr int kQuestSet = 3;
 constexpr int kSeeds = 50, kPlaysPerSeed = 2, kQuestPlays = 100;
+// The match after which the first quest board's popup points at the Yin-Yang pair.
+constexpr int kQuestPopupMatch = 25;
 
 struct Tile
 {
@@ -61,11 +66,13 @@ struct Board
     std::string layout; // as the puzzle set names it
     MjPuzzleRules rules;
     bool quest;
+    int popupMatch; // the match after which a popup points at the pair; 0 for none
 };
 
 struct Outcome
 {
     double freedAt; // percent of the board's tiles gone when both Yin-Yang tiles were free
+    int freedAfter; // the matches made by then; -1 when they never were
     bool won;
 };
 
@@ -116,12 +123,13 @@ public:
     Outcome Run()
     {
         const int total = static_cast<int>(_tiles.size());
-        Outcome outcome{100.0, false};
+        Outcome outcome{100.0, -1, false};
         bool freed = false;
         for (;;) {
             if (!freed && YinYangFree()) {
                 freed = true;
                 outcome.freedAt = 100.0 * _gone / total;
+                outcome.freedAfter = _matches;
             }
             if (std::none_of(_tiles.begin(), _tiles.end(), [](const Tile& t) {
                     return t.on && t.type < MjTileTypes::kFirstLeftoverType;
@@ -140,6 +148,7 @@ public:
             for (int t : group) {
                 Take(t);
             }
+            ++_matches;
             if (yinYang) {
                 outcome.won = true;
                 return outcome;
@@ -362,6 +371,7 @@ private:
     std::mt19937 _random;
     std::vector<Tile> _tiles;
     int _gone = 0;
+    int _matches = 0; // groups matched; the powers do not count, as on the board
 };
 
 bool HoldsYinYang(const MjLayout& grid)
@@ -386,7 +396,9 @@ std::vector<Board> Boards(const std::string& data)
             if (layout.empty() || !seen.insert(layout).second) {
                 continue;
             }
-            Board board{layout, MjPuzzleRules(), set == kQuestSet};
+            const bool quest = set == kQuestSet;
+            Board board{layout, MjPuzzleRules(), quest,
+                        quest && puzzle == 0 ? kQuestPopupMatch : 0};
             board.rules.ReadDescription(file, puzzle, 0, board.quest, nullptr, 0);
             board.rules.ReadSolvable(file, puzzle);
             boards.push_back(board);
@@ -432,6 +444,7 @@ int main(int argc, char** argv)
         }
         std::vector<double> freedAt;
         int won = 0;
+        int freedByPopup = 0;
         int openingGroups = -1;
         bool dealt = true;
         for (int seed : seeds) {
@@ -450,6 +463,8 @@ int main(int argc, char** argv)
                 const Outcome outcome = game.Run();
                 freedAt.push_back(outcome.freedAt);
                 won += outcome.won ? 1 : 0;
+                freedByPopup +=
+                    outcome.freedAfter >= 0 && outcome.freedAfter <= board.popupMatch ? 1 : 0;
             }
         }
         if (!dealt) {
@@ -458,9 +473,14 @@ int main(int argc, char** argv)
         }
         const int plays = static_cast<int>(freedAt.size());
         std::printf("%s yinyang free at %.0f %% (median of %d plays), cleared %.0f %%, free pairs "
-                    "at the deal %d\n",
+                    "at the deal %d",
                     board.layout.c_str(), Median(freedAt), plays, 100.0 * won / plays,
                     openingGroups);
+        if (board.popupMatch > 0) {
+            std::printf(", free by match %d in %.0f %%", board.popupMatch,
+                        100.0 * freedByPopup / plays);
+        }
+        std::printf("\n");
     }
     return 0;
 }

@@ -839,7 +839,7 @@ std::vector<std::string> CheckBoard(const BoardEntry& entry, const LookBounds& l
         }
     }
     // Matching the Yin-Yang pair ends the board, so the pair is earned: no Yin-Yang tile is free
-    // at the deal, and a third of the board must leave before both are.
+    // at the deal, and an eighth of the board must leave before both are.
     bool yinYang = false;
     for (const Tile& t : board.tiles) {
         if (t.code == kYinYang) {
@@ -853,9 +853,9 @@ std::vector<std::string> CheckBoard(const BoardEntry& entry, const LookBounds& l
     const int earned = yinYang ? EarnedCount(board) : 0;
     if (earned < 0) {
         faults.push_back("a Yin-Yang tile can never come free");
-    } else if (yinYang && 3 * earned < static_cast<int>(board.tiles.size())) {
+    } else if (yinYang && 8 * earned < static_cast<int>(board.tiles.size())) {
         faults.push_back(std::to_string(earned) + " of " + std::to_string(board.tiles.size()) +
-                         " tiles must leave before the Yin-Yang pair is free, under a third");
+                         " tiles must leave before the Yin-Yang pair is free, under an eighth");
     }
     if (!faults.empty()) {
         return faults;
@@ -1652,7 +1652,13 @@ TEST_F(GameDataSet, PlacementRulesRefuseUnclearableLayouts)
         {"a Yin-Yang pair beside the board", with({{30, 8, 1, kYinYang}, {34, 8, 1, kYinYang}}), 2,
          "free at the deal"},
         {"a Yin-Yang pair at the ends of two rows",
-         yinYangAt({{22, 0}, {22, 4}}, {{22, 0}, {22, 4}}, {}), 2, "under a third"},
+         yinYangAt({{22, 0}, {22, 4}}, {{22, 0}, {22, 4}}, {}), 2, "under an eighth"},
+        // In rows of twelve: three tiles leave on the left of the first, two or one on the right
+        // of the second, of the 36.
+        {"a Yin-Yang pair earned after five tiles of 36", yinYangAt({{6, 0}, {18, 2}}, {}, {}), 2,
+         nullptr},
+        {"a Yin-Yang pair earned after four tiles of 36", yinYangAt({{6, 0}, {20, 2}}, {}, {}), 2,
+         "under an eighth"},
     };
     const LookBounds bounds{42, 22, 10, 40, 50, 8};
     const fs::path scratch = fs::current_path() / "layout.cfg";

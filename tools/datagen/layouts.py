@@ -240,11 +240,11 @@ def check(name, positions, match, supported):
     w, h = max(xs) - min(xs) + 48, max(ys) - min(ys) + 58
     assert w <= 780 and h <= 440, (name, w, h)
     if any(p[3] == YINYANG for p in positions):
-        # Matching the pair ends the board, so it is earned: never free at the deal, and a third
+        # Matching the pair ends the board, so it is earned: never free at the deal, and an eighth
         # of the board must leave before both are free.
         assert not any(g.free(i, j, level - 1, 1) for (i, j, level, c) in positions if c == YINYANG), name
         earned = earned_count(positions)
-        assert earned is not None and 3 * earned >= len(positions), (name, earned, len(positions))
+        assert earned is not None and 8 * earned >= len(positions), (name, earned, len(positions))
     stuck = 0
     for seed in range(1, 51):
         rng = random.Random(seed)
@@ -577,9 +577,10 @@ def with_yinyang(board, places):
 
 
 # The quest's boards, each drawn for the scene it is played over. Each Yin-Yang pair sits where
-# the tiles that must leave first are a third of the board, at the place (and with the board at
-# the offset, which picks its fixed deal) that the boards report showed a player matching free
-# pairs at random frees it soonest and wins most often, with four free pairs at the deal or more.
+# at least an eighth of the board must leave first, at a place (with the board at the offset,
+# which picks its fixed deal) where the boards report shows a player matching free pairs at random
+# freeing it about half way through the board and winning it most often, with four free pairs at
+# the deal or more.
 
 def spirit_flame():
     """The Spirit Wakes: a flame rising from its bowl."""
@@ -725,14 +726,14 @@ def peak_temple():
 
 QUEST = [
     ("quest01", "The Spirit Wakes",
-     moved(beside(with_yinyang(spirit_flame(), [(14, 10, 1), (18, 12, 1)]), [27, 27, 28, 28, 29, 29]), 5, 1)),
-    ("quest02", "The River Road", moved(with_yinyang(river_road(), [(20, 5, 1), (22, 7, 1)]), 2, 0)),
+     moved(beside(with_yinyang(spirit_flame(), [(14, 4, 1), (16, 6, 1)]), [27, 27, 28, 28, 29, 29]), 5, 1)),
+    ("quest02", "The River Road", moved(with_yinyang(river_road(), [(20, 7, 1), (16, 10, 1)]), 2, 0)),
     ("quest03", "Rice Terraces",
-     moved(beside(with_yinyang(rice_terraces(), [(10, 2, 1), (18, 4, 1)]), [UP, DOWN]), 3, 2)),
+     moved(beside(with_yinyang(rice_terraces(), [(6, 8, 1), (16, 10, 1)]), [UP, DOWN]), 3, 2)),
     ("quest04", "Mountain of Mist",
-     moved(beside(with_yinyang(misty_mountain(), [(20, 2, 1), (16, 6, 1)]), [MAGIC]), 1, 1)),
+     moved(beside(with_yinyang(misty_mountain(), [(22, 6, 1), (10, 10, 1)]), [MAGIC]), 1, 1)),
     ("quest05", "The Waterfall",
-     moved(beside(bricks_on_top(with_yinyang(waterfall(), [(14, 10, 1), (14, 12, 1)]), 1), [FUSE]), 4, 2)),
+     moved(beside(bricks_on_top(with_yinyang(waterfall(), [(28, 0, 1), (4, 4, 1)]), 1), [FUSE]), 4, 2)),
     ("quest06", "The Lantern Garden",
      moved(beside(with_yinyang(lantern_garden(), [(14, 0, 1), (16, 12, 1)]), [CLONE, SWAPPER]), 7, 0)),
     ("quest07", "Autumn Forest",
