@@ -13,13 +13,13 @@
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberButton.h"
 #include "framework/stage/CastMemberImage.h"
-#include "mahjong/app/MjGameScript.h"
 #include "mahjong/board/MjDeal.h"
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjMoves.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/board/MjTileTypes.h"
+#include "mahjong/scene/MjGameHost.h"
 #include "mahjong/scene/ZorvyAnimation.h"
 #include "mahjong/screen/MjClassicConfig.h"
 
@@ -68,22 +68,13 @@ std::string MjClassic::ConfigText(ConfigFile* file, const std::string& section,
     return static_cast<std::string>(file->Value(section, key, defaultValue, true));
 }
 
-MjGameScript* MjClassic::GameScript() const
-{
-    if (_framework == nullptr || _framework->_animationManager == nullptr) {
-        return nullptr;
-    }
-    return dynamic_cast<MjGameScript*>(_framework->_animationManager->GetScript());
-}
-
 CastMemberButton* MjClassic::MenuButton() const
 {
-    MjGameScript* script = GameScript();
-    return script != nullptr ? script->GetMenuButton() : nullptr;
+    return _host.GetMenuButton();
 }
 
-MjClassic::MjClassic(Framework* framework, MjClassicConfig* config)
-    : Debug("MjClassic"), _config(config), _framework(framework)
+MjClassic::MjClassic(Framework* framework, MjClassicConfig* config, MjGameHost& host)
+    : Debug("MjClassic"), _config(config), _framework(framework), _host(host)
 {
     // What a new screen must not inherit from the one before.
     MjClassicShared& shared = Shared();
@@ -123,7 +114,7 @@ MjClassic::MjClassic(Framework* framework, MjClassicConfig* config)
     _quest = type == kQuestType;
     if (_quest) {
         _scenesFile = std::make_unique<ConfigFile>("cfg/movie.cfg", false, false, false);
-        _scene = std::make_unique<ZorvyAnimation>(_heroFile.get(), GameScript());
+        _scene = std::make_unique<ZorvyAnimation>(_heroFile.get(), _host);
         _scene->SetBackgroundListener(this);
     } else {
         _scenesFile = std::make_unique<ConfigFile>("cfg/scenes.cfg", false, false, false);

@@ -28,7 +28,7 @@ class Image;
 class ImageResource;
 class MjClassicConfig;
 class MjDeal;
-class MjGameScript;
+class MjGameHost;
 class MjLayout;
 struct MjCell;
 class MjMoves;
@@ -224,7 +224,7 @@ public:
     // The longest the screen blocks on the scene loader before it goes on without the scene.
     static constexpr int kSceneLoaderWaitMs = 10000;
 
-    MjClassic(Framework* framework, MjClassicConfig* config);
+    MjClassic(Framework* framework, MjClassicConfig* config, MjGameHost& host);
     ~MjClassic() override;
 
     // --- construction, teardown and background
@@ -419,6 +419,7 @@ public:
     int _replayRunEnd = 0;
     int _matchCounter = 0;
     Framework* _framework; // borrowed from the program
+    MjGameHost& _host;     // the game script that made the screen, which outlives it
     Cast* _cast = nullptr; // borrowed from the animation manager
     std::string _layoutFile;
     std::unique_ptr<ZorvyAnimation> _scene;
@@ -525,7 +526,6 @@ private:
                          int defaultValue);
     static std::string ConfigText(ConfigFile* file, const std::string& section,
                                   const std::string& key, const std::string& defaultValue);
-    MjGameScript* GameScript() const;
     CastMemberButton* MenuButton() const;
     void OpenProgressFile();
     void LoadFonts();

@@ -8,13 +8,13 @@
 #include "framework/media/Image.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberImage.h"
-#include "mahjong/app/MjGameScript.h"
 #include "mahjong/board/MjDeal.h"
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjPuzzleRules.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/board/MjTileTypes.h"
+#include "mahjong/scene/MjGameHost.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
 
@@ -195,13 +195,10 @@ void MjClassic::OpenBoard()
 void MjClassic::OpeningDone()
 {
     MjClassicShared& shared = Shared();
-    MjGameScript* script = GameScript();
     if ((_playMode == kHidingMode || _playMode == kScramblingMode) && shared.faceHiding == 0 &&
         !shared.scrambleWarningShown) {
         // Closing the warning starts play.
-        if (script != nullptr) {
-            script->ShowPopup("scramblespeedwarning", kOpeningPopupDialog, 0, kCentred, kCentred);
-        }
+        _host.ShowPopup("scramblespeedwarning", kOpeningPopupDialog, 0, kCentred, kCentred);
         shared.scrambleWarningShown = true;
         _noMovesMark = 0;
         return;
@@ -217,10 +214,8 @@ void MjClassic::OpeningDone()
             at = Point(kCentred, kCentred);
         }
         // Closing the board's popup starts play.
-        if (script != nullptr) {
-            script->ShowPopup(ConfigText(_puzzlesFile.get(), section, "popupname", "0"),
-                              kOpeningPopupDialog, 0, at.GetX(), at.GetY());
-        }
+        _host.ShowPopup(ConfigText(_puzzlesFile.get(), section, "popupname", "0"),
+                        kOpeningPopupDialog, 0, at.GetX(), at.GetY());
         const Point tiles = _puzzlesFile->ValueAsPoint(section, "popuptiles", Point(-1, -1));
         if (tiles.GetX() != -1) {
             BlinkTilesOfType(tiles.GetX(), tiles.GetY(), kBlinkMs);
@@ -338,9 +333,7 @@ void MjClassic::BoardWonPoll()
         AddToScore(bonus);
         bonus = 0;
         RecordBoard();
-        if (MjGameScript* script = GameScript()) {
-            script->ShowPopup("youwinnewboard", kWinDialog, 0, kCentred, kCentred);
-        }
+        _host.ShowPopup("youwinnewboard", kWinDialog, 0, kCentred, kCentred);
         HideIf(_bonusText);
     } else if (_titleText != nullptr) {
         _titleText->ChangeState(kBoardWonPoll, kWonPollMs);

@@ -2,12 +2,12 @@
 #include "framework/media/Image.h"
 #include "framework/media/ImageResource.h"
 #include "framework/stage/CastMemberImage.h"
-#include "mahjong/app/MjGameScript.h"
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjMoves.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/board/MjTileTypes.h"
+#include "mahjong/scene/MjGameHost.h"
 #include "mahjong/screen/MjClassic.h"
 
 #include <vector>
@@ -300,12 +300,8 @@ void MjClassic::CheckNoMoves(bool force)
         return;
     }
     _inPlay = 0;
-    MjGameScript* script = GameScript();
-    if (script == nullptr) {
-        return;
-    }
     const char* section = !_quest ? "nzvnomoves" : _lives != 0 ? "zvnomoves" : "zvnomoveszero";
-    script->ShowRadioDialog(section, MjGameScript::kNoMovesDialog, -1, -1);
+    _host.ShowRadioDialog(section, MjGameHost::kNoMovesDialog, -1, -1);
 }
 
 void MjClassic::EffectTick()
@@ -345,18 +341,12 @@ void MjClassic::ShowSpecialTileName(MjTile* tile, int x, int y)
         PlayCue("CFG_TILESNOTMATCHED", 0);
         return;
     }
-    MjGameScript* script = GameScript();
-    if (script != nullptr) {
-        const int popupX = x < kNameRightOfPressBelowX ? x + kNameRightOffset : x + kNameLeftOffset;
-        script->ShowPopup(name, MjGameScript::kTileNameDialog, 0, popupX, y + kNameAboveOffset);
-    }
+    const int popupX = x < kNameRightOfPressBelowX ? x + kNameRightOffset : x + kNameLeftOffset;
+    _host.ShowPopup(name, MjGameHost::kTileNameDialog, 0, popupX, y + kNameAboveOffset);
     PlayCue("CFG_SELECT", 0);
 }
 
 void MjClassic::ShowQuestPopup(const std::string& name, int x, int y)
 {
-    MjGameScript* script = GameScript();
-    if (script != nullptr) {
-        script->ShowPopup(name, kPausePopupId, 0, x, y);
-    }
+    _host.ShowPopup(name, kPausePopupId, 0, x, y);
 }

@@ -6,12 +6,12 @@
 #include "framework/media/Music.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberImage.h"
-#include "mahjong/app/MjGameScript.h"
 #include "mahjong/board/MjCell.h"
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/board/MjTileTypes.h"
+#include "mahjong/scene/MjGameHost.h"
 #include "mahjong/scene/ZorvyAnimation.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
@@ -155,24 +155,21 @@ void MjClassic::QuestSceneHandOver(int fadeInMusic)
     if (Shared().sanity != 0) {
         return;
     }
-    MjGameScript* script = GameScript();
-    if (script != nullptr) {
-        if (!WaitForSceneLoader("StartPlay")) {
-            // A loader that ended without its animation leaves the state behind; with no loader
-            // left it would hold every later board for the whole wait.
-            if (script->GetSceneLoader() == nullptr) {
-                script->SetAnimState(MjGameScript::kAnimNone);
-            }
-        } else if (script->GetAnimState() == MjGameScript::kAnimLoaded) {
-            script->CleanUpAnimation(fadeInMusic);
-            if (fadeInMusic != 0 && _replayRun == 0) {
-                Music* music = _music[_puzzle % kQuestMusics].get();
-                if (music != nullptr) {
-                    Music::FadeIn(music, kMusicFadeMs, -1, 0.0);
-                }
-            }
-            script->SetAnimState(MjGameScript::kAnimNone);
+    if (!WaitForSceneLoader("StartPlay")) {
+        // A loader that ended without its animation leaves the state behind; with no loader
+        // left it would hold every later board for the whole wait.
+        if (_host.GetSceneLoader() == nullptr) {
+            _host.SetAnimState(MjGameHost::kAnimNone);
         }
+    } else if (_host.GetAnimState() == MjGameHost::kAnimLoaded) {
+        _host.CleanUpAnimation(fadeInMusic);
+        if (fadeInMusic != 0 && _replayRun == 0) {
+            Music* music = _music[_puzzle % kQuestMusics].get();
+            if (music != nullptr) {
+                Music::FadeIn(music, kMusicFadeMs, -1, 0.0);
+            }
+        }
+        _host.SetAnimState(MjGameHost::kAnimNone);
     }
     if (_scene != nullptr) {
         _scene->StartLoading(_puzzleNumber);
@@ -255,11 +252,8 @@ void MjClassic::TimeUp()
     // The next opening takes a life.
     _firstBoard = true;
     _extraLives = 0;
-    MjGameScript* script = GameScript();
-    const auto open = [script](const char* section, int id) {
-        if (script != nullptr) {
-            script->ShowPopup(section, id, 0, kCentred, kCentred);
-        }
+    const auto open = [this](const char* section, int id) {
+        _host.ShowPopup(section, id, 0, kCentred, kCentred);
     };
     const bool lost = _lives == 0;
     if (lost) {

@@ -8,7 +8,6 @@
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberButton.h"
 #include "framework/stage/CastMemberImage.h"
-#include "mahjong/app/MjGameScript.h"
 #include "mahjong/board/MjDeal.h"
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjMoves.h"
@@ -16,6 +15,7 @@
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/board/MjTileTypes.h"
+#include "mahjong/scene/MjGameHost.h"
 #include "mahjong/scene/ZorvyAnimation.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
@@ -248,21 +248,15 @@ Image* MjClassic::MakeBackground()
             _cast->SetBackgroundOffset(kBoardPictureY, black);
         }
         Image* scene = _scene->LoadBackground(_puzzleNumber, _cast, false, -1);
-        MjGameScript* script = GameScript();
-        if (script != nullptr) {
-            script->ReplaceBackground(scene);
-        }
+        _host.ReplaceBackground(scene);
         return scene;
     }
     if (_cast != nullptr) {
         _cast->SetBackgroundOffset(0, black);
     }
-    MjGameScript* script = GameScript();
     // The picture shown goes before its successor is built, so that the two (and the board
     // picture read for it) are never held at once; nothing is drawn in between.
-    if (script != nullptr) {
-        script->ReplaceBackground(nullptr);
-    }
+    _host.ReplaceBackground(nullptr);
     auto* background = new Image("images/empty_bg.png", nullptr);
     if (_sceneChoice < 0 || _sceneChoice > kDefaultSceneChoice) {
         _sceneChoice = kDefaultSceneChoice;
@@ -282,9 +276,7 @@ Image* MjClassic::MakeBackground()
     if (_bottomImage != nullptr) {
         background->BlitInto(_bottomImage.get(), 0, kBottomBarY);
     }
-    if (script != nullptr) {
-        script->ReplaceBackground(background);
-    }
+    _host.ReplaceBackground(background);
     return background;
 }
 

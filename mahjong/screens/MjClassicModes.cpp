@@ -252,8 +252,5 @@ void MjClassic::SetSceneChoice(int scene)
         _progressFile->Flush();
     }
     // The game script shows the new picture before it frees the old one.
-    Image* background = MakeBackground();
-    if (_cast != nullptr && background != nullptr) {
-        _cast->SetBackground(background);
-    }
+    MakeBackground();
 }

@@ -11,6 +11,7 @@
 #include "mahjong/screen/MjClassicConfig.h"
 #include "tests/mahjong/board/FakeGridTile.h"
 #include "tests/mahjong/board/MjLayoutTestSupport.h"
+#include "tests/mahjong/support/TestGameHost.h"
 #include "tests/shell/ShellTestSupport.h"
 
 #include <filesystem>
@@ -44,6 +45,7 @@ protected:
         }
         config.reset();
         screen.reset();
+        host.reset();
         ShellTest::TearDown();
     }
 
@@ -54,9 +56,13 @@ protected:
         if (edit) {
             edit(*config);
         }
-        screen = std::make_unique<MjClassic>(app.get(), config.get());
+        if (host == nullptr) {
+            host = std::make_unique<mjtest::TestGameHost>(app.get());
+        }
+        screen = std::make_unique<MjClassic>(app.get(), config.get(), *host);
     }
 
+    std::unique_ptr<mjtest::TestGameHost> host;
     std::unique_ptr<MjClassicConfig> config;
     std::unique_ptr<MjClassic> screen;
 };

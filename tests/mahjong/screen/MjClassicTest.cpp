@@ -17,6 +17,7 @@
 #include "mahjong/board/MjTile.h"
 #include "mahjong/screen/MjClassicConfig.h"
 #include "tests/mahjong/board/MjLayoutTestSupport.h"
+#include "tests/mahjong/support/TestGameHost.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -80,6 +81,7 @@ protected:
     void TearDown() override
     {
         Drop();
+        host.reset();
         GameDataTest::TearDown();
     }
 
@@ -100,7 +102,10 @@ protected:
         if (edit) {
             edit(*config);
         }
-        screen = std::make_unique<MjClassic>(app.get(), config.get());
+        if (host == nullptr) {
+            host = std::make_unique<mjtest::TestGameHost>(app.get());
+        }
+        screen = std::make_unique<MjClassic>(app.get(), config.get(), *host);
     }
 
     // A look that reads its boards from the puzzle set "cfg/puzzles9.cfg" with this text.
@@ -138,6 +143,7 @@ protected:
         }
     }
 
+    std::unique_ptr<mjtest::TestGameHost> host;
     std::unique_ptr<MjClassicConfig> config;
     std::unique_ptr<MjClassic> screen;
 };
@@ -503,7 +509,7 @@ TEST_F(MjClassicTest, BackgroundPaintsThePictureOfTheSceneChoiceOrOfTheBoard)
         screen->_sceneChoice = c.choice;
         screen->_puzzle = c.board;
         MjClassic::Shared().savedBoard = c.savedBoard;
-        std::unique_ptr<Image> background(screen->MakeBackground());
+        Image* background = screen->MakeBackground(); // the host owns it
         MjClassic::Shared().savedBoard = -1;
         ASSERT_NE(background, nullptr);
         EXPECT_EQ(screen->_sceneChoice, c.storedChoice);
