@@ -1,15 +1,49 @@
 #!/usr/bin/env bash
 # Includes point down the layers: core, media, stage, dialogs, shell, then the game's board, scene,
-# screen, screens and app. A header (.h, .hpp, .inl and the like) never includes a higher layer; a
-# source file includes one only where tools/layering-allow.txt lists that file with that header and
-# its reason (the cross-calls the design needs, such as the frame loop and the stage, or the board
-# screen and the game script). A project header is included one way, quoted and from the repository
-# root, so no other spelling (angle brackets, "../", the file's own folder) slips past. The game
-# includes only the framework and itself, and every source lives in one of the layers' folders.
+# screen, screens and app. Two passes, the second only once the first passes.
+#
+# The first reads the includes as text, without a build: quick, and it holds the spelling rules.
+# A header (.h, .hpp, .inl and the like) never includes a higher layer; a source file includes
+# one only where tools/layering-allow.txt lists that file with that header and its reason (the
+# cross-calls the design needs, such as the frame loop and the stage, or the board screen and the
+# game script). A project header is included one way, quoted and from the repository root, so no
+# other spelling (angle brackets, "../", the file's own folder) slips past. The game includes only
+# the framework and itself, and every source lives in one of the layers' folders. Text cannot see
+# what the compiler makes of a line splice, a comment, a digraph, an include folder, a forced
+# include, a link or a file kind it does not list.
+#
+# The second, tools/check-layers-compiled.py, holds the same rules on the compiler's own view:
+# CMake configures BUILD (build/layers unless given) without building, and every compile command
+# runs through the preprocessor alone; each file is judged by its real path, and a file outside
+# the layers carries what it includes to the file that includes it. A target compiling framework
+# sources neither compiles a game source nor links a target that does.
+#
+# Usage: tools/check-layers.sh [--text-only] [--build BUILD] [-j JOBS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
 allow=tools/layering-allow.txt
+text_only=0
+build="$root/build/layers"
+jobs=$(nproc)
+while (($#)); do
+    case $1 in
+    --text-only) text_only=1 ;;
+    --build)
+        build=$(realpath -m "$2")
+        shift
+        ;;
+    -j)
+        jobs=$2
+        shift
+        ;;
+    *)
+        echo "usage: tools/check-layers.sh [--text-only] [--build BUILD] [-j JOBS]"
+        exit 2
+        ;;
+    esac
+    shift
+done
+cd "$root"
 failed=0
 
 # Sets `level` to the layer of a repository path, -1 outside the layers' folders.
@@ -222,4 +256,21 @@ if ((failed)); then
     echo "layering check failed"
     exit 1
 fi
-echo "layering check passed (${#sources[@]} files, ${#entries[@]} allowed upward includes)"
+read_as_text="${#sources[@]} files read as text, ${#entries[@]} allowed upward includes"
+if ((text_only)); then
+    echo "layering check passed ($read_as_text; the compiler's view not asked for)"
+    exit 0
+fi
+if [[ ! -f CMakeLists.txt ]]; then
+    echo "layering check failed: no CMakeLists.txt here for the compiler's view (--text-only" \
+        "reads the text alone)"
+    exit 1
+fi
+status=0
+compiled=$(python3 tools/check-layers-compiled.py "$root" "$build" "$jobs") || status=$?
+if ((status)); then
+    [[ -z $compiled ]] || echo "$compiled"
+    echo "layering check failed"
+    exit 1
+fi
+echo "layering check passed ($read_as_text; as compiled: $compiled)"
