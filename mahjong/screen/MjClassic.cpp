@@ -307,9 +307,10 @@ ImageResource* MjClassic::LoadAnimationStrip(const std::string& section,
 
 void MjClassic::LoadSpecialSheets()
 {
-    for (int type = kFirstSpecialType; type < kFirstSpecialType + kSpecialTypes; ++type) {
-        if (type != kNoAnimationType) {
-            _specialSheets[type - kFirstSpecialType].reset(
+    for (int type = MjTileTypes::kFirstSpecialType;
+         type < MjTileTypes::kFirstSpecialType + MjTileTypes::kSpecialTypes; ++type) {
+        if (type != MjTileTypes::kNoAnimationType) {
+            _specialSheets[type - MjTileTypes::kFirstSpecialType].reset(
                 LoadAnimationStrip("special" + std::to_string(type), ""));
         }
     }

@@ -127,9 +127,6 @@ public:
     static constexpr int kTileSets = 3;
     static constexpr int kMusics = 4;
     static constexpr int kBoardMusic = 3;
-    static constexpr int kSpecialTypes = MjTileTypes::kSpecialTypes;
-    static constexpr int kFirstSpecialType = MjTileTypes::kFirstSpecialType;
-    static constexpr int kNoAnimationType = MjTileTypes::kNoAnimationType;
     static constexpr int kScoreTimes = 4;
     static constexpr int kSelectionSlots = 4;
     static constexpr int kCellImages = 10;
@@ -171,20 +168,6 @@ public:
     static constexpr int kCueStop = -2;
     // The log level below which PlayCue traces every cue.
     static constexpr int kCueTraceLevel = 4;
-    // Board tile types with a meaning of their own to the press handler.
-    static constexpr int kGoldYinYangType = MjTileTypes::kGoldYinYangType;
-    static constexpr int kBrickType = MjTileTypes::kBrickType;
-    static constexpr int kDownType = MjTileTypes::kDownType;
-    static constexpr int kUpType = MjTileTypes::kUpType;
-    static constexpr int kFuseType = MjTileTypes::kFuseType;
-    static constexpr int kCloneType = MjTileTypes::kCloneType;
-    static constexpr int kTyphoonType = MjTileTypes::kTyphoonType;
-    static constexpr int kPlainSpecialType = MjTileTypes::kPlainSpecialType;
-    static constexpr int kSwapperType = MjTileTypes::kSwapperType;
-    static constexpr int kWandType = MjTileTypes::kWandType;
-    static constexpr int kMagnetType = MjTileTypes::kMagnetType;
-    static constexpr int kDeepMagnetType = MjTileTypes::kDeepMagnetType;
-    static constexpr int kFirstHonourType = MjTileTypes::kFirstHonourType;
     // Tile sprites that are not board tiles: the software cursor's and the mode tiles.
     static constexpr int kCursorTileKind = 5;
     static constexpr int kModeTileKind = 6;
@@ -475,7 +458,7 @@ public:
     MjTextLabel* _matchesLeftText = nullptr;       // borrowed from the stage
     MjTextLabel* _scoreTimeText[kScoreTimes] = {}; // borrowed from the stage
     // By tile type - 42.
-    std::unique_ptr<ImageResource> _specialSheets[kSpecialTypes];
+    std::unique_ptr<ImageResource> _specialSheets[MjTileTypes::kSpecialTypes];
     int _puzzle = 0;
     int _puzzleCount = kDefaultPuzzleCount;
     int _lives = kDefaultLives;

@@ -49,8 +49,6 @@ constexpr int kWonPollMs = 150;
 constexpr int kTimeUpStep = 27;
 constexpr int kBonusPopupX = 370;
 constexpr int kBonusPopupY = 325;
-// The face before the first face of the congratulation picture.
-constexpr int kLastCongratsFace = MjTileTypes::kLastGroupedFace;
 // The self-scrambling board: its tiles look again every 50 to 69 ms; a state of 2 waits, 1
 // holds still once matches are left after the settle time; the reference time renews.
 constexpr int kScrambleBaseMs = 50;
@@ -222,7 +220,8 @@ void MjClassic::OpeningDone()
         }
         if (_quest && _puzzle == kHopBoard) {
             MjTile::SetAllHop(true);
-            for (int type : {kUpType, kDownType, kWandType}) {
+            for (int type :
+                 {MjTileTypes::kUpType, MjTileTypes::kDownType, MjTileTypes::kWandType}) {
                 BlinkTilesOfType(type, 1, kBlinkMs);
             }
         }
@@ -342,8 +341,10 @@ void MjClassic::BoardWonPoll()
     ForEachOriginCell([](int, int, int, MjCell& cell) {
         auto* tile = static_cast<MjTile*>(cell.tile);
         if (tile != nullptr && tile->IsActive()) {
+            // Below face 0 the cycle goes on from the last grouped face, the one before the
+            // picture's first face.
             const int face = tile->GetFace() - 1;
-            tile->SetFace(face < 0 ? kLastCongratsFace : face);
+            tile->SetFace(face < 0 ? MjTileTypes::kLastGroupedFace : face);
             tile->ShowFace();
         }
     });

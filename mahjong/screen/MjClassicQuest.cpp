@@ -294,7 +294,8 @@ void MjClassic::FinishBoard(int endNow)
     int held = 0;
     ForEachOriginCell([this, &held](int, int, int, MjCell& cell) {
         auto* tile = static_cast<MjTile*>(cell.tile);
-        if (tile != nullptr && tile->GetType() == MjTile::kYinYang && held < kSelectionSlots) {
+        if (tile != nullptr && tile->GetType() == MjTileTypes::kYinYangType &&
+            held < kSelectionSlots) {
             _selected[held++] = tile;
         }
     });
@@ -364,11 +365,12 @@ void MjClassic::TileBesideArrived(MjTile* tile)
     }
     // A swept tile has reached the Yin-Yang tile it was gathered to.
     auto* joined = static_cast<MjTile*>(tile->Linked());
-    if (joined != nullptr && joined->GetType() == MjTile::kYinYang &&
+    if (joined != nullptr && joined->GetType() == MjTileTypes::kYinYangType &&
         _config->_type != kTimedType) {
         const int points = TilePoints(tile->GetType());
         AddToScore(points);
-        const int dx = kSweepPointsX + (tile->GetType() < MjTile::kYinYang ? kSweepOrdinaryX : 0);
+        const int dx =
+            kSweepPointsX + (tile->GetType() < MjTileTypes::kYinYangType ? kSweepOrdinaryX : 0);
         const int dy = joined == _selected[1] ? kSweepBelowY : -kSweepAboveY;
         ShowPoints(std::to_string(points), tile->GetX() + dx, tile->GetY() + dy);
     }

@@ -40,8 +40,8 @@ MjTileFactory* MjClassic::TileFactory()
 
 ImageResource* MjClassic::SpecialSheet(int type) const
 {
-    const int index = type - kFirstSpecialType;
-    return index >= 0 && index < kSpecialTypes ? _specialSheets[index].get() : nullptr;
+    const int index = type - MjTileTypes::kFirstSpecialType;
+    return index >= 0 && index < MjTileTypes::kSpecialTypes ? _specialSheets[index].get() : nullptr;
 }
 
 MjTile* MjClassic::AddTile(int i, int j, int k, int value, int faceCol, int faceRow)
@@ -64,19 +64,20 @@ MjTile* MjClassic::AddTile(int i, int j, int k, int value, int faceCol, int face
     const bool ownLook =
         face == MjTileTypes::kGoldYinYangType || face == MjTileTypes::kJadeYinYangType;
     ImageResource* overlay = SpecialSheet(ownLook ? face : type);
-    if (type >= kFirstSpecialType && SpecialSheet(type) != nullptr && overlay != nullptr) {
+    if (type >= MjTileTypes::kFirstSpecialType && SpecialSheet(type) != nullptr &&
+        overlay != nullptr) {
         const std::string section = "special" + std::to_string(type);
         const int size = ConfigInt(_config, section, "size", 0);
         const int from = ConfigInt(_config, section, "from", 1);
         const int time = ConfigInt(_config, section, "time", 120);
         tile->SetOverlay(new Image(overlay, 0, 0, 0), from - 1, size - 2, time, set.posX, set.posY,
-                         type == MjTile::kYinYang ? 0 : 1);
+                         type == MjTileTypes::kYinYangType ? 0 : 1);
     }
     tile->UseTransparency(true);
     tile->SetDropShadow(-set.shadow, set.shadow, Color(0, 0, 0, 255), kShadowAlpha);
     if (Shared().faceHiding != 0) {
         if (_playMode == kModeFaded) {
-            if (type != MjTile::kYinYang) {
+            if (type != MjTileTypes::kYinYangType) {
                 tile->SetAlpha(0);
             }
         } else {
@@ -141,8 +142,8 @@ void MjClassic::ClearSelection(bool resetPowers)
             continue;
         }
         tile->ResetFrame();
-        const bool questlessYinYang = tile->GetType() == MjTile::kYinYang && !_quest;
-        if (tile->GetType() >= kFirstSpecialType && resetPowers && !questlessYinYang) {
+        const bool questlessYinYang = tile->GetType() == MjTileTypes::kYinYangType && !_quest;
+        if (tile->GetType() >= MjTileTypes::kFirstSpecialType && resetPowers && !questlessYinYang) {
             tile->ChangeState(MjTile::kIdle);
         }
         if (Shared().faceHiding != 0) {

@@ -310,8 +310,8 @@ TEST_F(MjClassicClockTest, ScrambleWarningOpensOncePerRun)
 {
     MjClassic::Shared().scrambleWarningShown = false;
     FixtureBoard board = Board();
-    board.spots.push_back({16, 0, 1, MjTile::kYinYang});
-    board.spots.push_back({20, 0, 1, MjTile::kYinYang});
+    board.spots.push_back({16, 0, 1, MjTileTypes::kYinYangType});
+    board.spots.push_back({20, 0, 1, MjTileTypes::kYinYangType});
     MakeScreen();
     screen->_playMode = 1;
     EnterBoard(board);
@@ -404,9 +404,9 @@ TEST_F(MjClassicClockTest, ScramblingSwapsFacesWithAnyTileThatCanMatch)
         MjTile* tile = TileAt(spot.i, spot.j);
         ++counts[tile->GetType()];
         EXPECT_EQ(tile->GetType(), tile->GetFace());
-        EXPECT_EQ(tile->GetFrame(), tile->GetFace() % MjTile::kSheetColumns)
+        EXPECT_EQ(tile->GetFrame(), tile->GetFace() % MjTileTypes::kSheetColumns)
             << spot.i << "," << spot.j;
-        EXPECT_EQ(tile->GetImage()->GetRow(), tile->GetFace() / MjTile::kSheetColumns)
+        EXPECT_EQ(tile->GetImage()->GetRow(), tile->GetFace() / MjTileTypes::kSheetColumns)
             << spot.i << "," << spot.j;
     }
     for (const auto& [type, count] : counts) {
