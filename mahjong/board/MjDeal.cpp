@@ -133,7 +133,8 @@ void MjDeal::DealTiles()
             if (cell.state != MjCell::kOrigin) {
                 continue;
             }
-            if (cell.faceCol == MjCell::kNoFace || cell.specialKind != 0) {
+            if (cell.faceCol == MjCell::kNoFace ||
+                cell.specialKind != MjSpecialKind::kNoSpecialKind) {
                 cell.dealMark = -2;
             } else {
                 cell.dealMark = -1;
@@ -363,7 +364,7 @@ int MjDeal::PopDealFace(int dealType)
 }
 
 // Adds a cell to the plan: to the open step of that kind, or to a new one.
-void MjDeal::Note(int kind, int index)
+void MjDeal::Note(MjSpecialKind kind, int index)
 {
     if (_plan == nullptr) {
         return;

@@ -124,7 +124,8 @@ FreePair FindFreePair(const std::string& lookFile, const std::string& puzzleSetF
         for (int j = 0; j < layout.Rows() && !result.found; ++j) {
             for (int i = 0; i < layout.Columns() && !result.found; ++i) {
                 const MjCell& cell = layout.Cell(i, j, k);
-                if (cell.state != MjCell::kOrigin || cell.specialKind != 0 || cell.faceCol < 0 ||
+                if (cell.state != MjCell::kOrigin ||
+                    cell.specialKind != MjSpecialKind::kNoSpecialKind || cell.faceCol < 0 ||
                     cell.faceRow < 0 || layout.FreeState(i, j, k) != MjLayout::kFree) {
                     continue;
                 }
@@ -185,7 +186,8 @@ struct Planner
             int i, j, k;
             MjLayout::IndexToCell(index, i, j, k);
             const MjCell& cell = layout.Cell(i, j, k);
-            if (cell.state != MjCell::kOrigin || cell.specialKind != 0 || cell.faceCol < 0 ||
+            if (cell.state != MjCell::kOrigin ||
+                cell.specialKind != MjSpecialKind::kNoSpecialKind || cell.faceCol < 0 ||
                 cell.faceRow < 0 || TypeOf(cell) >= MjTileTypes::kYinYangType ||
                 layout.FreeState(i, j, k) != MjLayout::kFree) {
                 continue;
