@@ -89,7 +89,7 @@ MjClassic::MjClassic(Framework* framework, MjClassicConfig* config, MjGameHost& 
         slot = nullptr;
     }
     shared.savedBoard = -1;
-    shared.savedPlayMode = -1;
+    shared.savedPlayMode = MjPlayMode::kExpert;
     _spritesReleased = 0;
 
     if (_framework != nullptr && _framework->_animationManager != nullptr) {
@@ -202,7 +202,7 @@ MjClassic::MjClassic(Framework* framework, MjClassicConfig* config, MjGameHost& 
     _timerBonusImage = std::make_unique<Image>("images/MiniTimerBonus.png", nullptr);
     _selectionKind = 0;
     LoadSelectionImages();
-    _playMode = 0;
+    _playMode = MjPlayMode::kClassic;
 }
 
 void MjClassic::OpenProgressFile()

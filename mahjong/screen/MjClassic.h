@@ -39,6 +39,27 @@ class Music;
 class ZorvyAnimation;
 struct MjPopupPointsLook;
 
+// The play modes of the board-selection screen's mode tiles (mode tile n chooses mode n - 1). A
+// saved mode keeps its number.
+enum class MjPlayMode : int {
+    kExpert = -1,     // every face shows; the hint button stays off
+    kClassic = 0,     // plain play
+    kFreeFaces = 1,   // only free tiles that can match show their faces
+    kScrambling = 2,  // faces hidden, and the board scrambles itself while the player waits
+    kFacesOnPick = 3, // faces hidden until a tile is picked
+    kInvisible = 4,   // the tiles fade out of sight, the Yin-Yang tiles excepted
+};
+
+// The mode tile that chooses a play mode, and the mode a mode tile chooses.
+constexpr int ModeTileOf(MjPlayMode mode)
+{
+    return static_cast<int>(mode) + 1;
+}
+constexpr MjPlayMode PlayModeOfTile(int tile)
+{
+    return static_cast<MjPlayMode>(tile - 1);
+}
+
 // State of the board screen that outlives one screen and is shared by all of its sources: one
 // instance per program. The constructor resets what a new screen must not inherit.
 struct MjClassicShared
@@ -62,10 +83,10 @@ struct MjClassicShared
     // The self-scrambling board's state and reference time (ms).
     int scrambleState = 0;
     int scrambleTime = 0;
-    int savedBoard = -1;    // the board current when the selection screen opened, -1 when none
-    int savedPlayMode = -1; // restored by the selection screen's cancel button
-    int faceHiding = 0;     // the board hides faces (derived from the play mode by the set-up)
-    int sanity = 0;         // the puzzle-set check is dealing
+    int savedBoard = -1; // the board current when the selection screen opened, -1 when none
+    MjPlayMode savedPlayMode = MjPlayMode::kExpert; // restored by the chooser's cancel button
+    int faceHiding = 0; // the board hides faces (derived from the play mode by the set-up)
+    int sanity = 0;     // the puzzle-set check is dealing
     int sanityCounts[kSanityEntries] = {};
     std::string text; // text formatted by one operation and read by the next
     // The typed debug command line and the popup section stored by command x.
@@ -475,7 +496,7 @@ public:
     int _fadeInSpeed = 2500;
     int _rightPressSelect = 0;
     int _buttonLock = 0;
-    int _playMode = 0;
+    MjPlayMode _playMode = MjPlayMode::kClassic;
     // The puzzle description of the board (solvable, difficulty, match size, time, seed and
     // flags).
     MjPuzzleRules _rules;

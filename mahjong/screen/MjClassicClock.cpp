@@ -36,8 +36,6 @@ constexpr int kLivesBlinkTimes = 999;
 constexpr int kLivesBlinkRate = 200;
 constexpr int kHopBoard = 35;
 // Play modes whose faces hide, and whose speed the warning explains.
-constexpr int kHidingMode = 1;
-constexpr int kScramblingMode = 2;
 // The time bonus: its clock period, its rise per step and the ending's steps while it counts.
 constexpr int kBonusPeriodMs = 15;
 constexpr int kBonusStep = 5;
@@ -193,8 +191,8 @@ void MjClassic::OpenBoard()
 void MjClassic::OpeningDone()
 {
     MjClassicShared& shared = Shared();
-    if ((_playMode == kHidingMode || _playMode == kScramblingMode) && shared.faceHiding == 0 &&
-        !shared.scrambleWarningShown) {
+    if ((_playMode == MjPlayMode::kFreeFaces || _playMode == MjPlayMode::kScrambling) &&
+        shared.faceHiding == 0 && !shared.scrambleWarningShown) {
         // Closing the warning starts play.
         _host.ShowPopup("scramblespeedwarning", kOpeningPopupDialog, 0, kCentred, kCentred);
         shared.scrambleWarningShown = true;

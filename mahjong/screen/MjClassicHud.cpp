@@ -136,7 +136,7 @@ void MjClassic::RefreshFreeCount()
     }
     _freePairs = _layout->UpdateFree();
     MjClassicShared& shared = Shared();
-    if (_playMode == 2 && shared.faceHiding != 0) {
+    if (_playMode == MjPlayMode::kScrambling && shared.faceHiding != 0) {
         // The self-scrambling board: no pair left lets the scrambling go on at once, any change
         // puts off its next round.
         if (_freePairs == 0) {
@@ -154,7 +154,7 @@ void MjClassic::RefreshFreeCount()
     if (_freePairs == kTooFewFree) {
         _freePairs = 0;
     }
-    if (_playMode == 1 && shared.faceHiding != 0) {
+    if (_playMode == MjPlayMode::kFreeFaces && shared.faceHiding != 0) {
         _layout->ShowHint(true);
     }
     UpdateHintLabel();

@@ -128,11 +128,11 @@ void MjClassic::TileMouseDown(MjTile* tile, int button, int x, int y)
     }
     if (tile->GetKind() == kModeTileKind) {
         if (_pageReady != 0 && !_quest) {
-            const int current = _playMode + 1;
+            const int current = ModeTileOf(_playMode);
             if (current >= 0 && current < kModeTiles && _modeTiles[current] != nullptr) {
                 _modeTiles[current]->SetFrame(current, 0);
             }
-            _playMode = tile->GridI() - 1;
+            _playMode = PlayModeOfTile(tile->GridI());
             tile->SetFrame(tile->GridI(), 2);
             PlayCue("CFG_SELECT", 0);
         }
@@ -253,7 +253,7 @@ void MjClassic::TileMouseDown(MjTile* tile, int button, int x, int y)
         }
     }
     if (_selected[0]->GetType() == targetType && _selectedCount == size - 1) {
-        if (_playMode == 3) {
+        if (_playMode == MjPlayMode::kFacesOnPick) {
             tile->ShowFace();
         }
         _selected[_selectedCount] = tile;
@@ -372,7 +372,8 @@ void MjClassic::TileMouseOver(MjTile* tile, int x, int y, bool entering)
         }
         return;
     }
-    if (_playMode == 0 || _playMode == 1 || _playMode == 2 || !tile->IsActive()) {
+    if (_playMode == MjPlayMode::kClassic || _playMode == MjPlayMode::kFreeFaces ||
+        _playMode == MjPlayMode::kScrambling || !tile->IsActive()) {
         return;
     }
     for (MjTile* selected : _selected) {
@@ -380,7 +381,7 @@ void MjClassic::TileMouseOver(MjTile* tile, int x, int y, bool entering)
             return;
         }
     }
-    if (_playMode == 3 && _selected[0] != nullptr) {
+    if (_playMode == MjPlayMode::kFacesOnPick && _selected[0] != nullptr) {
         return;
     }
     if (entering) {
@@ -397,7 +398,7 @@ void MjClassic::SelectTile(MjTile* tile)
     if (tile == nullptr || _selectedCount < 0 || _selectedCount >= kSelectionSlots) {
         return;
     }
-    if (_playMode == 3) {
+    if (_playMode == MjPlayMode::kFacesOnPick) {
         tile->ShowFace();
     }
     _selected[_selectedCount++] = tile;

@@ -12,10 +12,6 @@ namespace {
 
 constexpr int kShadowAlpha = 128;
 // Tile looks of the play modes.
-constexpr int kModeNoFaces = 3;
-constexpr int kModeHideUnseen = 1;
-constexpr int kModeFaded = 4;
-constexpr int kModeSpecialsOpaque = 2;
 
 // The board's tile sprites.
 class TileSpriteFactory final : public MjTileFactory
@@ -76,7 +72,7 @@ MjTile* MjClassic::AddTile(int i, int j, int k, int value, int faceCol, int face
     tile->UseTransparency(true);
     tile->SetDropShadow(-set.shadow, set.shadow, Color(0, 0, 0, 255), kShadowAlpha);
     if (Shared().faceHiding != 0) {
-        if (_playMode == kModeFaded) {
+        if (_playMode == MjPlayMode::kInvisible) {
             if (type != MjTileTypes::kYinYangType) {
                 tile->SetAlpha(0);
             }
@@ -161,18 +157,18 @@ void MjClassic::RestoreTileLook(MjTile* tile)
     }
     const bool hiding = Shared().faceHiding != 0;
     switch (_playMode) {
-    case kModeNoFaces:
+    case MjPlayMode::kFacesOnPick:
         tile->HideFace();
         break;
-    case kModeHideUnseen:
+    case MjPlayMode::kFreeFaces:
         if (hiding && !tile->IsFaceShown()) {
             tile->HideFace();
         }
         break;
-    case kModeFaded:
+    case MjPlayMode::kInvisible:
         tile->ChangeState(MjTile::kFadeAway);
         break;
-    case kModeSpecialsOpaque:
+    case MjPlayMode::kScrambling:
         if (hiding) {
             tile->ChangeState(MjTile::kSpecialOpaque);
         }

@@ -81,7 +81,7 @@ void MjClassic::MakeModeControls()
                                                kModeTileY, n, n, kModeTileKind, n, n, n, n);
                     _modeTiles[n]->UseTransparency(true);
                 }
-                _modeTiles[n]->SetFrame(n, n == _playMode + 1 ? kChosenRow : kPlainRow);
+                _modeTiles[n]->SetFrame(n, n == ModeTileOf(_playMode) ? kChosenRow : kPlainRow);
             }
         }
     }
@@ -148,7 +148,7 @@ void MjClassic::ShowModeText(MjTile* tile, bool entering, int, int)
         _hoveredMode = n;
         return;
     }
-    tile->SetFrame(n, n == _playMode + 1 ? kChosenRow : kPlainRow);
+    tile->SetFrame(n, n == ModeTileOf(_playMode) ? kChosenRow : kPlainRow);
     if (n == _hoveredMode) {
         for (int k = 0; k < kInfoLines; ++k) {
             ShowLabel(_infoLines[k], true);

@@ -256,7 +256,7 @@ TEST_F(MjClassicHudTest, FreeCountComesFromTheLayoutAndDrivesTheHidingModes)
     EXPECT_EQ(screen->_matchesLeftText->GetText(), "0");
 
     // The self-scrambling board restarts its reference time on every refresh that finds a count.
-    screen->_playMode = 2;
+    screen->_playMode = MjPlayMode::kScrambling;
     shared.faceHiding = 1;
     shared.scrambleState = 2;
     shared.scrambleTime = 0;
@@ -282,7 +282,7 @@ TEST_F(MjClassicHudTest, FreeCountComesFromTheLayoutAndDrivesTheHidingModes)
     mjtest::AddTiles(*pair, factory);
     MjLayout* shown = pair.get();
     screen->_layout = std::move(pair);
-    screen->_playMode = 1;
+    screen->_playMode = MjPlayMode::kFreeFaces;
     screen->RefreshFreeCount();
     EXPECT_EQ(screen->_freePairs, 1);
     EXPECT_EQ(screen->_matchesLeftText->GetText(), "1");

@@ -665,17 +665,20 @@ TEST_F(MjClassicPlayTest, HoverShowsTheFaceInTheHidingModes)
     Press(selected);
     struct Case
     {
-        int playMode;
+        MjPlayMode playMode;
         MjTile* tile;
         int entered; // state after entering, -1: unchanged
         int left;    // state after leaving, -1: unchanged
     };
     const Case cases[] = {
-        {0, tile, -1, -1},     {2, tile, -1, -1}, {4, tile, MjTile::kOpaque, MjTile::kFadeAway},
-        {4, selected, -1, -1}, {3, tile, -1, -1}, // the face-less mode while a tile is selected
+        {MjPlayMode::kClassic, tile, -1, -1},
+        {MjPlayMode::kScrambling, tile, -1, -1},
+        {MjPlayMode::kInvisible, tile, MjTile::kOpaque, MjTile::kFadeAway},
+        {MjPlayMode::kInvisible, selected, -1, -1},
+        {MjPlayMode::kFacesOnPick, tile, -1, -1}, // faces hidden while a tile is selected
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.playMode);
+        SCOPED_TRACE(static_cast<int>(c.playMode));
         screen->_playMode = c.playMode;
         c.tile->ChangeState(MjTile::kIdle);
         screen->TileMouseOver(c.tile, 0, 0, true);
