@@ -140,8 +140,7 @@ public:
     // or the board picture below the top bar at kBoardPictureY.
     static constexpr int kBottomBarY = 525;
     static constexpr int kBoardPictureY = 75;
-    // Look-file game types.
-    static constexpr int kTimedType = 1;
+    // The look file's quest game type (its timed game type is MjScoring::kTimedGameType).
     static constexpr int kQuestType = 2;
     // Counts.
     static constexpr int kFonts = 7;

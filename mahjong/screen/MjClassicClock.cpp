@@ -11,6 +11,7 @@
 #include "mahjong/board/MjDeal.h"
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjPuzzleRules.h"
+#include "mahjong/board/MjScoring.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/board/MjTileTypes.h"
@@ -147,7 +148,7 @@ void MjClassic::OpenBoard()
         ShowIf(_titleText);
         ShowIf(_scoreText);
         ShowIf(_scoreTotText);
-        if (_config->_type == kTimedType) {
+        if (_config->_type == MjScoring::kTimedGameType) {
             for (MjTextLabel* label : _scoreTimeText) {
                 ShowIf(label);
             }
@@ -324,7 +325,7 @@ void MjClassic::BoardWonPoll()
         }
         _timerBonusSprite = nullptr;
         const std::string text = FormatNumber(bonus);
-        if (_config->_type != kTimedType) {
+        if (_config->_type != MjScoring::kTimedGameType) {
             ShowPoints(text, kBonusPopupX, kBonusPopupY);
         }
         AddToScore(bonus);

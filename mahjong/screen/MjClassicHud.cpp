@@ -8,6 +8,7 @@
 #include "framework/stage/CastMemberButton.h"
 #include "framework/stage/CastMemberImage.h"
 #include "mahjong/board/MjLayout.h"
+#include "mahjong/board/MjScoring.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
@@ -67,7 +68,7 @@ std::string TwoDigits(int value)
 void ShowCount(MjClassic& screen, int count, MjTextLabel* number, MjTextLabel* minutes,
                MjTextLabel* seconds)
 {
-    if (screen._config->_type == MjClassic::kTimedType) {
+    if (screen._config->_type == MjScoring::kTimedGameType) {
         SetLabel(minutes, TwoDigits(count / 60));
         SetLabel(seconds, TwoDigits(count % 60));
         SetLabel(number, ":");

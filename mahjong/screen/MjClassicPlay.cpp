@@ -6,6 +6,7 @@
 #include "framework/stage/CastMemberButton.h"
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjMoves.h"
+#include "mahjong/board/MjScoring.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/board/MjTileTypes.h"
@@ -116,7 +117,7 @@ void MjClassic::StartBoardClock()
             }
         }
     }
-    if (_config->_type == kTimedType && _titleText2 != nullptr) {
+    if (_config->_type == MjScoring::kTimedGameType && _titleText2 != nullptr) {
         _titleText2->ChangeState(kElapsedSecond, kElapsedMs);
     }
 }
@@ -540,7 +541,7 @@ void MjClassic::ScoreMatch(MjTile* last)
     int points = MatchValue(last->GetType());
     MjTile* previous = Shared().traySlots[1];
     const bool bonus = previous != nullptr && previous->GetType() == last->GetType();
-    const bool withPoints = _config->_type != kTimedType;
+    const bool withPoints = _config->_type != MjScoring::kTimedGameType;
     char text[32];
     if (withPoints) {
         std::snprintf(text, sizeof text, "%d", points);

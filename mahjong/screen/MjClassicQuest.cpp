@@ -8,6 +8,7 @@
 #include "framework/stage/CastMemberImage.h"
 #include "mahjong/board/MjCell.h"
 #include "mahjong/board/MjLayout.h"
+#include "mahjong/board/MjScoring.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/board/MjTileTypes.h"
@@ -366,7 +367,7 @@ void MjClassic::TileBesideArrived(MjTile* tile)
     // A swept tile has reached the Yin-Yang tile it was gathered to.
     auto* joined = static_cast<MjTile*>(tile->Linked());
     if (joined != nullptr && joined->GetType() == MjTileTypes::kYinYangType &&
-        _config->_type != kTimedType) {
+        _config->_type != MjScoring::kTimedGameType) {
         const int points = TilePoints(tile->GetType());
         AddToScore(points);
         const int dx =

@@ -115,13 +115,13 @@ void MjClassic::LoadTileSet(int n)
     }
     MjTileSet& set = _tileSets[n];
     set.faceSheet.reset();
-    set.faceSheet =
-        std::make_unique<ImageResource>(set.img, MjTileSet::kColumns, MjTileSet::kRows, nullptr);
+    set.faceSheet = std::make_unique<ImageResource>(set.img, MjTileTypes::kSheetColumns,
+                                                    MjTileSet::kRows, nullptr);
     if (set.sheet == nullptr || _oneTileImage == nullptr) {
         return;
     }
     Image face(set.faceSheet.get(), 0, 0, 0);
-    for (int c = 0; c < MjTileSet::kColumns; ++c) {
+    for (int c = 0; c < MjTileTypes::kSheetColumns; ++c) {
         for (int r = 0; r < MjTileSet::kRows; ++r) {
             set.sheet->CopyIntoGrid(c, r, _oneTileImage.get(), 0, 0);
             face.SetFrame(c, r);

@@ -6,6 +6,7 @@
 #include "framework/media/ImageResource.h"
 #include "framework/stage/Cast.h"
 #include "mahjong/board/MjPuzzleRules.h"
+#include "mahjong/board/MjScoring.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/screen/MjClassic.h"
@@ -167,7 +168,7 @@ void MjClassic::ShowBestPanel(int x, int y, int lineHeight)
     if (holder.empty()) {
         holder = " ";
     }
-    const bool timed = _config->_type == kTimedType;
+    const bool timed = _config->_type == MjScoring::kTimedGameType;
     const int h = lineHeight;
     struct Line
     {

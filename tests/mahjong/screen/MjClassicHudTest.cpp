@@ -6,6 +6,7 @@
 #include "framework/stage/CastMemberButton.h"
 #include "framework/stage/CastMemberImage.h"
 #include "mahjong/board/MjLayout.h"
+#include "mahjong/board/MjScoring.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
@@ -167,7 +168,7 @@ TEST_F(MjClassicHudTest, ScoreAndTotalNeverDropBelowZeroAndShowGroupedNumbers)
 TEST_F(MjClassicHudTest, TimedLookShowsMinutesAndSecondsAroundTheSeparator)
 {
     Make(kTimedLook);
-    ASSERT_EQ(config->_type, MjClassic::kTimedType);
+    ASSERT_EQ(config->_type, MjScoring::kTimedGameType);
     screen->_boardScore = 0;
     screen->_score = 0;
     struct Case
