@@ -9,6 +9,7 @@
 #include "framework/stage/InputCatcher.h"
 #include "mahjong/board/MjBoardSettings.h"
 #include "mahjong/board/MjPuzzleRules.h"
+#include "mahjong/board/MjSpriteStates.h"
 #include "mahjong/board/MjTileListener.h"
 #include "mahjong/board/MjTileTypes.h"
 #include "mahjong/scene/SceneBackgroundListener.h"
@@ -107,6 +108,7 @@ struct MjClassicShared
 class MjClassic : public Debug,
                   public InputCatcher,
                   public MjTileListener,
+                  public MjScreenStates,
                   public CueListener,
                   public ButtonListener,
                   public DialogListener,
@@ -162,8 +164,7 @@ public:
     static constexpr int kDefaultSceneChoice = 4;
     static constexpr int kBackgroundPictures = 4;
     static constexpr int kTimerSteps = 336;
-    // The title label's state that opens a board, and its delays.
-    static constexpr int kOpenBoardState = 10031;
+    // The delays of the title label's state that opens a board.
     static constexpr int kOpenFirstBoardMs = 10;
     static constexpr int kOpenBoardMs = 500;
     // A time allowance of exactly this on a board after kTimeRuleBoard becomes
@@ -191,16 +192,6 @@ public:
     // Tile sprites that are not board tiles: the software cursor's and the mode tiles.
     static constexpr int kCursorTileKind = 5;
     static constexpr int kModeTileKind = 6;
-    // States of the heads-up labels that the play handlers start or answer (those the tiles
-    // report are MjTileListener's and MjTile's).
-    static constexpr int kClockStep = 10045;
-    static constexpr int kElapsedSecond = 10046;
-    static constexpr int kMapCloseStep = 10047;
-    static constexpr int kMapOpenStep = 10049;
-    // The tray effect's next step at the end of a quest board.
-    static constexpr int kTrayEffectStep = 10009;
-    // The score label's state that builds the next cell of the selection screen.
-    static constexpr int kBuildPreviewState = 10050;
     // Dialog id of the popups that pause the board (the quest's Yin-Yang notes among them).
     static constexpr int kPausePopupId = 114;
     // Popups of the running board, by the dialog id their answer comes back with.
@@ -215,11 +206,6 @@ public:
     static constexpr int kTimesUpDialog = 110;
     static constexpr int kQuestLostDialog = 115;
     static constexpr int kOfferLifeDialog = 119;
-    // Game-flow states of the labels.
-    static constexpr int kStartPlay = 10000;
-    static constexpr int kOpeningCase = 10032;
-    static constexpr int kOpeningDone = 10036;
-    static constexpr int kAutoAdvance = 10051;
     // The fuse burns one column per step down to this count; from it on the ending image shows,
     // until the count passes kClockLastStep.
     static constexpr int kFuseLastStep = 10;

@@ -21,12 +21,6 @@
 
 namespace {
 
-// The label and tile states of the quest's flow.
-constexpr int kYinYangToTray = 10008;
-constexpr int kTilesArrive = 10033;
-constexpr int kCaseClosing = 10034;
-constexpr int kCaseAtRest = 10035;
-
 // The case's frames: closed, ajar, open.
 constexpr int kCaseClosed = 0;
 constexpr int kCaseAjar = 1;
