@@ -8,6 +8,7 @@
 #include "framework/stage/GameTime.h"
 #include "mahjong/board/MjCell.h"
 #include "mahjong/board/MjLayout.h"
+#include "mahjong/board/MjScoring.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/scene/MjGameHost.h"
@@ -54,7 +55,7 @@ void MjClassic::BoardCleared()
 
 void MjClassic::ShowCongratulations()
 {
-    if (_config->_type == kTimedType && _titleText2 != nullptr) {
+    if (_config->_type == MjScoring::kTimedGameType && _titleText2 != nullptr) {
         _titleText2->ChangeState(0);
     }
     if (_layout != nullptr) {
@@ -66,8 +67,8 @@ void MjClassic::ShowCongratulations()
     }
     _inPlay = 0;
     _buttonsDisabled = 0;
-    if (_config->_type == kTimedType || _timerValues[1] == 0) {
-        if (_config->_type == kTimedType && _titleText != nullptr) {
+    if (_config->_type == MjScoring::kTimedGameType || _timerValues[1] == 0) {
+        if (_config->_type == MjScoring::kTimedGameType && _titleText != nullptr) {
             _titleText->ChangeState(kBoardWonPoll, kCongratsStartMs);
         }
         RecordBoard();

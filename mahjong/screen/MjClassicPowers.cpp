@@ -67,25 +67,25 @@ std::vector<MjTile*> TilesOnGrid(MjLayout* layout)
 const char* SpecialTileName(int type, int puzzle)
 {
     switch (type) {
-    case MjTile::kYinYang:
+    case MjTileTypes::kYinYangType:
         return "YinYangOk";
-    case MjClassic::kBrickType:
+    case MjTileTypes::kBrickType:
         return puzzle == kBrickTutorialBoard ? "BricksBlock" : "FireCracker";
-    case MjClassic::kDownType:
+    case MjTileTypes::kDownType:
         return "Down";
-    case MjClassic::kUpType:
+    case MjTileTypes::kUpType:
         return "Up";
-    case MjClassic::kFuseType:
+    case MjTileTypes::kFuseType:
         return "FireCracker";
-    case MjClassic::kCloneType:
+    case MjTileTypes::kCloneType:
         return "Clone";
-    case MjClassic::kTyphoonType:
+    case MjTileTypes::kTyphoonType:
         return "Typhoon";
-    case MjClassic::kSwapperType:
+    case MjTileTypes::kSwapperType:
         return "Swap";
-    case MjClassic::kWandType:
+    case MjTileTypes::kWandType:
         return "Magic";
-    case MjClassic::kMagnetType:
+    case MjTileTypes::kMagnetType:
         return "Magnet";
     default:
         return nullptr;
@@ -104,14 +104,14 @@ bool MjClassic::RankPower(MjTile* power, MjTile* target)
     if (t < 0 || t >= MjTileTypes::kSuitedTypes) {
         return false;
     }
-    const bool wand = powerType == kWandType;
+    const bool wand = powerType == MjTileTypes::kWandType;
     int newType = t;
-    if (powerType == kUpType) {
+    if (powerType == MjTileTypes::kUpType) {
         if (t % MjTileTypes::kRanks == kHighestRank) {
             return false;
         }
         newType = t + 1;
-    } else if (powerType == kDownType) {
+    } else if (powerType == MjTileTypes::kDownType) {
         if (t % MjTileTypes::kRanks == 0) {
             return false;
         }
@@ -217,7 +217,7 @@ void MjClassic::Fuse(MjTile* fuse, MjTile* brick)
         _firecrackerSprite->MoveTo(brick->GetX() + kExplosionOffsetX, brick->GetY(), kPowerFlightMs,
                                    false, kExplosionSpeed);
     }
-    if (SpecialSheet(kBrickType) != nullptr) {
+    if (SpecialSheet(MjTileTypes::kBrickType) != nullptr) {
         // The brick burns through its overlay frames and reports kOverlayNearEnd and kOverlayEnded.
         brick->StartOverlayAnimation(fuse, _firecrackerSprite, kPowerFlightMs);
     } else {

@@ -8,6 +8,7 @@
 #include "framework/stage/CastMemberImage.h"
 #include "mahjong/board/MjCell.h"
 #include "mahjong/board/MjLayout.h"
+#include "mahjong/board/MjScoring.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/board/MjTileTypes.h"
@@ -19,12 +20,6 @@
 #include <string>
 
 namespace {
-
-// The label and tile states of the quest's flow.
-constexpr int kYinYangToTray = 10008;
-constexpr int kTilesArrive = 10033;
-constexpr int kCaseClosing = 10034;
-constexpr int kCaseAtRest = 10035;
 
 // The case's frames: closed, ajar, open.
 constexpr int kCaseClosed = 0;
@@ -294,7 +289,8 @@ void MjClassic::FinishBoard(int endNow)
     int held = 0;
     ForEachOriginCell([this, &held](int, int, int, MjCell& cell) {
         auto* tile = static_cast<MjTile*>(cell.tile);
-        if (tile != nullptr && tile->GetType() == MjTile::kYinYang && held < kSelectionSlots) {
+        if (tile != nullptr && tile->GetType() == MjTileTypes::kYinYangType &&
+            held < kSelectionSlots) {
             _selected[held++] = tile;
         }
     });
@@ -364,11 +360,12 @@ void MjClassic::TileBesideArrived(MjTile* tile)
     }
     // A swept tile has reached the Yin-Yang tile it was gathered to.
     auto* joined = static_cast<MjTile*>(tile->Linked());
-    if (joined != nullptr && joined->GetType() == MjTile::kYinYang &&
-        _config->_type != kTimedType) {
+    if (joined != nullptr && joined->GetType() == MjTileTypes::kYinYangType &&
+        _config->_type != MjScoring::kTimedGameType) {
         const int points = TilePoints(tile->GetType());
         AddToScore(points);
-        const int dx = kSweepPointsX + (tile->GetType() < MjTile::kYinYang ? kSweepOrdinaryX : 0);
+        const int dx =
+            kSweepPointsX + (tile->GetType() < MjTileTypes::kYinYangType ? kSweepOrdinaryX : 0);
         const int dy = joined == _selected[1] ? kSweepBelowY : -kSweepAboveY;
         ShowPoints(std::to_string(points), tile->GetX() + dx, tile->GetY() + dy);
     }

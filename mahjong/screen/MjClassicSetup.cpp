@@ -26,8 +26,6 @@ namespace {
 
 // Play modes whose board hides faces unless the layout holds special tiles; in the second the
 // board also scrambles itself.
-constexpr int kHideUnlessSpecials = 1;
-constexpr int kScrambling = 2;
 constexpr int kQuestMusics = 3;
 
 } // namespace
@@ -156,10 +154,10 @@ void MjClassic::SetupBoard(int /*reason*/, int seed, int startMode, const std::s
 void MjClassic::ApplyPlayMode()
 {
     MjClassicShared& shared = Shared();
-    if (_playMode == kHideUnlessSpecials || _playMode == kScrambling) {
+    if (_playMode == MjPlayMode::kFreeFaces || _playMode == MjPlayMode::kScrambling) {
         if (_layout->SpecialCount() == 0) {
             shared.faceHiding = 1;
-            if (_playMode == kScrambling) {
+            if (_playMode == MjPlayMode::kScrambling) {
                 _rules.solvable = 0;
                 shared.scrambleState = 0;
                 shared.scrambleTime = static_cast<int>(TickSource::Now()) + kScrambleDelayMs;
@@ -168,7 +166,7 @@ void MjClassic::ApplyPlayMode()
             shared.faceHiding = 0;
         }
     } else {
-        shared.faceHiding = _playMode != 0 ? 1 : 0;
+        shared.faceHiding = _playMode != MjPlayMode::kClassic ? 1 : 0;
     }
     // A board chosen on the selection screen in another mode fades the bar in before its switch
     // is known: the hint button stands with the other buttons while the switch is clear.

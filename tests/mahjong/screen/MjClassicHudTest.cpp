@@ -6,6 +6,7 @@
 #include "framework/stage/CastMemberButton.h"
 #include "framework/stage/CastMemberImage.h"
 #include "mahjong/board/MjLayout.h"
+#include "mahjong/board/MjScoring.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
@@ -167,7 +168,7 @@ TEST_F(MjClassicHudTest, ScoreAndTotalNeverDropBelowZeroAndShowGroupedNumbers)
 TEST_F(MjClassicHudTest, TimedLookShowsMinutesAndSecondsAroundTheSeparator)
 {
     Make(kTimedLook);
-    ASSERT_EQ(config->_type, MjClassic::kTimedType);
+    ASSERT_EQ(config->_type, MjScoring::kTimedGameType);
     screen->_boardScore = 0;
     screen->_score = 0;
     struct Case
@@ -256,7 +257,7 @@ TEST_F(MjClassicHudTest, FreeCountComesFromTheLayoutAndDrivesTheHidingModes)
     EXPECT_EQ(screen->_matchesLeftText->GetText(), "0");
 
     // The self-scrambling board restarts its reference time on every refresh that finds a count.
-    screen->_playMode = 2;
+    screen->_playMode = MjPlayMode::kScrambling;
     shared.faceHiding = 1;
     shared.scrambleState = 2;
     shared.scrambleTime = 0;
@@ -282,7 +283,7 @@ TEST_F(MjClassicHudTest, FreeCountComesFromTheLayoutAndDrivesTheHidingModes)
     mjtest::AddTiles(*pair, factory);
     MjLayout* shown = pair.get();
     screen->_layout = std::move(pair);
-    screen->_playMode = 1;
+    screen->_playMode = MjPlayMode::kFreeFaces;
     screen->RefreshFreeCount();
     EXPECT_EQ(screen->_freePairs, 1);
     EXPECT_EQ(screen->_matchesLeftText->GetText(), "1");

@@ -451,18 +451,22 @@ TEST_F(MjClassicTest, PlayModeDecidesTheFaceHidingAndTheScrambling)
                                   "[puzzle1]\nlayout=special.cfg\n");
     struct Case
     {
-        int mode;
+        MjPlayMode mode;
         int board;
         int hiding;
         bool scrambling;
     };
     const Case cases[] = {
-        {1, 0, 1, false}, {1, 1, 0, false}, {2, 0, 1, true},   {2, 1, 0, false}, {3, 0, 1, false},
-        {3, 1, 1, false}, {4, 1, 1, false}, {-1, 0, 1, false}, {0, 0, 0, false}, {0, 1, 0, false},
+        {MjPlayMode::kFreeFaces, 0, 1, false},   {MjPlayMode::kFreeFaces, 1, 0, false},
+        {MjPlayMode::kScrambling, 0, 1, true},   {MjPlayMode::kScrambling, 1, 0, false},
+        {MjPlayMode::kFacesOnPick, 0, 1, false}, {MjPlayMode::kFacesOnPick, 1, 1, false},
+        {MjPlayMode::kInvisible, 1, 1, false},   {MjPlayMode::kExpert, 0, 1, false},
+        {MjPlayMode::kClassic, 0, 0, false},     {MjPlayMode::kClassic, 1, 0, false},
     };
     MjClassicShared& shared = MjClassic::Shared();
     for (const Case& c : cases) {
-        SCOPED_TRACE("mode " + std::to_string(c.mode) + " board " + std::to_string(c.board));
+        SCOPED_TRACE("mode " + std::to_string(static_cast<int>(c.mode)) + " board " +
+                     std::to_string(c.board));
         screen->_playMode = c.mode;
         shared.scrambleState = 9;
         shared.scrambleTime = 5;
@@ -580,10 +584,10 @@ TEST_F(MjClassicTest, TileTakesTypeOverlayShadowAndTheLookOfThePlayMode)
     // While faces are hidden: the faded mode makes every tile but Yin-Yang invisible, the
     // face-less mode turns faces down.
     MjClassic::Shared().faceHiding = 1;
-    screen->_playMode = 4;
+    screen->_playMode = MjPlayMode::kInvisible;
     EXPECT_EQ(screen->AddTile(10, 12, 0, 0, 4, 1)->GetAlpha(), 0);
     EXPECT_EQ(screen->AddTile(10, 12, 0, 0, 56 % 6, 56 / 6)->GetAlpha(), 255);
-    screen->_playMode = 3;
+    screen->_playMode = MjPlayMode::kFacesOnPick;
     MjTile* down = screen->AddTile(12, 12, 0, 0, 4, 1);
     EXPECT_TRUE(down->GetImage()->IsCurrentFrame(MjTile::kHiddenCol, MjTile::kHiddenRow));
     MjClassic::Shared().faceHiding = 0;
