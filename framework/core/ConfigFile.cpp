@@ -1,5 +1,6 @@
 #include "framework/core/ConfigFile.h"
 
+#include "framework/core/DataFile.h"
 #include "framework/core/DebugLifetime.h"
 #include "framework/core/File.h"
 
@@ -7,9 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -157,20 +155,18 @@ bool ConfigFile::LoadScrambled(bool required)
 void ConfigFile::KeepUnread(const std::string& path)
 {
     _unreadFile = path;
-    DebugVar(-1, "FILE NOT READ! IT IS LEFT AS IT IS - %s", path.c_str());
-    NoteUnread(path);
+    DataFile::ReportUnread(*this, path);
 }
 
 bool ConfigFile::SetDamagedAside(const std::string& path)
 {
-    const std::string aside = path + ".bad";
-    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+    const std::string aside = KeepAside(path);
+    if (aside.empty()) {
         _unreadFile = path;
         DebugVar(-1, "ENCRYPTED FILE DAMAGED! IT IS LEFT AS IT IS - %s", path.c_str());
         NoteUnread(path);
         return false;
     }
-    File::SyncFolderOf(aside);
     DebugVar(-1, "ENCRYPTED FILE DAMAGED! KEPT AS %s", aside.c_str());
     // What it held (a player's best scores) is gone from the game: the player is told.
     NoteKeptAside(path, aside);
@@ -336,69 +332,18 @@ bool ConfigFile::Flush()
 
 ConfigFile::ReadResult ConfigFile::ReadWhole(const std::string& path, std::string& bytes)
 {
-    bytes.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return errno == ENOENT || errno == ENOTDIR ? ReadResult::kMissing : ReadResult::kUnreadable;
+    switch (DataFile::Read(path, DataFile::kMostConfigBytes, bytes)) {
+    case DataFile::Outcome::kRead:
+        return ReadResult::kRead;
+    case DataFile::Outcome::kMissing:
+        return ReadResult::kMissing;
+    case DataFile::Outcome::kUnreadable:
+        break;
     }
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes.append(buffer, got);
-    }
-    // A folder opens but can't be read.
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    if (!ok) {
-        bytes.clear();
-        return ReadResult::kUnreadable;
-    }
-    return ReadResult::kRead;
+    return ReadResult::kUnreadable;
 }
 
 int ConfigFile::WriteWhole(const std::string& path, const std::string& bytes)
 {
-    const std::string temporary = path + ".tmp";
-    // A temporary file left by a write cut short, or planted, is never written through: a link
-    // there would carry the player's data to wherever it points. It goes, and a new file is
-    // made in its place, refused should anything take the name meanwhile.
-    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) {
-        return errno;
-    }
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return errno;
-    }
-    int error = 0;
-    auto step = [&error](bool done) {
-        if (!done && error == 0) {
-            error = errno != 0 ? errno : EIO;
-        }
-    };
-    errno = 0;
-    size_t written = 0;
-    while (error == 0 && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        step(n > 0);
-        written += n > 0 ? static_cast<size_t>(n) : 0;
-    }
-    // The file keeps the permissions of the one it replaces.
-    struct stat old;
-    if (error == 0 && ::stat(path.c_str(), &old) == 0) {
-        ::fchmod(fd, old.st_mode & 07777); // best effort
-    }
-    step(error != 0 || ::fsync(fd) == 0);
-    step(::close(fd) == 0);
-    step(error != 0 || std::rename(temporary.c_str(), path.c_str()) == 0);
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        return error;
-    }
-    // The rename itself reaches the disk only with the folder.
-    File::SyncFolderOf(path);
-    return 0;
+    return DataFile::WriteThrough(path + ".tmp", path, bytes);
 }

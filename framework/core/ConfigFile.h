@@ -26,11 +26,12 @@ class Sound;
 // On disk a file may live in a scrambled form beside the plain one, named with "e" appended.
 // While the global switch is on, objects not made as plain read and write that form instead.
 //
-// A file that is there but cannot be read (its rights, another owner, a folder in its place) is
-// never written over: the object runs on its defaults, and the file is named to the player once
-// (TakeFileNotices). A scrambled copy that is empty gives way to the plain file; one that does
-// not decode to entries is kept beside it as "<name>.bad" and the plain file read in its place.
-// An empty file name makes an object held in memory only: nothing is read or written.
+// A file that is there but cannot be read (its rights, another owner, a folder, FIFO or device in
+// its place, a size beyond DataFile::kMostConfigBytes) is never written over: the object runs on
+// its defaults, and the file is named to the player once (TakeFileNotices). A scrambled copy that
+// is empty gives way to the plain file; one that does not decode to entries is kept beside it
+// (KeepAside) and the plain file read in its place. An empty file name makes an object held in
+// memory only: nothing is read or written.
 class FRAMEWORK_API ConfigFile : public Debug
 {
 public:
@@ -116,15 +117,28 @@ public:
 
     // Texts for the player about their files, each handed out once. With unreadToo, first
     // "<file> could not be read; nothing was changed." for every file found there but unreadable
-    // since the last such call, or "<file> could not be read; it is kept as <file>.bad." for a
-    // scrambled copy set aside as damaged (a file is named once per run). Then "Your progress could
-    // not be saved: <file>: <reason>." for every file of player data whose Flush failed since the
-    // last call (a file is named again only after one of its writes succeeded), leaving out a
-    // failure that comes of a file named unreadable in the same list (its next one is told).
+    // since the last such call (a file is named once per run), or "<file> could not be read; it
+    // is kept as <kept name>." for each scrambled copy kept aside as damaged. Then "Your progress
+    // could not be saved: <file>: <reason>." for every file of player data whose Flush failed
+    // since the last call (a file is named again only after one of its writes succeeded), leaving
+    // out a failure that comes of a file named unreadable in the same list (its next one is told).
     static std::vector<std::string> TakeFileNotices(bool unreadToo);
     // Names a file to the player as one that could not be read, once per run: also for a file
     // that was read but holds nothing its user can work with.
     static void NoteUnread(const std::string& path);
+
+    // How many damaged copies of one file are kept beside it: "<file>.bad", then "<file>.bad1" up
+    // to "<file>.bad9".
+    static constexpr int kKeptAsideLimit = 10;
+    // Kept-aside name n (from 0) of a damaged file.
+    static std::string KeptAsideName(const std::string& path, int n);
+    // Moves a damaged file to the first of its kept-aside names that nothing stands under, never
+    // over another (what an earlier one held stays), and syncs the folder: the name it went to,
+    // or empty when it stays where it is (every name taken, or the folder refuses the move).
+    // When every name is taken the newest damage is the one not moved: the older ones are kept
+    // as they are, and the file left in place is treated as one that cannot be read. Neither
+    // logs nor tells the player.
+    static std::string KeepAside(const std::string& path);
 
     // A copy of the entries held in memory (no file name), with the same parent; the caller owns
     // it. Used to give a dialog described here a text of the program's own.
@@ -161,7 +175,7 @@ private:
     bool LoadScrambled(bool required);
     // The file is there but could not be read: logged, noted for the player, and never written.
     void KeepUnread(const std::string& path);
-    // Moves a scrambled copy that does not decode to entries to path + ".bad"; false when it
+    // Keeps a scrambled copy that does not decode to entries aside (KeepAside); false when it
     // stays (it is then never written over).
     bool SetDamagedAside(const std::string& path);
     // Whether scrambled bytes decode to lines that Flush or Encrypt could have written: blank,
@@ -191,15 +205,14 @@ private:
     static ReadResult ReadWhole(const std::string& path, std::string& bytes);
     // The scrambled form of a plain file's bytes, as Encrypt writes it.
     static std::string Scrambled(std::string_view plainBytes);
-    // Writes to path + ".tmp", made anew (whatever stood there is removed first, and a link is
-    // never followed), renames it over path and syncs the folder: 0, or the errno of the step
-    // that failed.
+    // Writes to path + ".tmp", made anew (DataFile::WriteThrough), renames it over path and syncs
+    // the folder: 0, or the errno of the step that failed.
     static int WriteWhole(const std::string& path, const std::string& bytes);
     // Registry of the files told to the player (ConfigFileNotices.cpp).
     // failure empty: the write succeeded; cause: the unreadable file that refused it, if any.
     static void NoteWrite(const std::string& path, const std::string& failure,
                           const std::string& cause);
-    // Names a damaged file to the player once per run, with the name it was moved to.
+    // Names a damaged file to the player once for each copy kept aside, with the name it went to.
     static void NoteKeptAside(const std::string& path, const std::string& aside);
 
     std::string _fileName;

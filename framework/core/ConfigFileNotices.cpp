@@ -51,7 +51,9 @@ void ConfigFile::NoteUnread(const std::string& path)
 
 void ConfigFile::NoteKeptAside(const std::string& path, const std::string& aside)
 {
-    NoteUnreadAs(path, path + " could not be read; it is kept as " + aside + ".");
+    // Each copy kept aside is a loss of its own: a second damage of the file in the same run is
+    // told with the name it went to.
+    NoteUnreadAs(aside, path + " could not be read; it is kept as " + aside + ".");
 }
 
 void ConfigFile::NoteWrite(const std::string& path, const std::string& failure,

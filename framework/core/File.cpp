@@ -1,10 +1,12 @@
 #include "framework/core/File.h"
 
 #include "SDL.h"
+#include "framework/core/DataFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +38,36 @@ std::string StdioMode(const std::string& mode)
     return result;
 }
 
+// The descriptor for a stdio mode, opened under the data folder's rule: a file read is a regular
+// file, a file written is the program's own (never a link followed, never a file elsewhere
+// emptied).
+int OpenDescriptor(const std::string& name, const std::string& stdioMode)
+{
+    if (stdioMode.empty()) {
+        return -1;
+    }
+    const bool plus = stdioMode.find('+') != std::string::npos;
+    DataFile::Outcome outcome = DataFile::Outcome::kMissing;
+    switch (stdioMode[0]) {
+    case 'r':
+        if (!plus) {
+            return DataFile::OpenToRead(name, std::numeric_limits<int64_t>::max(), outcome);
+        }
+        // An existing file read and written: only the program's own.
+        if (!File::Exists(name)) {
+            errno = ENOENT;
+            return -1;
+        }
+        return DataFile::OpenOwn(name, false, true);
+    case 'w':
+        return DataFile::CreateAnew(name, plus);
+    case 'a':
+        return DataFile::OpenOwn(name, true, plus);
+    default:
+        return -1;
+    }
+}
+
 } // namespace
 
 File::File(const std::string& name) : _name(name) {}
@@ -51,7 +83,16 @@ File::~File()
 bool File::Open(const std::string& mode)
 {
     const std::string stdioMode = StdioMode(mode);
-    _stream = SDL_RWFromFile(_name.c_str(), stdioMode.c_str());
+    _stream = nullptr;
+    const int fd = OpenDescriptor(_name, stdioMode);
+    if (fd >= 0) {
+        std::FILE* file = ::fdopen(fd, stdioMode.c_str());
+        if (file == nullptr) {
+            ::close(fd);
+        } else if ((_stream = SDL_RWFromFP(file, 1)) == nullptr) {
+            std::fclose(file);
+        }
+    }
     _state = _stream != nullptr ? kOpen : kOpenFailed;
     const std::string::size_type dot = _name.rfind('.');
     _extension = dot == std::string::npos ? nullptr : _name.c_str() + dot + 1;

@@ -26,8 +26,11 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    // Opens with a C mode text ("r", "w", "a", "rw", "wa", with or without "+" and "b").
-    // Opening an open file opens a second stream and forgets the first.
+    // Opens with a C mode text ("r", "w", "a", "rw", "wa", with or without "+" and "b"), under
+    // the data folder's rule (DataFile): reading takes only a regular file and never blocks on
+    // opening; "w" removes what stands at the name and makes the file anew; appending and "rw"
+    // keep only the program's own file (a link or a second name there is replaced, not
+    // followed). Opening an open file opens a second stream and forgets the first.
     virtual bool Open(const std::string& mode);
     virtual bool OpenR();
     virtual bool OpenW();

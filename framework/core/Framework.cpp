@@ -16,6 +16,9 @@
 #include "framework/stage/CastMemberCursor.h"
 #include "framework/stage/GameTime.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 Framework* Framework::_theApp = nullptr;
 int Framework::_sixteenBit = 0;
 
@@ -273,8 +276,24 @@ void Framework::OnExit()
     // Loaders still at work read the image list and the fonts: they finish first.
     if (auto* script = dynamic_cast<AppScript*>(_script)) {
         script->WaitOnThreads();
+        _loaderLeftAtWork = script->LoaderLeftAtWork();
+    }
+    if (_loaderLeftAtWork) {
+        return;
     }
     _imageResources.DeleteAll();
+}
+
+void Framework::EndLeavingLoaders(int code)
+{
+    DebugVar(0, "Ending without the usual clean-up: a loader is still at work");
+    // What the player chose is kept; the loader only reads the settings.
+    if (_gameConfig != nullptr) {
+        _gameConfig->Flush();
+    }
+    Debug::DebugFlush();
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 void Framework::EndWebUpdater()

@@ -82,8 +82,15 @@ public:
     // Tells the frame loop that this pass brought an event (its idle sleep waits for a pass
     // without one), then dispatches it.
     void OnEvent(SDL_Event* event) override;
-    // Logs the exit code and drops the image assets.
+    // Logs the exit code, waits (bounded) for the script's loaders and drops the image assets;
+    // when a loader was left at work the assets stay, for it still uses them.
     void OnExit() override;
+    // The exit left a loader inside its work: nothing it uses may be freed, so the program ends
+    // through EndLeavingLoaders in place of deleting the application.
+    bool LoaderLeftAtWork() const { return _loaderLeftAtWork; }
+    // Writes the settings and the log, then ends the process at once with code: no destructor
+    // runs (the loader's worker would use what they free); the worker ends with the process.
+    [[noreturn]] void EndLeavingLoaders(int code);
     // One whole frame of the frame loop.
     void DoIt() override;
 
@@ -215,6 +222,7 @@ private:
     bool _cursorVisible = true;
     std::array<std::unique_ptr<Font>, kFrameworkFontCount> _fonts;
     bool _gamePaused = false;
+    bool _loaderLeftAtWork = false;
     bool _inputFocus = true;
     bool _highDetail = true;
     std::string _defaultFontName = "fonts/bankgbtm.ttf";

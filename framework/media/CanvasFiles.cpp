@@ -1,50 +1,21 @@
 // Canvas: image files, the plain file and its scrambled copy (the name with "e" appended).
 #include "SDL_image.h"
+#include "framework/core/ConfigFile.h"
+#include "framework/core/DataFile.h"
 #include "framework/core/File.h"
 #include "framework/core/StringUtils.h"
 #include "framework/media/Canvas.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#include <utility>
 
 namespace {
 
 // Every byte of a scrambled image is XORed with this one byte.
 constexpr unsigned char kScrambleKey = 0xA5;
-
-// Reads a whole file; false when it cannot be opened or read completely.
-bool ReadWhole(const std::string& name, std::vector<unsigned char>& bytes, bool& opened)
-{
-    opened = false;
-    // Only a regular file is a scrambled image (a folder of that name opens too).
-    struct stat st;
-    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        return false;
-    }
-    FILE* in = std::fopen(name.c_str(), "rb");
-    if (in == nullptr) {
-        return false;
-    }
-    opened = true;
-    bool ok = std::fseek(in, 0, SEEK_END) == 0;
-    const long length = ok ? std::ftell(in) : -1;
-    ok = ok && length >= 0 && std::fseek(in, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(length));
-        ok = std::fread(bytes.data(), 1, bytes.size(), in) == bytes.size();
-        // A file that grew since it was measured is not taken half-read.
-        ok = ok && std::fgetc(in) == EOF && !std::ferror(in);
-    }
-    std::fclose(in);
-    return ok;
-}
 
 // Pictures larger than this on either side are refused: the game's largest is far smaller, and a
 // picture of this size already costs 64 MB once decoded.
@@ -59,6 +30,10 @@ constexpr uint64_t kMostDeflateRatio = 1032;
 constexpr uint64_t kMostLzwPixelsPerByte = 4096;
 constexpr uint64_t kMostJpegPixelsPerByte = 256;
 constexpr unsigned kMostGifCodeBits = 12;
+// The game's JPEGs are baseline, one scan; a progressive encoder writes about ten. Every scan
+// sends the decoder over the whole picture again, so a file within every other bound that
+// repeats one scan thousands of times keeps it busy for minutes.
+constexpr int kMostJpegScans = 16;
 
 uint32_t BigEndian32(const unsigned char* p)
 {
@@ -121,11 +96,13 @@ const char* PngRefusal(const unsigned char* data, size_t size)
     return nullptr;
 }
 
-// JPEG: marker segments up to the first scan; the frame header (SOF) holds the size. Like the
-// reader, bytes between segments are skipped.
+// JPEG: marker segments; the frame header (SOF) holds the size, and every scan header (SOS) is
+// followed by its coded data, in which a 0xFF byte is always followed by 0x00 or a restart
+// marker. Like the reader, bytes between segments are skipped.
 const char* JpegRefusal(const unsigned char* data, size_t size)
 {
     size_t pos = 2;
+    int scans = 0;
     while (pos + 2 <= size) {
         const unsigned char marker = data[pos + 1];
         if (data[pos] != 0xFF || marker == 0xFF || marker == 0x00) {
@@ -136,15 +113,16 @@ const char* JpegRefusal(const unsigned char* data, size_t size)
             pos += 2; // no length follows
             continue;
         }
-        if (marker == 0xD9 || marker == 0xDA) {
-            return nullptr; // the end, or the coded data follows
+        if (marker == 0xD9) {
+            return nullptr; // the end
         }
-        if (pos + 4 > size) {
-            return "a segment longer than the file";
-        }
-        const uint32_t length = BigEndian16(data + pos + 2);
+        const uint32_t length = pos + 4 <= size ? BigEndian16(data + pos + 2) : 0;
         if (length < 2 || length > size - pos - 2) {
-            return "a segment longer than the file";
+            // Past the first scan the reader stops at a cut segment with what it has.
+            return scans == 0 ? "a segment longer than the file" : nullptr;
+        }
+        if (marker == 0xDA && ++scans > kMostJpegScans) {
+            return "more than 16 scans";
         }
         const bool frame =
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
@@ -328,13 +306,14 @@ const char* RefusalOf(const unsigned char* data, size_t size, const Content& con
     return content.what;
 }
 
-SDL_Surface* DecodeBytes(std::vector<unsigned char>& bytes, const std::string& plainName)
+SDL_Surface* DecodeBytes(std::string& bytes, const std::string& plainName)
 {
     if (bytes.empty()) {
         return nullptr;
     }
-    const Content content = ContentOf(bytes.data(), bytes.size());
-    if (const char* why = RefusalOf(bytes.data(), bytes.size(), content)) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const Content content = ContentOf(data, bytes.size());
+    if (const char* why = RefusalOf(data, bytes.size(), content)) {
         Debug("Canvas").DebugVar(-1, "Picture refused before decoding (%s): %s", why,
                                  plainName.c_str());
         return nullptr;
@@ -361,62 +340,75 @@ SDL_Surface* DecodeBytes(std::vector<unsigned char>& bytes, const std::string& p
     return s;
 }
 
+void Scramble(std::string& bytes)
+{
+    for (char& b : bytes) {
+        b = static_cast<char>(static_cast<unsigned char>(b) ^ kScrambleKey);
+    }
+}
+
+// Writes the scrambled form of a plain file's bytes under a private name and renames it at the
+// end, so a reader never sees half a copy and two loading threads never write into one file.
+bool WriteScrambled(std::string bytes, const std::string& scrambledFile)
+{
+    Scramble(bytes);
+    const std::string partial =
+        scrambledFile + ".part" + std::to_string(getpid()) + "-" + std::to_string(SDL_ThreadID());
+    return DataFile::WriteThrough(partial, scrambledFile, bytes) == 0;
+}
+
+// A plain picture's bytes; a file there that is not read is reported as such.
+DataFile::Outcome ReadPlain(const std::string& plainName, std::string& bytes)
+{
+    const DataFile::Outcome read = DataFile::Read(plainName, DataFile::kMostPictureBytes, bytes);
+    if (read == DataFile::Outcome::kUnreadable) {
+        Debug log("Canvas");
+        DataFile::ReportUnread(log, plainName);
+    }
+    return read;
+}
+
 // The plain file through the same checks as a scrambled one.
 SDL_Surface* DecodeFile(const std::string& plainName)
 {
-    std::vector<unsigned char> bytes;
-    bool opened = false;
-    return ReadWhole(plainName, bytes, opened) ? DecodeBytes(bytes, plainName) : nullptr;
+    std::string bytes;
+    return ReadPlain(plainName, bytes) == DataFile::Outcome::kRead ? DecodeBytes(bytes, plainName)
+                                                                   : nullptr;
+}
+
+// A scrambled copy that does not decode while its plain picture does would hide that picture at
+// every start: it is set aside, and the copy made again from the plain picture.
+SDL_Surface* ReplaceDamagedTwin(const std::string& plain, const std::string& scrambled)
+{
+    std::string bytes;
+    if (DataFile::Read(plain, DataFile::kMostPictureBytes, bytes) != DataFile::Outcome::kRead) {
+        return nullptr;
+    }
+    SDL_Surface* s = DecodeBytes(bytes, plain);
+    if (s == nullptr) {
+        return nullptr; // nothing better to show: the copy stays
+    }
+    Debug log("Canvas");
+    const std::string aside = ConfigFile::KeepAside(scrambled);
+    if (aside.empty()) {
+        log.DebugVar(-1, "ENCRYPTED FILE DAMAGED! IT IS LEFT AS IT IS - %s", scrambled.c_str());
+        return s;
+    }
+    log.DebugVar(-1, "ENCRYPTED FILE DAMAGED! KEPT AS %s", aside.c_str());
+    if (!WriteScrambled(bytes, scrambled)) {
+        log.DebugVar(-1, "Can't open encrypted image file %s", plain.c_str());
+    }
+    return s;
 }
 
 } // namespace
 
 bool Canvas::ScrambleImageFile(const std::string& plainFile, const std::string& scrambledFile)
 {
-    FILE* in = std::fopen(plainFile.c_str(), "rb");
-    if (in == nullptr) {
-        return false;
-    }
-    // Written under a private name and renamed at the end, so a reader never sees half a copy
-    // and two loading threads never write into the same file.
-    const std::string partial =
-        scrambledFile + ".part" + std::to_string(getpid()) + "-" + std::to_string(SDL_ThreadID());
-    // Whatever a data folder holds under that name, a link above all, is never written through:
-    // it goes, and the copy is made anew, refused should anything take the name meanwhile.
-    const int fd =
-        ::unlink(partial.c_str()) == 0 || errno == ENOENT
-            ? ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)
-            : -1;
-    FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-    if (out == nullptr) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        std::fclose(in);
-        return false;
-    }
-    unsigned char buffer[16384];
-    bool ok = true;
-    size_t n;
-    while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-        for (size_t i = 0; i < n; ++i) {
-            buffer[i] ^= kScrambleKey;
-        }
-        ok = std::fwrite(buffer, 1, n, out) == n;
-    }
-    ok = ok && !std::ferror(in);
-    std::fclose(in);
-    // On the disk before the rename, and the rename with its folder: a crash leaves the old
-    // name or the whole copy, never an empty one.
-    ok = ok && std::fflush(out) == 0 && ::fsync(fileno(out)) == 0;
-    ok = (std::fclose(out) == 0) && ok;
-    ok = ok && std::rename(partial.c_str(), scrambledFile.c_str()) == 0;
-    if (!ok) {
-        std::remove(partial.c_str());
-        return false;
-    }
-    File::SyncFolderOf(scrambledFile);
-    return true;
+    std::string bytes;
+    return DataFile::Read(plainFile, DataFile::kMostPictureBytes, bytes) ==
+               DataFile::Outcome::kRead &&
+           WriteScrambled(std::move(bytes), scrambledFile);
 }
 
 SDL_Surface* Canvas::LoadImgToSurface(std::string name)
@@ -424,41 +416,53 @@ SDL_Surface* Canvas::LoadImgToSurface(std::string name)
     const std::string plain = StringUtils::Trim(name);
     const std::string scrambled = plain + "e";
 
-    std::vector<unsigned char> bytes;
-    bool opened = false;
-    const bool read = ReadWhole(scrambled, bytes, opened);
-    if (opened) {
-        if (!read) {
-            Debug("Canvas").DebugVar(-1, "Memory buffer too small %s", plain.c_str());
-            return nullptr;
-        }
+    std::string bytes;
+    switch (DataFile::Read(scrambled, DataFile::kMostPictureBytes, bytes)) {
+    case DataFile::Outcome::kUnreadable: {
+        // As for configuration files: left as it is, and the plain picture shown in its place.
+        Debug log("Canvas");
+        DataFile::ReportUnread(log, scrambled);
+        return DecodeFile(plain);
+    }
+    case DataFile::Outcome::kRead: {
         if (bytes.empty() && File::IsEmptyTwinOf(scrambled, plain)) {
             // As for configuration files: the plain picture is shown and the copy made again.
             Debug("Canvas").DebugVar(-1, "ENCRYPTED FILE EMPTY! READING %s", plain.c_str());
-            if (!ScrambleImageFile(plain, scrambled)) {
+            std::string plainBytes;
+            if (ReadPlain(plain, plainBytes) != DataFile::Outcome::kRead) {
+                return nullptr;
+            }
+            if (!WriteScrambled(plainBytes, scrambled)) {
                 Debug("Canvas").DebugVar(-1, "Can't open encrypted image file %s", plain.c_str());
             }
-            return DecodeFile(plain);
+            return DecodeBytes(plainBytes, plain);
         }
-        for (unsigned char& b : bytes) {
-            b ^= kScrambleKey;
-        }
-        return DecodeBytes(bytes, plain);
+        Scramble(bytes);
+        SDL_Surface* s = DecodeBytes(bytes, plain);
+        return s != nullptr || bytes.empty() ? s : ReplaceDamagedTwin(plain, scrambled);
+    }
+    case DataFile::Outcome::kMissing:
+        break;
     }
 
-    FILE* in = std::fopen(plain.c_str(), "rb");
-    if (in == nullptr) {
+    switch (ReadPlain(plain, bytes)) {
+    case DataFile::Outcome::kMissing: {
         Debug log("Canvas");
         log.DebugVar(-1, "Can't open real image file %s", plain.c_str());
         Debug::DebugFlush();
         return nullptr;
     }
-    std::fclose(in);
-    if (!ScrambleImageFile(plain, scrambled)) {
+    case DataFile::Outcome::kUnreadable:
+        Debug::DebugFlush();
+        return nullptr;
+    case DataFile::Outcome::kRead:
+        break;
+    }
+    if (!WriteScrambled(bytes, scrambled)) {
         // A read-only folder keeps no copy; the plain file still serves.
         Debug("Canvas").DebugVar(-1, "Can't open encrypted image file %s", plain.c_str());
     }
-    return DecodeFile(plain);
+    return DecodeBytes(bytes, plain);
 }
 
 SDL_Surface* Canvas::LoadImgCompatibleToSurface(std::string name, SDL_PixelFormat* format)

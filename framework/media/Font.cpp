@@ -1,5 +1,7 @@
 #include "framework/media/Font.h"
 
+#include "framework/core/DataFile.h"
+
 #include <algorithm>
 #include <mutex>
 #include <string>
@@ -57,7 +59,13 @@ void Font::Open(const std::string& file, int size)
 {
     {
         const std::lock_guard<std::mutex> hold(OpenCloseLock());
-        _font = TTF_OpenFont(file.c_str(), size);
+        DataFile::Outcome outcome = DataFile::Outcome::kMissing;
+        // The font reads its glyphs from the stream while it is open, and closes it.
+        SDL_RWops* stream = DataFile::OpenStream(file, DataFile::kMostFontBytes, outcome);
+        if (outcome == DataFile::Outcome::kUnreadable) {
+            DataFile::ReportUnread(*this, file);
+        }
+        _font = stream != nullptr ? TTF_OpenFontRW(stream, 1, size) : nullptr;
     }
     if (_font == nullptr) {
         DebugVar(-1, "Cannot create %s font of size:", file.c_str());

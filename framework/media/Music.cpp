@@ -1,6 +1,10 @@
 #include "framework/media/Music.h"
 
+#include "framework/core/DataFile.h"
 #include "framework/media/Audio.h"
+
+#include <cctype>
+#include <string>
 
 namespace {
 
@@ -11,12 +15,48 @@ Mix_Music*& CurrentStream()
     return current;
 }
 
+// The decoder is chosen by the file's ending, as for a music file opened by name: a file named
+// .ogg is Ogg Vorbis or nothing. Other endings are told by their content.
+Mix_MusicType TypeByEnding(const std::string& file)
+{
+    const std::string::size_type dot = file.rfind('.');
+    std::string ending = dot == std::string::npos ? std::string() : file.substr(dot + 1);
+    for (char& c : ending) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (ending == "ogg") {
+        return MUS_OGG;
+    }
+    if (ending == "wav") {
+        return MUS_WAV;
+    }
+    if (ending == "mid" || ending == "midi" || ending == "kar") {
+        return MUS_MID;
+    }
+    if (ending == "mp3" || ending == "mpg" || ending == "mpeg") {
+        return MUS_MP3;
+    }
+    if (ending == "flac") {
+        return MUS_FLAC;
+    }
+    return MUS_NONE;
+}
+
 } // namespace
 
 Music::Music(const char* file)
     : Debug(std::string("Music") + (file != nullptr ? file : "")),
-      _file(file != nullptr ? file : ""), _music(file != nullptr ? Mix_LoadMUS(file) : nullptr)
+      _file(file != nullptr ? file : "")
 {
+    if (file != nullptr) {
+        DataFile::Outcome outcome = DataFile::Outcome::kMissing;
+        // The stream is read while the music plays; the music closes it.
+        SDL_RWops* stream = DataFile::OpenStream(_file, DataFile::kMostSoundBytes, outcome);
+        if (outcome == DataFile::Outcome::kUnreadable) {
+            DataFile::ReportUnread(*this, _file);
+        }
+        _music = stream != nullptr ? Mix_LoadMUSType_RW(stream, TypeByEnding(_file), 1) : nullptr;
+    }
     if (_music == nullptr) {
         DebugVar(-1, "Cannot load music %s: %s", file != nullptr ? file : "(null)", Mix_GetError());
     }

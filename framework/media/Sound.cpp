@@ -1,5 +1,6 @@
 #include "framework/media/Sound.h"
 
+#include "framework/core/DataFile.h"
 #include "framework/media/Audio.h"
 #include "framework/media/Channel.h"
 
@@ -50,7 +51,11 @@ void Sound::Init()
     if (_chunk != nullptr) {
         return;
     }
-    SDL_RWops* stream = SDL_RWFromFile(_file.c_str(), "rb");
+    DataFile::Outcome outcome = DataFile::Outcome::kMissing;
+    SDL_RWops* stream = DataFile::OpenStream(_file, DataFile::kMostSoundBytes, outcome);
+    if (outcome == DataFile::Outcome::kUnreadable && !_reportedLoadFailure) {
+        DataFile::ReportUnread(*this, _file);
+    }
     if (stream != nullptr) {
         _chunk = Mix_LoadWAV_RW(stream, 1); // the mixer closes the stream
     }

@@ -106,6 +106,8 @@ AppScript::AppScript(Framework* framework, GameTime* clock) : Script(clock), _fr
 
 AppScript::~AppScript()
 {
+    // The loaders write into the descriptions and the stages: they end before anything goes.
+    FinishLoaders();
     // A stage deletes the dialogs it still holds; a closed one is the script's. The player
     // dialogs are only ever opened on the menu stage, the others in a game too.
     const auto release = [this](auto*& dialog, bool inGameToo) {
@@ -126,9 +128,6 @@ AppScript::~AppScript()
     release(_highDetailDialog, true);
     release(_rulesDialog, true);
     release(_updateDialog, true);
-    // It writes into the menu description.
-    delete _menuPictureLoader;
-    _menuPictureLoader = nullptr;
     // Only the notice's rendered text used them.
     delete _updateFont;
     delete _updateHeaderFont;
@@ -342,6 +341,15 @@ void AppScript::EnterMenu()
             CreateMenuObjects();
             _currentCast->SetBackground(_menuConfig->_bgImage);
         }
+        if (_menuConfig->_startButtons.empty() && !_menuUnusable) {
+            // A menu without a start button is a dark screen with no way on: the player is
+            // told which file, as for any file that cannot be read, and the program ends once
+            // the notice is closed.
+            _menuUnusable = true;
+            DebugVar(-1, "%s describes no start button; the menu cannot be used",
+                     _menuConfig->GetFileName().c_str());
+            ConfigFile::NoteUnread(_menuConfig->GetFileName());
+        }
         if (_menuMusic == nullptr) {
             _menuMusic = Music::LoadMusic(_menuConfig->_music);
         }
@@ -488,25 +496,50 @@ void AppScript::PollLoader(LoadingThread*& loader, const char* failedFormat,
 
 void AppScript::WaitOnThreads()
 {
+    _exitWaitStart = TickSource::Now();
     for (LoadingThread** loader : {&_menuLoader, &_gameLoader}) {
-        if (*loader == nullptr) {
-            continue;
+        if (*loader != nullptr && AwaitLoaderAtExit(**loader)) {
+            // The destructor waits for the worker's last steps.
+            delete *loader;
+            *loader = nullptr;
         }
-        while ((*loader)->IsRunning()) {
-            SDL_Delay(kThreadPollMs);
-        }
-        // The destructor waits for the worker's last steps.
-        delete *loader;
-        *loader = nullptr;
     }
     // A quit during the fade from a game: the pictures' worker ends before the images go.
-    if (_menuPictureLoader != nullptr) {
-        while (!_menuPictureLoader->IsFinished()) {
-            SDL_Delay(kThreadPollMs);
-        }
+    if (_menuPictureLoader != nullptr && AwaitLoaderAtExit(*_menuPictureLoader)) {
         delete _menuPictureLoader;
         _menuPictureLoader = nullptr;
     }
+}
+
+bool AppScript::AwaitLoaderAtExit(Thread& loader)
+{
+    while (!loader.IsFinished()) {
+        // A picture that takes half a minute to decode, or a read that never ends, must not
+        // keep a closed window's program alive.
+        if (TickSource::Now() - _exitWaitStart >= kExitWaitMs) {
+            if (!_loaderLeftAtWork) {
+                DebugVar(-1,
+                         "A loader is still at work after %u ms; it is left to end with the "
+                         "program",
+                         kExitWaitMs);
+            }
+            _loaderLeftAtWork = true;
+            return false;
+        }
+        SDL_Delay(kThreadPollMs);
+    }
+    return true;
+}
+
+void AppScript::FinishLoaders()
+{
+    // Each destructor waits for its worker.
+    delete _menuLoader;
+    _menuLoader = nullptr;
+    delete _gameLoader;
+    _gameLoader = nullptr;
+    delete _menuPictureLoader;
+    _menuPictureLoader = nullptr;
 }
 
 void AppScript::InitGame() {}

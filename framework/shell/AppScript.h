@@ -113,7 +113,10 @@ public:
     int LoadMenuResources(bool onThread) override;
 
     // Waits (polling every 20 ms) until each loader, and the menu pictures' worker, has stopped,
-    // then deletes it. Called by the framework at exit.
+    // then deletes it. Called by the framework at exit. The wait is bounded: after kExitWaitMs in
+    // all (on the tick source) a loader still inside its work (a long decode, a read that does
+    // not end) is left alive and untouched, and LoaderLeftAtWork says so; whatever it uses must
+    // then stay until the process ends.
     virtual void WaitOnThreads();
     // Hooks for the subclass: when a game starts (state 12) and ends (state 15).
     virtual void InitGame();
@@ -146,6 +149,11 @@ public:
     // DialogListener: the shell's own notices.
     void DialogButtonClicked(int dialogId, int itemId, int how) override;
 
+    // How long closing the program waits for its loaders in all.
+    static constexpr unsigned int kExitWaitMs = 1000;
+    // A loader was still at work when the exit's wait ran out: it is left alive.
+    bool LoaderLeftAtWork() const { return _loaderLeftAtWork; }
+
     // Read by tests and by the subclass.
     bool MenuResourcesLoaded() const { return _menuResourcesLoaded.load(); }
     LoadingThread* GetMenuLoader() const { return _menuLoader; }
@@ -170,8 +178,8 @@ public:
     // one stored from an earlier run, shows the update button blinking.
     void ShowUpdateNotice(const std::string& answer);
     // The notice about the player's files, in the notice slot: one line per file that could not
-    // be read or saved. Not shown when the menu description has no controls for it (it could not
-    // be closed); logged then.
+    // be read or saved. A menu description without its controls gets the program's own (the
+    // theme's frame and OK button), so that a damaged menu description can be told too.
     void ShowFileNotice(const std::vector<std::string>& lines);
 
     // What the play-as and options dialogs use of the script: the menu's welcome prefix, the
@@ -197,6 +205,14 @@ public:
     OptionsDialog* GetOptionsDialog() const { return _optionsDialog; }
 
 protected:
+    // For WaitOnThreads and its overrides, after the base's wait began: polls until the thread's
+    // worker has left its work (true) or the exit's wait has run out (false, the loader left
+    // alive and marked so).
+    bool AwaitLoaderAtExit(Thread& loader);
+    // Deletes the loaders, each waiting for its worker however long it takes: a destructor calls
+    // it before it frees anything a loader writes into.
+    void FinishLoaders();
+
     Framework* _framework = nullptr; // not owned
     // The stage the script builds on: the menu stage, or the game stage from state 11 to 14.
     Cast* _currentCast = nullptr;
@@ -237,6 +253,10 @@ private:
     LoadingThread* _gameLoader = nullptr;          // owned
     Thread* _menuPictureLoader = nullptr;          // owned
     unsigned int _pictureWaitStart = 0;            // when state 7 began to wait for it; 0: not
+    unsigned int _exitWaitStart = 0;               // when WaitOnThreads began
+    bool _loaderLeftAtWork = false;
+    // The menu description gave no start button: closing the file notice ends the program.
+    bool _menuUnusable = false;
     bool _networkConnection = false;
     ConfigFileSplash* _splashConfig = nullptr; // owned; made in state 0
     ConfigFileMenu* _menuConfig = nullptr;     // owned; made by LoadMenuResources

@@ -28,6 +28,10 @@ constexpr int kShortestMessage = 5;
 // Items of a notice that open its link: its Yes button and the clickable link below its text.
 constexpr int kYesItem = 1;
 constexpr int kLinkItem = 5;
+// The program's own file notice: its OK item, and the pin that puts it in the middle of the
+// frame's foot.
+constexpr int kNoticeOkItem = 1;
+constexpr int kPinFootCentre = 0x08 | 0x10; // bottom, centred across
 
 // Field n (from 1) of a text of fields separated by '*': the characters between separator n - 1
 // and separator n, up to the end of the text when separator n is missing; empty when separator
@@ -169,10 +173,8 @@ void AppScript::ShowFileNotices()
 
 void AppScript::ShowFileNotice(const std::vector<std::string>& lines)
 {
-    if (_menuConfig == nullptr ||
-        static_cast<std::string>(_menuConfig->Value(kFileNoticeSection, "controls", "", true))
-            .empty()) {
-        DebugVar(-1, "Menu description has no file notice; not shown");
+    if (_menuConfig == nullptr) {
+        DebugVar(-1, "Menu description missing; file notice not shown");
         return;
     }
     std::string text;
@@ -184,6 +186,17 @@ void AppScript::ShowFileNotice(const std::vector<std::string>& lines)
     // The text goes into a copy of the menu description held in memory, so that the dialog
     // sizes itself around it as a popup does.
     _noticeConfig = _menuConfig->NewMemoryCopy();
+    if (static_cast<std::string>(_noticeConfig->Value(kFileNoticeSection, "controls", "", true))
+            .empty()) {
+        // The theme's frame with an OK button in the middle of its foot, which Escape presses
+        // too.
+        _noticeConfig->Write(kFileNoticeSection, "controls", "filenoticecontrols");
+        _noticeConfig->Write("filenoticecontrols", "1", "background");
+        _noticeConfig->Write("filenoticecontrols", "2", "okbutton");
+        _noticeConfig->Write("okbutton", "id", kNoticeOkItem);
+        _noticeConfig->Write("okbutton", "pin", kPinFootCentre);
+        _noticeConfig->Write("okbutton", "esc", 1);
+    }
     _noticeConfig->Write(kFileNoticeSection, "text", text);
     _updateDialog = new CastMemberDialogResizable(_noticeConfig, _currentCast, kFileNoticeDialog,
                                                   nullptr, this);
@@ -204,6 +217,9 @@ void AppScript::DialogButtonClicked(int dialogId, int itemId, int /*how*/)
         }
     } else if (dialogId == kNewsDialog && opens) {
         ShowURL(_pendingLink);
+    } else if (dialogId == kFileNoticeDialog && _menuUnusable) {
+        // The menu offers no way on: the program ends as its quit button ends it.
+        ChangeState(kQuit);
     }
 }
 

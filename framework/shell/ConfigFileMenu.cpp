@@ -143,8 +143,7 @@ MenuButtonInfo* ConfigFileMenu::ReadButton(const std::string& section, int defau
 
 void ConfigFileMenu::ReadStartButtons()
 {
-    _numStartButtons =
-        std::min(V::Int(*this, "background", "numstartbuttons", 0), kMaxStartButtons);
+    _numStartButtons = V::Count(*this, "background", "numstartbuttons", 0, kMaxStartButtons);
     for (int i = 1; i <= _numStartButtons; ++i) {
         const std::string section = Numbered("startbutton%d", i);
         // An empty img leaves the button out; an absent one ("0") keeps it, without a picture.
@@ -164,10 +163,13 @@ void ConfigFileMenu::ReadStartButtons()
 void ConfigFileMenu::ReadAnimations()
 {
     const std::string section = "animations";
-    _numAnimations = V::Int(*this, section, "num", 0);
+    _numAnimations = V::Count(*this, section, "num", 0, kMaxAnimations);
     for (int i = 1; i <= _numAnimations; ++i) {
         const std::string img = Numbered("anim%dimg", i);
-        if (V::Text(*this, section, img, "0").empty()) {
+        // An animation without a picture would be a sprite that shows nothing: one whose key is
+        // empty, absent or "0" is left out.
+        const std::string file = V::Text(*this, section, img, "");
+        if (file.empty() || file == "0") {
             continue;
         }
         auto* anim = new MenuAnimInfo;

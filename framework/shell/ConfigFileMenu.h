@@ -20,6 +20,8 @@ class FRAMEWORK_API ConfigFileMenu : public ConfigFile
 {
 public:
     static constexpr int kMaxStartButtons = 10;
+    // The menu's looping animations: a screen holds a few.
+    static constexpr int kMaxAnimations = 64;
 
     // parent answers what the file misses (the theme); yieldWhileLoading pauses before each
     // image and font.
@@ -62,7 +64,7 @@ public:
     MenuButtonInfo* _optionsButton = nullptr;
     MenuButtonInfo* _rulesButton = nullptr;
     MenuButtonInfo* _quitButton = nullptr;
-    // As read; the records are the animations actually described.
+    // As read, at most kMaxAnimations; the records are the animations that name a picture.
     int _numAnimations = 0;
     std::vector<MenuAnimInfo*> _animations;
     // As read, at most kMaxStartButtons; the records are the buttons actually described, the

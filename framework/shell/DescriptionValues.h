@@ -20,6 +20,19 @@ public:
     {
         return static_cast<double>(file.Value(section, key, defaultValue, true)) != 0.0;
     }
+    // A count of records to read, held to 0..most: a description names a handful, and a huge
+    // count would have the reader make records for ever. A count out of range is logged.
+    static int Count(ConfigFile& file, const std::string& section, const std::string& key,
+                     double defaultValue, int most)
+    {
+        const int count = Int(file, section, key, defaultValue);
+        const int bounded = count < 0 ? 0 : (count > most ? most : count);
+        if (bounded != count) {
+            file.DebugVar(-1, "%s %s=%d out of range, using %d", section.c_str(), key.c_str(),
+                          count, bounded);
+        }
+        return bounded;
+    }
     static std::string Text(ConfigFile& file, const std::string& section, const std::string& key,
                             const std::string& defaultValue)
     {

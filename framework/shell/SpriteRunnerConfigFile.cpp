@@ -1,6 +1,7 @@
 #include "framework/shell/SpriteRunnerConfigFile.h"
 
 #include "framework/media/Font.h"
+#include "framework/shell/DescriptionValues.h"
 
 #include <cstdio>
 
@@ -42,12 +43,21 @@ SpriteRunnerConfigFile::SpriteRunnerConfigFile(const std::string& file)
             std::make_unique<Font>(_subtitleFontFile, _subtitleFontSize, _subtitleFontStyle);
     }
 
-    _num = ReadInt("animations", "num", 0);
+    _num = DescriptionValues::Count(*this, "animations", "num", 0, kMaxAnimations);
+    // A record whose image key is absent keeps its place, so that the sprites after it keep
+    // their numbers; after the last one that names a picture such records would only be sprites
+    // that show nothing, and are left out.
+    size_t named = 0;
     for (int i = 0; i < _num; ++i) {
+        const bool hasImageKey = _values.count("animations/" + AnimKey(i, "img")) != 0;
         if (auto record = ReadAnim(i)) {
             _anims.push_back(std::move(record));
+            if (hasImageKey) {
+                named = _anims.size();
+            }
         }
     }
+    _anims.resize(named);
 }
 
 SpriteRunnerConfigFile::~SpriteRunnerConfigFile()

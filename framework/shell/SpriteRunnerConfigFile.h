@@ -19,6 +19,9 @@ class Font;
 class FRAMEWORK_API SpriteRunnerConfigFile : public ConfigFile
 {
 public:
+    // The most animation records read: a scene moves a handful of sprites.
+    static constexpr int kMaxAnimations = 64;
+
     // A missing file reads as all defaults: background "0", that is no animation.
     explicit SpriteRunnerConfigFile(const std::string& file);
     ~SpriteRunnerConfigFile() override;
@@ -26,8 +29,9 @@ public:
     std::string _background = "0";
     int _bgOffset = 0;
     Color _bgColor{0, 0, 0, 255};
-    // The count the file gives; records with an empty image value are dropped, so _anims may be
-    // shorter.
+    // The count the file gives, held to 0..kMaxAnimations; records with an empty image value are
+    // dropped, and so are those without an image key after the last one with a picture, so _anims
+    // may be shorter.
     int _num = 0;
     int _seconds = 60;
     int _frameMillis = 500;

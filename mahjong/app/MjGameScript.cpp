@@ -44,6 +44,8 @@ MjGameScript::MjGameScript(Framework* app, GameTime* clock)
 
 MjGameScript::~MjGameScript()
 {
+    // The menu loader writes into descriptions of this class too.
+    FinishLoaders();
     EndGame(false);
     // The menu's loader makes these whether or not a game ever starts: they go with the script,
     // not with a game.
@@ -253,7 +255,7 @@ void MjGameScript::DoFrame()
         return;
     }
     _screen->CheckAutoPause();
-    _screen->TellSaveFailures();
+    _screen->TellFileNotices();
 }
 
 void MjGameScript::KeyPressed(int key)
@@ -295,6 +297,10 @@ int MjGameScript::LoadSceneAnimation(bool onThread)
 void MjGameScript::WaitOnThreads()
 {
     AppScript::WaitOnThreads();
+    // Within the same bound: a scene still loading is left to end with the program.
+    if (_sceneLoader != nullptr && !AwaitLoaderAtExit(*_sceneLoader)) {
+        return;
+    }
     ReapSceneLoader(true);
 }
 

@@ -101,8 +101,8 @@ public:
     // at stake.
     void ShowPrompt(int id);
 
-    // After every frame: the board screen's pause check and its report of failed saves while a
-    // game runs.
+    // After every frame: the board screen's pause check and its notices of the player's files
+    // while a game runs.
     void DoFrame();
     void KeyPressed(int key);
     int LoadGameConfigs(bool onThread);

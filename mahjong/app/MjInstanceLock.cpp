@@ -1,11 +1,11 @@
 #include "mahjong/app/MjInstanceLock.h"
 
+#include "framework/core/DataFile.h"
 #include "framework/core/LogFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -23,7 +23,9 @@ MjInstanceLock::Result MjInstanceLock::Acquire(const std::string& folder, std::s
         shown = getcwd(here, sizeof here) != nullptr ? std::string(here) : std::string(".");
     }
     const std::string path = folder.empty() ? std::string(kFileName) : folder + "/" + kFileName;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    // A held marker is a regular file of its own: it is kept. Anything else at the name (a link,
+    // a FIFO, a second name of a file elsewhere) is replaced, never followed or emptied.
+    const int fd = DataFile::OpenOwn(path, false);
     if (fd < 0) {
         *message = "Cannot create " + std::string(kFileName) + " in the folder " + shown + ": " +
                    std::strerror(errno);

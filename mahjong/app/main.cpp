@@ -31,6 +31,10 @@ int main(int argc, char** argv)
 
     Mahjong* app = new (std::nothrow) Mahjong();
     const int rc = Application::Execute(argc, argv);
+    if (app != nullptr && app->LoaderLeftAtWork()) {
+        // Deleting the application would free what the loader still uses.
+        app->EndLeavingLoaders(rc);
+    }
     delete app;
     std::exit(rc);
 }

@@ -1,6 +1,7 @@
 // MjLayout: construction, layout files, centring, drawing order and cell operations.
 #include "mahjong/board/MjLayout.h"
 
+#include "framework/core/DataFile.h"
 #include "framework/media/Image.h"
 #include "framework/stage/Cast.h"
 #include "mahjong/board/MjBoardSettings.h"
@@ -10,8 +11,6 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <fstream>
-#include <sstream>
 
 MjLayout::Shared::Shared()
 {
@@ -32,6 +31,8 @@ void MjLayout::ResetShared()
 namespace {
 
 const char kNoTitle[] = "Layout Title Missing";
+// The most of a skipped line that the log shows: a damaged file's line can be megabytes long.
+constexpr size_t kMostLoggedLine = 80;
 
 // The integer at the start of text as atoi reads it, held within int range.
 int LeadingInt(const std::string& text)
@@ -190,12 +191,12 @@ void MjLayout::Clear()
 
 void MjLayout::Load(const std::string& fileName)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    std::stringstream text;
-    if (in) {
-        text << in.rdbuf();
+    std::string text;
+    if (DataFile::Read(fileName, DataFile::kMostLayoutBytes, text) ==
+        DataFile::Outcome::kUnreadable) {
+        DataFile::ReportUnread(*this, fileName);
     }
-    LoadText(text.str());
+    LoadText(text);
 }
 
 void MjLayout::LoadText(const std::string& text)
@@ -223,6 +224,11 @@ void MjLayout::LoadText(const std::string& text)
         }
         return false;
     };
+    // A damaged file can skip a position on every other line: the log gets one line for the
+    // file, naming the first.
+    int skipped = 0;
+    size_t firstSkippedLine = 0;
+    std::string firstSkipped;
     const std::vector<std::string> lines = SplitLines(text);
     for (size_t n = 0; n < lines.size(); ++n) {
         const std::string& line = lines[n];
@@ -253,12 +259,19 @@ void MjLayout::LoadText(const std::string& text)
         p.code = value / 100 - 1;
         p.level = value % 100;
         if (!Acceptable(p) || overlaps(p, false)) {
-            DebugVar(-1, "Layout Position Skipped - %s line %d: %s", _fileName.c_str(),
-                     static_cast<int>(valueLine), line.c_str());
+            if (skipped++ == 0) {
+                firstSkippedLine = valueLine;
+                firstSkipped = line.substr(0, kMostLoggedLine);
+            }
             continue;
         }
         overlaps(p, true);
         positions.push_back(p);
+    }
+    if (skipped > 0) {
+        DebugVar(-1, "Layout Positions Skipped - %s: %d of %d, the first at line %d: %s",
+                 _fileName.c_str(), skipped, skipped + static_cast<int>(positions.size()),
+                 static_cast<int>(firstSkippedLine), firstSkipped.c_str());
     }
     _positions = positions;
     Place(_positions);

@@ -84,6 +84,11 @@ public:
     bool ShowHint(bool shadeUnmatchable);
     int FreeCount(int type) const;
     int PairsAvailable(int type) const;
+    // Whether a press on some tile of the board now would use a power of this type (for a clone
+    // or swapper: a first tile and a second of another type).
+    bool PowerHasTarget(int powerType) const;
+    // PairsAvailable, but a free power that nothing on the board would take is no move.
+    int MovesAvailable(int type) const;
     int UpdateFree();
     bool OnlySpecialsLeft() const;
     void SetSpecialKind(int type, int i, int j, int k);

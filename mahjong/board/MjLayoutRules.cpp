@@ -3,6 +3,7 @@
 #include "mahjong/board/MjBoardSettings.h"
 #include "mahjong/board/MjGridTile.h"
 #include "mahjong/board/MjLayout.h"
+#include "mahjong/board/MjPowerRules.h"
 #include "mahjong/board/MjTileTypes.h"
 
 #include <algorithm>
@@ -71,6 +72,54 @@ int MjLayout::PairsAvailable(int type) const
         return count / _matchSize;
     }
     return 0;
+}
+
+bool MjLayout::PowerHasTarget(int powerType) const
+{
+    if (!MjPowerRules::IsPower(powerType)) {
+        return false;
+    }
+    // The verdict of a press on each tile of the board, with the first tile's type for the second
+    // press of a two-tile power (-1: the first press).
+    const auto used = [this, powerType](int index, int firstType) {
+        const MjCell& cell = _cells[index];
+        if (cell.state != MjCell::kOrigin || cell.tile == nullptr) {
+            return false;
+        }
+        int i, j, k;
+        IndexToCell(index, i, j, k);
+        return MjPowerRules::Judge(powerType, cell.tile->GetType(), FreeState(i, j, k),
+                                   IsFullyCovered(i, j, k),
+                                   firstType) == MjPowerRules::Verdict::kUsed;
+    };
+    const bool twoTiles = MjPowerRules::TakesTwoTiles(powerType);
+    bool firstTried[MjTileTypes::kPlayTypes] = {};
+    for (int first : _origins) {
+        if (!used(first, -1)) {
+            continue;
+        }
+        if (!twoTiles) {
+            return true;
+        }
+        // The second tile depends on the first only through its type.
+        const int firstType = _cells[first].tile->GetType();
+        if (firstType < 0 || firstType >= MjTileTypes::kPlayTypes || firstTried[firstType]) {
+            continue;
+        }
+        firstTried[firstType] = true;
+        for (int second : _origins) {
+            if (used(second, firstType)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int MjLayout::MovesAvailable(int type) const
+{
+    const int pairs = PairsAvailable(type);
+    return pairs < 0 && !PowerHasTarget(type) ? 0 : pairs;
 }
 
 void MjLayout::SetSpecialKind(int type, int i, int j, int k)
@@ -196,7 +245,7 @@ bool MjLayout::ShowHint(bool shadeUnmatchable)
     }
     if (shadeUnmatchable) {
         for (int type = 0; type < MjTileTypes::kPlayTypes; ++type) {
-            const bool matchable = PairsAvailable(type) != 0;
+            const bool matchable = MovesAvailable(type) != 0;
             for (int n = 0; n < listedCount[type]; ++n) {
                 if (matchable) {
                     listed[type][n]->ShowFace();
@@ -208,11 +257,12 @@ bool MjLayout::ShowHint(bool shadeUnmatchable)
         }
         return true;
     }
+    int moves[MjTileTypes::kPlayTypes];
     int matches = 0, specials = 0;
     for (int type = 0; type < MjTileTypes::kPlayTypes; ++type) {
-        const int pairs = PairsAvailable(type);
-        matches += pairs > 0 ? 1 : 0;
-        specials += pairs < 0 ? 1 : 0;
+        moves[type] = MovesAvailable(type);
+        matches += moves[type] > 0 ? 1 : 0;
+        specials += moves[type] < 0 ? 1 : 0;
     }
     const bool ordinary = matches > 0;
     const int n = ordinary ? matches : specials;
@@ -226,7 +276,7 @@ bool MjLayout::ShowHint(bool shadeUnmatchable)
     }
     int place = 0;
     for (int type = 0; type < MjTileTypes::kPlayTypes; ++type) {
-        const int pairs = PairsAvailable(type);
+        const int pairs = moves[type];
         if (ordinary ? pairs < 1 : pairs != -1) {
             continue;
         }
@@ -269,7 +319,7 @@ int MjLayout::UpdateFree()
     }
     int sum = 0, specials = 0;
     for (int type = 0; type < MjTileTypes::kPlayTypes; ++type) {
-        const int pairs = PairsAvailable(type);
+        const int pairs = MovesAvailable(type);
         sum += pairs > 0 ? pairs : 0;
         specials += pairs < 0 ? 1 : 0;
     }

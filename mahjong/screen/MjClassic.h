@@ -15,6 +15,7 @@
 #include "mahjong/scene/SceneBackgroundListener.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,6 +158,10 @@ public:
     static constexpr int kMapSprites = 16;
     static constexpr int kMapLevelImages = 12;
     static constexpr int kMapStepImages = 60;
+    // The chooser's nameplates end in a gold stud at each side: a name keeps this clear of
+    // each end. Names are set no smaller than kSmallestNameSize to fit.
+    static constexpr int kPlateStudRoom = 12;
+    static constexpr int kSmallestNameSize = 10;
     static constexpr int kModeTiles = 6;
     static constexpr int kInfoLines = 6;
     static constexpr int kDefaultPuzzleCount = 62;
@@ -206,6 +211,9 @@ public:
     static constexpr int kTimesUpDialog = 110;
     static constexpr int kQuestLostDialog = 115;
     static constexpr int kOfferLifeDialog = 119;
+    // The notice of the player's files over the board chooser: answered, it leaves the chooser
+    // as it is.
+    static constexpr int kFileNoticeDialog = 121;
     // The fuse burns one column per step down to this count; from it on the ending image shows,
     // until the count passes kClockLastStep.
     static constexpr int kFuseLastStep = 10;
@@ -285,10 +293,11 @@ public:
     void HideBoard(int reason);
     void ShowBoard(int reason);
     void CheckAutoPause();
-    // After every frame, as CheckAutoPause: saves of the player's files that failed since the
-    // last look are told in a popup that pauses the board as the pause popup does, once the
-    // board is in play with no dialog over it.
-    void TellSaveFailures();
+    // After every frame, as CheckAutoPause: the files that could not be read and the saves of
+    // the player's files that failed since the last look are told in a popup, with no dialog up:
+    // over a complete page of the chooser, which it leaves as it is, or over the board in play,
+    // which it pauses as the pause popup does.
+    void TellFileNotices();
     void HideButtons();
     void HideBoardSprites();
     void FadeInBoardButtons();
@@ -331,6 +340,8 @@ public:
     // --- selection screens, modes, scenes and the progress map
     void ShowSelectionScreen(int choice);
     void LeaveSelectionScreen(bool resume);
+    // Whether a page of the chooser shows, complete.
+    bool SelectionPageShown() const;
     void MakeSelectionCell(int column, int row, int x, int y);
     void DrawSelectionBackground();
     // The six mode tiles (boards kind outside the quest) and the mode help lines; made when the
@@ -341,6 +352,9 @@ public:
     // Moves a label so that its text box is centred on the sprite (a nameplate or plate); a
     // missing label or sprite is left alone.
     static void CentreOnPlate(MjTextLabel* label, CastMember* plate);
+    // Gives a chooser name the look's name font, or a smaller size of it when the name is wider
+    // than its plate between the studs.
+    void FitNameToPlate(MjTextLabel* label, CastMember* plate);
     void ShowModeText(MjTile* tile, bool entering, int unused1, int unused2);
     void SetSceneChoice(int scene);
     void BuildSpiritMap(int board);
@@ -431,6 +445,8 @@ public:
     int _selectionKind = 0;
     std::string _selectionTitle;
     std::unique_ptr<Font> _fonts[kFonts];
+    // Smaller sizes of the chooser's name font, by size, made when a name needs one.
+    std::map<int, std::unique_ptr<Font>> _nameFonts;
     std::unique_ptr<Image> _highlightImage;
     MjTile* _selected[kSelectionSlots] = {}; // borrowed from the grid
     MjTile* _lastTile = nullptr;             // borrowed from the grid
@@ -562,7 +578,7 @@ private:
     int MatchSize() const;
     void RefuseTile();
     void StartBoardClock();
-    bool DispatchPower(MjTile* power, MjTile* target, int button);
+    void DispatchPower(MjTile* power, MjTile* target, int button);
     void MakeMatch(MjTile* target);
     void AfterMatch();
     void ShowQuestPopup(const std::string& name, int x, int y);

@@ -5,6 +5,7 @@
 #include "framework/core/Framework.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Image.h"
+#include "framework/shell/AppScript.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberButton.h"
 #include "framework/stage/GameTime.h"
@@ -55,8 +56,8 @@ constexpr int kPopupPlain = 0;
 constexpr int kPopupOutsideCloses = 1;
 constexpr int kPopupNoFade = 2;
 constexpr int kCentred = -1;
-// The popup file's section of the notice of failed saves (its frame and OK button).
-constexpr const char* kSaveFailedSection = "savefailed";
+// The popup file's section of the notice of the player's files (its frame and OK button).
+constexpr const char* kFileNoticeSection = "savefailed";
 
 // The replay button's value of a right press, which ends the board at once in cheat mode.
 constexpr int kEndNowValue = 3;
@@ -66,7 +67,6 @@ constexpr int kUndoItem = 1;
 constexpr int kSameDealItem = 2;
 constexpr int kNewSeedItem = 3;
 constexpr int kFirstItem = 1;
-constexpr int kMoviesState = 16;
 
 constexpr int kCheatKey = 1;
 constexpr int kBackspace = 8;
@@ -295,6 +295,8 @@ void MjClassic::DialogButtonClicked(int dialogId, int itemId, int value)
         MjTile::SetAllHop(false);
         ShowBoard(kShowAfterPause);
         return;
+    case kFileNoticeDialog:
+        return;
     case kCommandPopupDialog:
         ShowBoard(kShowAfterCommand);
         return;
@@ -313,7 +315,8 @@ void MjClassic::DialogButtonClicked(int dialogId, int itemId, int value)
         return;
     case kMoviesDialog:
         if (itemId == kFirstItem) {
-            _host.ChangeState(kMoviesState, 0);
+            // The shell's quit, at the next frame: a change with no delay would never come.
+            _host.ChangeState(AppScript::kQuit, 1);
         } else {
             ShowBoard(kShowAfterMovies);
         }
@@ -572,20 +575,30 @@ void MjClassic::CheckAutoPause()
     }
 }
 
-void MjClassic::TellSaveFailures()
+void MjClassic::TellFileNotices()
 {
-    if (_inPlay == 0 || _buttonsDisabled != 0 || _cast == nullptr ||
-        _cast->GetDialog() != nullptr) {
+    if (_cast == nullptr || _cast->GetDialog() != nullptr) {
+        return;
+    }
+    const bool chooser = SelectionPageShown();
+    if (!chooser && (_inPlay == 0 || _buttonsDisabled != 0)) {
         return;
     }
     std::string text;
-    for (const std::string& line : ConfigFile::TakeFileNotices(false)) {
+    // The files read as the game started are told here, where what they held shows missing;
+    // those handed out here are not told again on the menu.
+    for (const std::string& line : ConfigFile::TakeFileNotices(true)) {
         // "@" ends a line of a popup's text.
         text += (text.empty() ? "" : "@") + line;
     }
     if (text.empty()) {
         return;
     }
-    _host.ShowPopup(kSaveFailedSection, kPausePopupId, kPopupPlain, kCentred, kCentred, text);
+    if (chooser) {
+        _host.ShowPopup(kFileNoticeSection, kFileNoticeDialog, kPopupPlain, kCentred, kCentred,
+                        text);
+        return;
+    }
+    _host.ShowPopup(kFileNoticeSection, kPausePopupId, kPopupPlain, kCentred, kCentred, text);
     HideBoard(kHideForPause);
 }

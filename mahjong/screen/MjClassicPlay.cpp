@@ -6,6 +6,7 @@
 #include "framework/stage/CastMemberButton.h"
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjMoves.h"
+#include "mahjong/board/MjPowerRules.h"
 #include "mahjong/board/MjScoring.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
@@ -22,11 +23,6 @@ namespace {
 
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 3;
-// Power classes: which targets the selected power accepts.
-constexpr int kAnyFreeTarget = -1;
-constexpr int kAnyTarget = 0;
-constexpr int kFreeTarget = 1;
-constexpr int kCoveredTarget = 2;
 constexpr int kTrayMs = 500;
 constexpr int kTrayPriority = 20;
 constexpr int kSameTypeBonus = 25;
@@ -67,25 +63,6 @@ const char* PowerCue(int type)
         return "CFG_MAGNET";
     default:
         return nullptr;
-    }
-}
-
-int PowerClass(int selectedType)
-{
-    switch (selectedType) {
-    case MjTileTypes::kDeepMagnetType:
-        return kCoveredTarget;
-    case MjTileTypes::kSwapperType:
-    case MjTileTypes::kMagnetType:
-        return kAnyTarget;
-    case MjTileTypes::kDownType:
-    case MjTileTypes::kUpType:
-    case MjTileTypes::kCloneType:
-    case MjTileTypes::kTyphoonType:
-    case MjTileTypes::kWandType:
-        return kFreeTarget;
-    default:
-        return kAnyFreeTarget;
     }
 }
 
@@ -173,31 +150,25 @@ void MjClassic::TileMouseDown(MjTile* tile, int button, int x, int y)
         return;
     }
     const int selectedType = power != nullptr ? power->GetType() : -1;
-    const int powerClass = power != nullptr ? PowerClass(selectedType) : kAnyFreeTarget;
     const int targetType = tile->GetType();
     const int i = tile->GridI(), j = tile->GridJ(), k = tile->GridK();
-    const int freeState = _layout->FreeState(i, j, k);
-    const bool covered = _layout->IsFullyCovered(i, j, k);
-
-    if (targetType == MjTileTypes::kBrickType) {
-        if (selectedType == MjTileTypes::kFuseType && freeState != MjLayout::kCoveredAbove) {
-            Fuse(power, tile);
-        } else {
-            RefuseTile();
-        }
-        return;
-    }
-    if (freeState != MjLayout::kFree &&
-        (powerClass == kFreeTarget || powerClass == kAnyFreeTarget)) {
+    const int firstType =
+        power != nullptr && MjPowerRules::TakesTwoTiles(selectedType) && _selected[1] != nullptr
+            ? _selected[1]->GetType()
+            : -1;
+    switch (MjPowerRules::Judge(selectedType, targetType, _layout->FreeState(i, j, k),
+                                _layout->IsFullyCovered(i, j, k), firstType)) {
+    case MjPowerRules::Verdict::kRefused:
         RefuseTile();
         return;
-    }
-    if ((powerClass == kCoveredTarget && !covered) || (covered && powerClass != kCoveredTarget)) {
-        RefuseTile();
+    case MjPowerRules::Verdict::kDeclined:
+        Reselect(tile);
         return;
-    }
-    if (power != nullptr && DispatchPower(power, tile, button)) {
+    case MjPowerRules::Verdict::kUsed:
+        DispatchPower(power, tile, button);
         return;
+    case MjPowerRules::Verdict::kOrdinary:
+        break;
     }
     if (selectedType > MjTileTypes::kYinYangType && targetType == selectedType &&
         targetType != MjTileTypes::kPlainSpecialType) {
@@ -266,41 +237,28 @@ void MjClassic::TileMouseDown(MjTile* tile, int button, int x, int y)
     }
 }
 
-bool MjClassic::DispatchPower(MjTile* power, MjTile* target, int /*button*/)
+void MjClassic::DispatchPower(MjTile* power, MjTile* target, int /*button*/)
 {
-    const int type = power->GetType();
-    const int targetType = target->GetType();
-    const bool ordinary = targetType < MjTileTypes::kYinYangType;
-    switch (type) {
+    switch (power->GetType()) {
+    case MjTileTypes::kFuseType:
+        Fuse(power, target);
+        return;
     case MjTileTypes::kTyphoonType:
-        if (ordinary) {
-            Typhoon(power, target);
-            return true;
-        }
-        return false;
+        Typhoon(power, target);
+        return;
     case MjTileTypes::kMagnetType:
     case MjTileTypes::kDeepMagnetType:
-        if (ordinary) {
-            Magnet(power, target);
-            return true;
-        }
-        return false;
+        Magnet(power, target);
+        return;
     case MjTileTypes::kDownType:
     case MjTileTypes::kUpType:
     case MjTileTypes::kWandType:
-        if (!MjTileTypes::IsSuited(targetType) || !RankPower(power, target)) {
-            Reselect(target);
-        }
-        return true;
+        RankPower(power, target);
+        return;
     case MjTileTypes::kCloneType:
     case MjTileTypes::kSwapperType:
-        if (!ordinary) {
-            return false;
-        }
         if (_selected[1] != nullptr) {
-            if (_selected[1]->GetType() == targetType) {
-                Reselect(target);
-            } else if (type == MjTileTypes::kCloneType) {
+            if (power->GetType() == MjTileTypes::kCloneType) {
                 Clone(power, _selected[1], target);
             } else {
                 Swap(power, _selected[1], target);
@@ -310,9 +268,9 @@ bool MjClassic::DispatchPower(MjTile* power, MjTile* target, int /*button*/)
         } else {
             DebugVar(-1, "Should Never Happen in On Mouse Up %d", _selectedCount);
         }
-        return true;
+        return;
     default:
-        return false;
+        return;
     }
 }
 

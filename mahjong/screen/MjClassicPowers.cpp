@@ -4,6 +4,7 @@
 #include "framework/stage/CastMemberImage.h"
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjMoves.h"
+#include "mahjong/board/MjPowerRules.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/board/MjTileTypes.h"
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kHighestRank = MjTileTypes::kRanks - 1;
 
 constexpr int kPowerFlightMs = 500;
 constexpr int kTyphoonStaggerMs = 50;
@@ -100,25 +99,11 @@ bool MjClassic::RankPower(MjTile* power, MjTile* target)
         return false;
     }
     const int t = target->GetType();
-    const int powerType = power->GetType();
-    if (t < 0 || t >= MjTileTypes::kSuitedTypes) {
+    const int newType = MjPowerRules::RankedType(power->GetType(), t);
+    if (newType < 0) {
         return false;
     }
-    const bool wand = powerType == MjTileTypes::kWandType;
-    int newType = t;
-    if (powerType == MjTileTypes::kUpType) {
-        if (t % MjTileTypes::kRanks == kHighestRank) {
-            return false;
-        }
-        newType = t + 1;
-    } else if (powerType == MjTileTypes::kDownType) {
-        if (t % MjTileTypes::kRanks == 0) {
-            return false;
-        }
-        newType = t - 1;
-    } else if (!wand) {
-        return false;
-    }
+    const bool wand = power->GetType() == MjTileTypes::kWandType;
 
     ++_groupCounter;
     _moves->BeginGroup();

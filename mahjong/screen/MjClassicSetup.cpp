@@ -98,6 +98,9 @@ void MjClassic::SetupBoard(int /*reason*/, int seed, int startMode, const std::s
                                          _tileSets[_puzzleTileSet].sheet.get(), _rules.matchSize,
                                          _rules.doubleLayers);
     _layout->SetTileFactory(TileFactory());
+    // A layout that could not be read, or whose every position was skipped, deals an empty board
+    // that can be neither played nor won.
+    const bool noBoard = _layout->TileCount() == 0;
     ApplyPlayMode();
     _deal->SetRules(_rules);
 
@@ -148,6 +151,13 @@ void MjClassic::SetupBoard(int /*reason*/, int seed, int startMode, const std::s
     }
     if (_cast != nullptr) {
         _cast->SetInputCatcher(this);
+    }
+    if (noBoard) {
+        // As for a look or a puzzle set that cannot be read: back to the menu, which names the
+        // file.
+        DebugVar(-1, "%s holds no board; the game cannot go on", _layoutFile.c_str());
+        ConfigFile::NoteUnread(_layoutFile);
+        _host.LeaveGame();
     }
 }
 

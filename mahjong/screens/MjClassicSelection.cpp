@@ -254,6 +254,7 @@ void MjClassic::LoadPreviewBoard()
     MakeSelectionCell(column, row, x, y);
     if (auto* label = dynamic_cast<MjTextLabel*>(_cellSprites[kLabelRow][place])) {
         label->SetText(title);
+        FitNameToPlate(label, _cellSprites[kNameplateRow][place]);
     }
 
     CastMember* normal = _cellSprites[kNormalRow][place];
@@ -264,6 +265,8 @@ void MjClassic::LoadPreviewBoard()
             bright->Show();
             if (_selectionKind == 0 && _infoLines[0] != nullptr) {
                 _infoLines[0]->SetText(title);
+                FitNameToPlate(_infoLines[0], _cellSprites[kNameplateRow][kCentrePlace]);
+                CentreOnPlate(_infoLines[0], _cellSprites[kNameplateRow][kCentrePlace]);
             }
         } else if (p > shared.selectableLimit || !exists) {
             static_cast<CastMemberImage*>(normal)->BlitInto(_cellDarkImage.get(), 0, 0);
@@ -729,6 +732,7 @@ void MjClassic::ShowSelectionScreen(int choice)
             }
             _infoLines[0]->SetColorBoth(kChosenColour);
             _infoLines[0]->SetText(label->GetText());
+            FitNameToPlate(_infoLines[0], _cellSprites[kNameplateRow][kCentrePlace]);
             _infoLines[0]->Show();
         }
     }
@@ -756,6 +760,11 @@ void MjClassic::ShowSelectionScreen(int choice)
     }
 }
 
+bool MjClassic::SelectionPageShown() const
+{
+    return _selectionSprites[kPlaySlot] != nullptr && _pageReady != 0;
+}
+
 void MjClassic::CentreOnPlate(MjTextLabel* label, CastMember* plate)
 {
     if (label == nullptr || plate == nullptr) {
@@ -767,6 +776,38 @@ void MjClassic::CentreOnPlate(MjTextLabel* label, CastMember* plate)
     const int textH = font != nullptr ? font->TextDim(label->GetText()).GetH() : label->GetH();
     label->Move(plate->GetX() + (plate->GetW() - label->GetW()) / 2,
                 plate->GetY() + (plate->GetH() - textH) / 2, false);
+}
+
+void MjClassic::FitNameToPlate(MjTextLabel* label, CastMember* plate)
+{
+    const int index = ConfigInt(_config, "ReplayText", "font", 0);
+    if (label == nullptr || plate == nullptr || index < 0 || index >= kFonts ||
+        _fonts[index] == nullptr) {
+        return;
+    }
+    // Labels move from page to page: each name starts again from the look's own size.
+    const std::string text = label->GetText();
+    const int room = plate->GetW() - 2 * kPlateStudRoom;
+    Font* font = _fonts[index].get();
+    if (font->TextDim(text).GetW() > room) {
+        const std::string section = "font" + std::to_string(index);
+        const std::string file = ConfigText(_config, section, "name", "fonts/MahJongNum.ttf");
+        const int style = ConfigInt(_config, section, "style", 0);
+        for (int size = ConfigInt(_config, section, "size", 0) - 1; size >= kSmallestNameSize;
+             --size) {
+            std::unique_ptr<Font>& smaller = _nameFonts[size];
+            if (smaller == nullptr) {
+                smaller = std::make_unique<Font>(file, size, style);
+            }
+            font = smaller.get();
+            if (font->TextDim(text).GetW() <= room) {
+                break;
+            }
+        }
+    }
+    if (label->GetFont() != font) {
+        label->SetFont(font);
+    }
 }
 
 void MjClassic::LeaveSelectionScreen(bool resume)

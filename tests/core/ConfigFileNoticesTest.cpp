@@ -122,6 +122,58 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadCase{"PlainFolderWithoutCopy", "folder", false, "t.cfg", nullptr,
                                  "none", "t.cfg could not be read"}));
 
+// A FIFO at a configuration's name made the game wait for good at its start; a link to /dev/zero
+// made it read until memory ran out and abort at every start. Each is a file that cannot be read.
+TEST(ConfigFileUnread, FifoOrEndlessDeviceIsRefusedAtOnce)
+{
+    struct Case
+    {
+        const char* planted;
+        const char* how;
+        bool plainObject;
+        const char* readable; // beside it, or null
+        const char* entries;
+    };
+    const Case cases[] = {
+        {"t.cfg", "fifo", true, nullptr, "none"},
+        {"t.cfg", "zero", true, nullptr, "none"},
+        // No copy is made from it.
+        {"t.cfg", "fifo", false, nullptr, "none"},
+        {"t.cfg", "zero", false, nullptr, "none"},
+        // The plain file stands in for the copy, which is left as it is.
+        {"t.cfge", "fifo", false, "t.cfg", "old"},
+        {"t.cfge", "zero", false, "t.cfg", "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.planted) + " " + c.how + (c.plainObject ? " plain" : ""));
+        std::remove("t.cfg");
+        std::remove("t.cfge");
+        ForgetNotices();
+        if (c.readable != nullptr) {
+            ASSERT_TRUE(WriteFile(c.readable, "[s]\nk=old\n"));
+        }
+        testsupport::Planted planted(c.planted, c.how, "[s]\nk=fifo\n");
+        const std::string seen = testsupport::RunBounded([&] {
+            ConfigFile cfg("t.cfg", false, c.plainObject, false);
+            cfg.Write("s", "other", "new");
+            const bool flushed = cfg.Flush();
+            return "entries=" + static_cast<std::string>(cfg.Value("s", "k", "none", true)) +
+                   (flushed ? " flushed" : " kept") +
+                   " notices=" + Joined(ConfigFile::TakeFileNotices(true));
+        });
+        EXPECT_EQ(seen, std::string("entries=") + c.entries + " kept notices=" + c.planted +
+                            " could not be read; nothing was changed.|");
+        EXPECT_EQ(
+            CountLogLines(std::string("-1 FILE NOT READ! IT IS LEFT AS IT IS - ") + c.planted), 1);
+        struct stat st;
+        ASSERT_EQ(lstat(c.planted, &st), 0);
+        EXPECT_EQ(std::string(c.how) == "fifo" ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode), true);
+        if (c.readable == nullptr) {
+            EXPECT_FALSE(FileExists("t.cfge"));
+        }
+    }
+}
+
 TEST(ConfigFileSave, FailuresKeepTheOldFileAndSayWhy)
 {
     struct Case
@@ -241,22 +293,31 @@ TEST(ConfigFileSave, APlayersFailureIsToldOnceUntilAWriteSucceeds)
 }
 
 // A scrambled copy that does not decode holds the player's best scores no more: the player is
-// told once which file it was, and where it went or that it was left as it is.
-TEST(ConfigFileNotices, ADamagedCopyIsNamedOnce)
+// told once which file it was, and where it went or that it was left as it is. Copies kept by
+// earlier damage are never moved over: the new one takes the next free name, and once every
+// name is taken it stays where it is.
+TEST(ConfigFileNotices, ADamagedCopyIsNamedOnceAndNeverKeptOverAnEarlierOne)
 {
     struct Case
     {
         const char* name;
-        const char* file;  // a file is named once per run: each case has its own
-        bool asideBlocked; // a folder holding a file at the name it would be moved to
-        const char* first;
-        const char* second; // the next object's, in the same run
+        const char* file; // a file is named once per run: each case has its own
+        int keptBefore;   // copies kept by earlier damage: names 0 .. keptBefore - 1 taken
+        std::string first;
+        std::string second; // the next object's, in the same run
     };
+    const int all = ConfigFile::kKeptAsideLimit;
     const Case cases[] = {
-        {"moved aside", "ann.plr0", false,
+        {"none kept before", "ann.plr0", 0,
          "ann.plr0e could not be read; it is kept as ann.plr0e.bad.|", ""},
+        {"one kept before", "cid.plr0", 1,
+         "cid.plr0e could not be read; it is kept as cid.plr0e.bad1.|", ""},
+        {"all but the last name taken", "dee.plr0", all - 1,
+         "dee.plr0e could not be read; it is kept as dee.plr0e.bad" + std::to_string(all - 1) +
+             ".|",
+         ""},
         // Never written over: the next save fails, and says so.
-        {"left in place", "bob.plr0", true, "bob.plr0e could not be read; nothing was changed.|",
+        {"every name taken", "bob.plr0", all, "bob.plr0e could not be read; nothing was changed.|",
          "Your progress could not be saved: bob.plr0e: it could not be read.|"},
     };
     const std::string damaged = "[records]\nt2p0=1740\nAnn has the best score\n";
@@ -265,9 +326,16 @@ TEST(ConfigFileNotices, ADamagedCopyIsNamedOnce)
         ForgetNotices();
         const std::string copy = std::string(c.file) + "e";
         ASSERT_TRUE(WriteFile(copy, damaged));
-        if (c.asideBlocked) {
-            ASSERT_EQ(mkdir((copy + ".bad").c_str(), 0755), 0);
-            ASSERT_TRUE(WriteFile(copy + ".bad/x", "x"));
+        // What each earlier damage held, told apart; one of them a folder, as a hand may leave.
+        auto earlier = [](int n) { return "earlier " + std::to_string(n) + "\n"; };
+        for (int n = 0; n < c.keptBefore; ++n) {
+            const std::string name = ConfigFile::KeptAsideName(copy, n);
+            if (n == 1) {
+                ASSERT_EQ(mkdir(name.c_str(), 0755), 0);
+                ASSERT_TRUE(WriteFile(name + "/x", earlier(n)));
+            } else {
+                ASSERT_TRUE(WriteFile(name, earlier(n)));
+            }
         }
         std::string told;
         for (int run = 0; run < 2; ++run) {
@@ -277,9 +345,42 @@ TEST(ConfigFileNotices, ADamagedCopyIsNamedOnce)
             progress.Flush();
             told += Joined(ConfigFile::TakeFileNotices(true)) + "\n";
         }
-        EXPECT_EQ(told, std::string(c.first) + "\n" + c.second + "\n");
-        EXPECT_EQ(ReadFile(c.asideBlocked ? copy : copy + ".bad"), damaged);
+        EXPECT_EQ(told, c.first + "\n" + c.second + "\n");
+        for (int n = 0; n < c.keptBefore; ++n) {
+            const std::string name = ConfigFile::KeptAsideName(copy, n);
+            EXPECT_EQ(ReadFile(n == 1 ? name + "/x" : name), earlier(n)) << name;
+        }
+        if (c.keptBefore < all) {
+            EXPECT_EQ(ReadFile(ConfigFile::KeptAsideName(copy, c.keptBefore)), damaged);
+            EXPECT_FALSE(FileExists(ConfigFile::KeptAsideName(copy, c.keptBefore + 1)));
+        } else {
+            EXPECT_EQ(ReadFile(copy), damaged);
+            EXPECT_FALSE(FileExists(copy + ".bad" + std::to_string(all)));
+        }
     }
+}
+
+// A copy damaged again later in the same run is a second loss: kept beside the first, which
+// still holds what it held, and told with its own name.
+TEST(ConfigFileNotices, ASecondDamageIsKeptBesideTheFirstAndToldAgain)
+{
+    ForgetNotices();
+    const std::string firstDamage = "[records]\nt2p0=1740\nAnn has the best score\n";
+    const std::string secondDamage = "[records]\nt2p0=2210\nAnn beat it\n";
+    std::string told;
+    for (const std::string& damaged : {firstDamage, secondDamage}) {
+        ASSERT_TRUE(WriteFile("eve.plr0e", damaged));
+        ConfigFile progress("eve.plr0", false, false, false);
+        progress.MarkAsPlayerData();
+        progress.Write("records", "t2p0", 900);
+        EXPECT_TRUE(progress.Flush());
+        told += Joined(ConfigFile::TakeFileNotices(true)) + "\n";
+    }
+    EXPECT_EQ(told, "eve.plr0e could not be read; it is kept as eve.plr0e.bad.|\n"
+                    "eve.plr0e could not be read; it is kept as eve.plr0e.bad1.|\n");
+    EXPECT_EQ(ReadFile("eve.plr0e.bad"), firstDamage);
+    EXPECT_EQ(ReadFile("eve.plr0e.bad1"), secondDamage);
+    EXPECT_EQ(CountLogLines("-1 ENCRYPTED FILE DAMAGED! KEPT AS eve.plr0e.bad1"), 1);
 }
 
 TEST(ConfigFileSave, AnObjectWithoutAFileNameStaysInMemory)

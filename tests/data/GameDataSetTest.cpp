@@ -796,6 +796,11 @@ std::vector<std::string> CheckBoard(const BoardEntry& entry, const LookBounds& l
         faults.push_back(std::to_string(bricks) + " bricks but " + std::to_string(fuses) +
                          " fuses to burn them");
     }
+    // Each fuse burns one brick: one more would have nothing to act on for the whole board.
+    if (fuses > bricks) {
+        faults.push_back(std::to_string(fuses) + " fuses but " + std::to_string(bricks) +
+                         " bricks for them to burn");
+    }
     const bool hasDeep = std::any_of(board.tiles.begin(), board.tiles.end(),
                                      [](const Tile& t) { return t.code == kDeep; });
     if (hasDeep && fullyCovered == 0) {
@@ -1635,7 +1640,9 @@ TEST_F(GameDataSet, PlacementRulesRefuseUnclearableLayouts)
         {"a preset face beside a tile to deal", with({{24, 0, 1, 27}, {30, 0, 1, 27}}), 2,
          "beside"},
         {"half a preset pair", with({{30, 8, 1, 27}}), 2, "whole group"},
-        {"a brick without a fuse", with({{0, 0, 2, kBrick}}), 2, "fuses"},
+        {"a brick without a fuse", with({{0, 0, 2, kBrick}}), 2, "fuses to burn"},
+        {"a fuse without a brick", with({{30, 8, 1, kFuse}}), 2, "bricks for them"},
+        {"a fuse beside its brick", with({{30, 8, 1, kFuse}, {10, 2, 2, kBrick}}), 2, nullptr},
         {"a magnet on a triple board", with({{30, 8, 1, kMagnet}}), 3, "triple"},
         {"a deep magnet beside open tiles", with({{24, 0, 1, kDeep}}), 2, "deep magnet"},
         {"a tall stack the deal cannot take", {{0, 0, 1, kDeal}, {0, 0, 2, kDeal}}, 2, "stuck"},

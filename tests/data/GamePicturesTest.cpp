@@ -140,8 +140,8 @@ const PictureSpec kPictures[] = {
     {"images/cell5.jpg", 220, 128, 1, 1, false},
     {"images/spiritmap.jpg", 800, 600, 16, 1, false},
     {"images/map_roll.png", 60, 600, 1, 1, true},
-    {"images/map_level1_color.jpg", 320, 200, 1, 1, false},
-    {"images/map_level2_color.jpg", 320, 200, 1, 1, false},
+    {"images/map_level1_color.jpg", 458, 312, 1, 1, false},
+    {"images/map_level2_color.jpg", 448, 382, 1, 1, false},
     {"images/map_step01.gif", 24, 24, 1, 1, true},
     {"images/map_step02.gif", 24, 24, 1, 1, true},
     {"images/map_step03.gif", 24, 24, 1, 1, true},
@@ -370,31 +370,36 @@ TEST(GamePictures, SpecialAnimationsAreWholeFacesThatEndAtRest)
     // pixel in a frame shows as a hole through the tile, and a frame that is not the whole face
     // (of whichever tile set) leaves the tile looking other than its face when the animation
     // stops.
+    // A power loops through all frames but its last while it is picked: those are in the
+    // selected look, as the dark sheet shows a picked ordinary tile, since a pulse alone hardly
+    // marks it.
     struct Strip
     {
         const char* path;
         int face;
         bool restsFirst; // the brick crumbles away: its first frame is the face at rest
+        bool selectedLook;
     };
     const Strip strips[] = {
-        {"images/special/yinyang.png", 42, false},
-        {"images/special/yinyang_gold.png", 43, false},
-        {"images/special/yinyang_jade.png", 56, false},
-        {"images/special/brick.png", 45, true},
-        {"images/special/down.png", 46, false},
-        {"images/special/up.png", 47, false},
-        {"images/special/fuse.png", 48, false},
-        {"images/special/clone.png", 49, false},
-        {"images/special/typhoon.png", 50, false},
-        {"images/special/swapper.png", 54, false},
-        {"images/special/magic.png", 57, false},
-        {"images/special/magnet.png", 58, false},
-        {"images/special/deepmagnet.png", 59, false},
+        {"images/special/yinyang.png", 42, false, false},
+        {"images/special/yinyang_gold.png", 43, false, false},
+        {"images/special/yinyang_jade.png", 56, false, false},
+        {"images/special/brick.png", 45, true, false},
+        {"images/special/down.png", 46, false, true},
+        {"images/special/up.png", 47, false, true},
+        {"images/special/fuse.png", 48, false, true},
+        {"images/special/clone.png", 49, false, true},
+        {"images/special/typhoon.png", 50, false, true},
+        {"images/special/swapper.png", 54, false, true},
+        {"images/special/magic.png", 57, false, true},
+        {"images/special/magnet.png", 58, false, true},
+        {"images/special/deepmagnet.png", 59, false, true},
     };
     const Picture faces(kData / "images/mj_standard_tile.jpg");
     const Picture jade(kData / "images/mj_jade_tile.jpg");
     const Picture night(kData / "images/mj_night_tile.jpg");
-    ASSERT_TRUE(faces.Loaded() && jade.Loaded() && night.Loaded());
+    const Picture dark(kData / "images/MjClassicTiles_V2_Darker.jpg");
+    ASSERT_TRUE(faces.Loaded() && jade.Loaded() && night.Loaded() && dark.Loaded());
     constexpr int kW = 40;
     constexpr int kH = 50;
     for (const Strip& strip : strips) {
@@ -413,15 +418,25 @@ TEST(GamePictures, SpecialAnimationsAreWholeFacesThatEndAtRest)
         EXPECT_EQ(keyed, 0) << "pixels of the key colour";
         const int fx = (strip.face % 6) * kW;
         const int fy = (strip.face / 6) * kH;
-        // Every frame keeps the face's ground: the rim around the edge is the face's own.
+        // Every frame keeps the face's ground: the rim around the edge is the face's own, in
+        // the selected look for the frames a picked power loops through.
+        const double restBrightness = faces.CellBrightness(fx, fy, kW, kH);
         for (int n = 0; n < frames; ++n) {
-            const double top = pic.CellDistance(n * kW, 0, faces, fx, fy, kW, 2);
-            const double bottom = pic.CellDistance(n * kW, kH - 2, faces, fx, fy + kH - 2, kW, 2);
-            const double left = pic.CellDistance(n * kW, 0, faces, fx, fy, 2, kH);
+            const bool picked = strip.selectedLook && n < frames - 1;
+            const Picture& ground = picked ? dark : faces;
+            const double top = pic.CellDistance(n * kW, 0, ground, fx, fy, kW, 2);
+            const double bottom = pic.CellDistance(n * kW, kH - 2, ground, fx, fy + kH - 2, kW, 2);
+            const double left = pic.CellDistance(n * kW, 0, ground, fx, fy, 2, kH);
             const double right =
-                pic.CellDistance(n * kW + kW - 2, 0, faces, fx + kW - 2, fy, 2, kH);
+                pic.CellDistance(n * kW + kW - 2, 0, ground, fx + kW - 2, fy, 2, kH);
             EXPECT_LT(std::max(std::max(top, bottom), std::max(left, right)), 8.0)
                 << "frame " << n << " edges differ from the face's";
+            if (picked) {
+                // As much darker than the face at rest as a picked ordinary tile.
+                const double ratio = pic.CellBrightness(n * kW, 0, kW, kH) / restBrightness;
+                EXPECT_LT(ratio, 0.85) << "frame " << n << " hardly differs from the face";
+                EXPECT_GT(ratio, 0.5) << "frame " << n << " is too dark to read";
+            }
         }
         // At rest the tile shows its face again, in every tile set (the sheets are JPEGs: a
         // little noise).
@@ -433,6 +448,66 @@ TEST(GamePictures, SpecialAnimationsAreWholeFacesThatEndAtRest)
                     : set == &jade ? "jade"
                                    : "night");
         }
+    }
+}
+
+TEST(GamePictures, MapRegionsFadeIntoThePlainMapAroundThem)
+{
+    // Each coloured region is drawn as a whole picture over the map at its place in
+    // cfg/SpiritMap.cfg, each over the ones before: its colour must fade out inside it, so that
+    // its edges are the map as shown before it and no box shows around the region.
+    struct Region
+    {
+        const char* path;
+        int x, y; // cfg/SpiritMap.cfg [map] pos1, pos2
+    };
+    const Region regions[] = {{"images/map_level1_color.jpg", 0, 288},
+                              {"images/map_level2_color.jpg", 352, 0}};
+    const Picture plain(kData / "images/spiritmap.jpg");
+    ASSERT_TRUE(plain.Loaded());
+    const Picture* before = &plain;
+    int beforeX = 0, beforeY = 0; // where `before` lies on the map
+    std::vector<std::unique_ptr<Picture>> kept;
+    for (const Region& region : regions) {
+        SCOPED_TRACE(region.path);
+        kept.push_back(std::make_unique<Picture>(kData / region.path));
+        const Picture& pic = *kept.back();
+        ASSERT_TRUE(pic.Loaded());
+        // The map as shown before this region, at a point of the map.
+        const auto shown = [&](int x, int y) {
+            const int bx = x - beforeX;
+            const int by = y - beforeY;
+            return bx >= 0 && by >= 0 && bx < before->W() && by < before->H() ? before->At(bx, by)
+                                                                              : plain.At(x, y);
+        };
+        const auto distance = [&](int x, int y) {
+            const Rgb a = pic.At(x, y);
+            const Rgb b = shown(region.x + x, region.y + y);
+            return (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b)) / 3.0;
+        };
+        double rim = 0;
+        int rimPixels = 0;
+        for (int x = 0; x < pic.W(); ++x) {
+            for (int y : {0, 1, pic.H() - 2, pic.H() - 1}) {
+                rim += distance(x, y);
+                ++rimPixels;
+            }
+        }
+        for (int y = 0; y < pic.H(); ++y) {
+            for (int x : {0, 1, pic.W() - 2, pic.W() - 1}) {
+                rim += distance(x, y);
+                ++rimPixels;
+            }
+        }
+        EXPECT_LT(rim / rimPixels, 3.0) << "the region's edges differ from the map around it";
+        // And it does colour its middle.
+        EXPECT_GT(pic.CellDistance(pic.W() / 4, pic.H() / 4, plain, region.x + pic.W() / 4,
+                                   region.y + pic.H() / 4, pic.W() / 2, pic.H() / 2),
+                  10.0)
+            << "the region hardly colours the map";
+        before = &pic;
+        beforeX = region.x;
+        beforeY = region.y;
     }
 }
 

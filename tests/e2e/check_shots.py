@@ -82,6 +82,10 @@ def map_paper(r, g, b):
     return 178 < r < 235 and 168 < g < 220 and 127 < b < 184
 
 
+def lake_blue(r, g, b):
+    return b > r + 40 and b > g
+
+
 # The classic scenes' cloths, green, teal or olive, all have more green than red; the red panel
 # and a scene cell faint over it do not.
 def cloth(r, g, b):
@@ -128,6 +132,12 @@ QUEST_BOARD = (0, 75, 800, 445)  # between the quest frame's top bar and its foo
 OPTIONS_KNOB_ROWS = [("Music", (367, 217, 162, 2)), ("Music", (367, 231, 162, 2)),
                      ("Sounds", (367, 253, 162, 2)), ("Sounds", (367, 267, 162, 2))]
 MAP_PAPER = (50, 50, 700, 500)
+# The map after board 5, its first region in colour: the lake's oval (ink rim at 20..200 x
+# 470..580) blue to its west and south ends, and plain paper right of the meadows, where the
+# region's wash has faded out (a region cut as a box showed a hard green corner there).
+MAP_LAKE_WEST = (30, 505, 20, 30)
+MAP_LAKE_SOUTH = (90, 560, 50, 12)
+MAP_PAPER_EAST_OF_MEADOWS = (340, 500, 36, 26)
 
 # Checks every screenshot passes: the game's window painted, nothing outside it. A scene plays
 # in its 800 x 450 picture between black bars, so only that picture need be painted.
@@ -242,6 +252,11 @@ TABLE = [
     (r"board-quest-\d+(-.*)?", QUEST_FRAME + QUEST_TILES),
     # The board's end: tiles fly into the case or gather beside the Yin-Yang pair.
     (r"quest-bonus-tiles|quest-sweep|quest-case", QUEST_FRAME),
+    (r"map-board5", [("the map's paper", MAP_PAPER, map_paper, 0.6),
+                     ("the lake blue to its oval's west end", MAP_LAKE_WEST, lake_blue, 0.9),
+                     ("the lake blue to its oval's south end", MAP_LAKE_SOUTH, lake_blue, 0.9),
+                     ("plain paper east of the meadows", MAP_PAPER_EAST_OF_MEADOWS,
+                      map_paper, 0.9)]),
     (r"map-board\d+", [("the map's paper", MAP_PAPER, map_paper, 0.6)]),
     # The quest's losses: its boards after a time-up and its popups.
     (r"popup-(timesup|offerlife|zorvylose).*", [
@@ -251,6 +266,9 @@ TABLE = [
     (r"game-menu-quest", [("the top bar is painted", TOP_BAR, lit, 0.9),
                           ("the in-game menu", GAME_MENU, panel_red, 0.5)]),
     (r"quest-map-bonus", [("the map's paper", MAP_PAPER, map_paper, 0.5)]),
+    (r"replay-page-quest", [("the replay page's red panel", CHOOSER_PANEL_LEFT, panel_red, 0.8),
+                            ("the replay page's red panel", CHOOSER_PANEL_RIGHT, panel_red,
+                             0.8)]),
     (r"movies-page", [("the movies page's red panel", CHOOSER_PANEL_LEFT, panel_red, 0.8),
                       ("the movies page's red panel", CHOOSER_PANEL_RIGHT, panel_red, 0.8)]),
 ]

@@ -87,6 +87,26 @@ def hud(image, captions=True):
     return with_patches(image, PAIRS, [(108, 34, 16, 17)])
 
 
+def spirit_map(region="wash"):
+    """The map after board 5 in the game's window: paper, the lake's oval, and the first region
+    coloured as a soft wash over its land ("wash"), as a box that cuts the lake and shows a hard
+    corner ("box"), or not at all."""
+    image = screen("black")
+    draw = ImageDraw.Draw(image)
+    draw.rectangle((0, 0, 799, 599), fill=PAPER)
+    if region == "box":
+        draw.rectangle((60, 330, 379, 529), fill=MEADOW)
+        draw.ellipse((20, 470, 200, 580), fill=PAPER)
+        draw.rectangle((60, 470, 200, 529), fill=LAKE)
+    elif region == "wash":
+        draw.ellipse((0, 380, 330, 600), fill=MEADOW)
+        draw.ellipse((20, 470, 200, 580), fill=LAKE)
+    return image
+
+
+PAPER = (214, 192, 140)
+MEADOW = (126, 168, 92)
+LAKE = (110, 160, 200)
 BOARD = [(200, 100, 400, 300)]
 ABOVE = [(300, 110, 200, 80)]
 QUESTION = (263, 190, 272, 220)
@@ -142,6 +162,11 @@ CASES = [
     # Every cell at full strength, as on the boards chooser.
     ("chooser-scenes", scenes_page(others=FELT), "another scene faint"),
     ("chooser-scenes", scenes_page(buttons=False), "the Watch button's gold rim"),
+    ("map-board5", spirit_map(), None),
+    ("map-board5", spirit_map("box"), "the lake blue to its oval's west end"),
+    ("map-board5", spirit_map("box"), "plain paper east of the meadows"),
+    ("map-board5", spirit_map(None), "the lake blue to its oval's south end"),
+    ("map-board1", spirit_map(None), None),
 ]
 
 

@@ -1,5 +1,6 @@
 // Image files: plain and scrambled forms, the loaders and the file constructor of Canvas.
 #include "SDL.h"
+#include "framework/core/ConfigFile.h"
 #include "framework/media/Canvas.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
@@ -367,7 +368,11 @@ TEST(CanvasFilesTest, CopyThatCannotBeWrittenStillLoadsThePlainFile)
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->w, 8);
     SDL_FreeSurface(s);
-    EXPECT_NE(DebugLog().find("Can't open encrypted image file images/b.png"), std::string::npos);
+    // The folder is no copy the game could read: it is left as it is, as an unreadable
+    // configuration copy is.
+    EXPECT_NE(DebugLog().find("FILE NOT READ! IT IS LEFT AS IT IS - images/b.pnge"),
+              std::string::npos);
+    EXPECT_TRUE(testsupport::FileExists("images/b.pnge/keep"));
 }
 
 TEST(CanvasFilesTest, ReadOnlyFolderStillLoadsImages)
@@ -611,4 +616,170 @@ TEST(CanvasFilesTest, TheGamesPicturesPassTheChecks)
     }
     EXPECT_GT(pictures, 0);
     EXPECT_EQ(DebugLog().find("Picture refused"), std::string::npos);
+}
+
+// A FIFO at a picture's name kept the loader waiting in its open (a black window deaf to close
+// and SIGTERM); a link to /dev/zero there made the scrambled copy grow until the disk was full.
+// Each is refused at once; at the copy's name the plain picture is shown in its place.
+TEST(CanvasFilesTest, FifoOrEndlessDeviceAtAPicturesNameIsRefusedAtOnce)
+{
+    struct Case
+    {
+        const char* planted;
+        const char* how;
+        int width; // of what loads, 0 for nothing
+    };
+    const Case cases[] = {
+        {"images/p.png", "fifo", 0},
+        {"images/p.png", "zero", 0},
+        {"images/p.pnge", "fifo", 400},
+        {"images/p.pnge", "zero", 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.planted) + " " + c.how);
+        std::filesystem::remove_all("images");
+        CopyFixture("sheet4x2.png", "images/p.png");
+        ConfigFile::TakeFileNotices(true);
+        testsupport::Planted planted(c.planted, c.how, FixtureBytes("sheet4x2.png"));
+        const std::string seen = testsupport::RunBounded([] {
+            SDL_Surface* s = Canvas::LoadImgToSurface("images/p.png");
+            const int width = s != nullptr ? s->w : 0;
+            SDL_FreeSurface(s);
+            std::string notices;
+            for (const std::string& notice : ConfigFile::TakeFileNotices(true)) {
+                notices += notice + "|";
+            }
+            return std::to_string(width) + " " + notices;
+        });
+        EXPECT_EQ(seen, std::to_string(c.width) + " " + c.planted +
+                            " could not be read; nothing was changed.|");
+        EXPECT_NE(DebugLog().find(std::string("FILE NOT READ! IT IS LEFT AS IT IS - ") + c.planted),
+                  std::string::npos);
+        // Nothing was made of it, nor written over it.
+        struct stat st;
+        ASSERT_EQ(lstat(c.planted, &st), 0);
+        EXPECT_TRUE(std::string(c.how) == "fifo" ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
+        if (std::string(c.planted) == "images/p.png") {
+            EXPECT_FALSE(testsupport::FileExists("images/p.pnge"));
+        }
+    }
+}
+
+// A link at the copy's name is read as the copy; what it leads to does not decode, so it is set
+// aside and the copy made anew beside it: the file outside keeps its bytes.
+TEST(CanvasFilesTest, LinkAtTheCopysNameIsNeverWrittenThrough)
+{
+    CopyFixture("sheet4x2.png", "images/l.png");
+    testsupport::OutsideFile outside("held outside the data folder\n");
+    const std::string before = outside.State();
+    ASSERT_EQ(symlink(outside.Path().c_str(), "images/l.pnge"), 0);
+    SDL_Surface* s = Canvas::LoadImgToSurface("images/l.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 400);
+    SDL_FreeSurface(s);
+    EXPECT_EQ(outside.State(), before);
+    EXPECT_FALSE(std::filesystem::is_symlink("images/l.pnge"));
+    EXPECT_EQ(testsupport::ReadFile("images/l.pnge").size(),
+              testsupport::ReadFile("images/l.png").size());
+}
+
+// A progressive JPEG that repeats one scan thousands of times passed every size check and kept
+// the decoder busy for minutes (1 MB: 40 s). The game's JPEGs have one scan, a progressive
+// encoder writes about ten.
+TEST(CanvasFilesTest, JpegWithMoreScansThanAPictureNeedsIsRefusedBeforeDecoding)
+{
+    // The photo's one scan (its header and coded data) repeated: every scan header is counted,
+    // nothing inside the coded data is, where a stuffed 0xFF or a restart marker may stand before
+    // a byte 0xDA.
+    const std::string photo = FixtureBytes("photo.jpg");
+    const size_t scan = JpegSegment(photo, 0xDA);
+    const size_t headerLength = 2 + (static_cast<unsigned char>(photo[scan + 2]) << 8 |
+                                     static_cast<unsigned char>(photo[scan + 3]));
+    const size_t end = photo.rfind("\xFF\xD9");
+    ASSERT_NE(end, std::string::npos);
+    const std::string oneScan = photo.substr(scan, headerLength) +
+                                std::string("\xFF\x00\xDA\xFF\xD0\xDA", 6) +
+                                photo.substr(scan + headerLength, end - scan - headerLength);
+    auto withScans = [&](int scans) {
+        std::string jpeg = photo.substr(0, scan);
+        for (int n = 0; n < scans; ++n) {
+            jpeg += oneScan;
+        }
+        return jpeg + "\xFF\xD9";
+    };
+    mkdir("images", 0755);
+    struct Case
+    {
+        int scans;
+        bool refused;
+    };
+    for (const Case c : {Case{1, false}, Case{16, false}, Case{17, true}, Case{4000, true}}) {
+        SCOPED_TRACE(c.scans);
+        const std::string name = "images/scans" + std::to_string(c.scans) + ".jpg";
+        ASSERT_TRUE(testsupport::WriteFile(name, withScans(c.scans)));
+        SDL_Surface* s = Canvas::LoadImgToSurface(name);
+        EXPECT_EQ(DebugLog().find("Picture refused before decoding (more than 16 scans): " +
+                                  name) != std::string::npos,
+                  c.refused);
+        if (c.refused) {
+            EXPECT_EQ(s, nullptr);
+        }
+        SDL_FreeSurface(s);
+    }
+    // The bare minimum: a header and scan headers without data.
+    std::string headers = photo.substr(0, scan);
+    for (int n = 0; n < 17; ++n) {
+        headers += photo.substr(scan, headerLength);
+    }
+    ASSERT_TRUE(testsupport::WriteFile("images/headers.jpg", headers));
+    EXPECT_EQ(Canvas::LoadImgToSurface("images/headers.jpg"), nullptr);
+    EXPECT_NE(DebugLog().find("(more than 16 scans): images/headers.jpg"), std::string::npos);
+}
+
+// A damaged copy (one that does not decode) hid its intact plain picture for good: a black menu
+// at every start. It is set aside as a damaged configuration copy is, and made again.
+TEST(CanvasFilesTest, DamagedCopyGivesWayToThePlainPictureAndIsSetAside)
+{
+    const std::string damaged = "this is no picture";
+    std::string scrambled = damaged;
+    for (char& b : scrambled) {
+        b = static_cast<char>(b ^ 0xA5);
+    }
+    CopyFixture("sheet4x2.png", "images/d.png");
+    ASSERT_TRUE(testsupport::WriteFile("images/d.pnge", scrambled));
+
+    SDL_Surface* s = Canvas::LoadImgToSurface("images/d.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 400);
+    SDL_FreeSurface(s);
+    EXPECT_NE(DebugLog().find("ENCRYPTED FILE DAMAGED! KEPT AS images/d.pnge"), std::string::npos);
+    EXPECT_EQ(testsupport::ReadFile("images/d.pnge.bad"), scrambled);
+    EXPECT_EQ(testsupport::ReadFile("images/d.pnge").size(),
+              testsupport::ReadFile("images/d.png").size());
+
+    // The copy made again serves alone.
+    ASSERT_EQ(std::remove("images/d.png"), 0);
+    SDL_Surface* fromCopy = Canvas::LoadImgToSurface("images/d.png");
+    ASSERT_NE(fromCopy, nullptr);
+    EXPECT_EQ(fromCopy->w, 400);
+    SDL_FreeSurface(fromCopy);
+
+    // Without a plain picture that decodes, there is nothing better: the copy stays.
+    struct Case
+    {
+        const char* what;
+        const char* plain; // null: none
+    };
+    for (const Case c :
+         {Case{"no plain picture", nullptr}, Case{"a plain one damaged too", "no"}}) {
+        SCOPED_TRACE(c.what);
+        std::remove("images/k.png");
+        if (c.plain != nullptr) {
+            ASSERT_TRUE(testsupport::WriteFile("images/k.png", c.plain));
+        }
+        ASSERT_TRUE(testsupport::WriteFile("images/k.pnge", scrambled));
+        EXPECT_EQ(Canvas::LoadImgToSurface("images/k.png"), nullptr);
+        EXPECT_EQ(testsupport::ReadFile("images/k.pnge"), scrambled);
+        EXPECT_FALSE(testsupport::FileExists("images/k.pnge.bad"));
+    }
 }

@@ -3,8 +3,11 @@
 #include "SDL.h"
 #include "SDL_ttf.h"
 #include "framework/core/Color.h"
+#include "framework/core/ConfigFile.h"
 #include "framework/media/TextSurface.h"
 #include "tests/media/MediaTestSupport.h"
+#include "tests/support/FileFaults.h"
+#include "tests/support/TestSupport.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -194,4 +197,23 @@ TEST_F(FontTest, FontsOpenAndCloseOnTwoThreadsAtOnce)
     work(20);
     other.join();
     EXPECT_EQ(opened.load(), 2 * kRounds);
+}
+
+// A FIFO at a font's name kept SDL_ttf waiting in its open for good; a link to a device is no
+// font either. Each is refused at once, logged and named to the player.
+TEST_F(FontTest, FifoOrDeviceAtTheFontsNameIsRefusedAtOnce)
+{
+    mediatest::MakeParentDirs("fonts/planted.ttf");
+    const std::string fontBytes = testsupport::ReadFile(mediatest::SansFont());
+    for (const char* how : {"fifo", "zero"}) {
+        SCOPED_TRACE(how);
+        ConfigFile::TakeFileNotices(true);
+        testsupport::Planted planted("fonts/planted.ttf", how, fontBytes);
+        const std::string seen = testsupport::RunBounded([] {
+            Font font("fonts/planted.ttf", kSmallSize);
+            return std::string(font.GetRawFont() != nullptr ? "opened " : "refused ") +
+                   ConfigFile::TakeFileNotices(true).at(0);
+        });
+        EXPECT_EQ(seen, "refused fonts/planted.ttf could not be read; nothing was changed.");
+    }
 }

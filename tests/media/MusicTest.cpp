@@ -2,10 +2,12 @@
 
 #include "SDL.h"
 #include "SDL_mixer.h"
+#include "framework/core/ConfigFile.h"
 #include "framework/media/Audio.h"
 #include "framework/media/Channel.h"
 #include "framework/media/Sound.h"
 #include "tests/media/MediaTestSupport.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
 #include <chrono>
@@ -259,3 +261,22 @@ TEST_F(MusicTest, MissingFileIsLoggedAndPlaysNothing)
 }
 
 } // namespace
+
+// A FIFO at a music file's name kept SDL_mixer waiting in its open for good. It is refused at
+// once, as a link to a device is, logged and named to the player.
+TEST_F(MusicTest, FifoOrDeviceAtTheMusicsNameIsRefusedAtOnce)
+{
+    const std::string songBytes = testsupport::ReadFile(kSong);
+    for (const char* how : {"fifo", "zero"}) {
+        SCOPED_TRACE(how);
+        ConfigFile::TakeFileNotices(true);
+        testsupport::Planted planted("audio/planted.ogg", how, songBytes);
+        const std::string seen = testsupport::RunBounded([] {
+            std::unique_ptr<Music> music(Music::LoadMusic("audio/planted.ogg"));
+            const std::vector<std::string> notices = ConfigFile::TakeFileNotices(true);
+            return std::string(music->IsValid() ? "loaded " : "refused ") +
+                   (notices.empty() ? std::string() : notices[0]);
+        });
+        EXPECT_EQ(seen, "refused audio/planted.ogg could not be read; nothing was changed.");
+    }
+}

@@ -5,6 +5,7 @@
 #include "framework/media/Audio.h"
 #include "framework/media/Channel.h"
 #include "tests/media/MediaTestSupport.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
 #include <atomic>
@@ -276,3 +277,23 @@ TEST_F(SoundTest, RegistryServesLoadingThreadsAndTheMainThread)
 }
 
 } // namespace
+
+// A FIFO at a sound's name kept SDL_mixer waiting in its open for good. It is refused at once,
+// as a link to a device is, logged and named to the player.
+TEST_F(SoundTest, FifoOrDeviceAtTheSoundsNameIsRefusedAtOnce)
+{
+    const std::string toneBytes = testsupport::ReadFile(kTone);
+    ASSERT_FALSE(toneBytes.empty());
+    for (const char* how : {"fifo", "zero"}) {
+        SCOPED_TRACE(how);
+        ConfigFile::TakeFileNotices(true);
+        testsupport::Planted planted("audio/planted.wav", how, toneBytes);
+        const std::string seen = testsupport::RunBounded([] {
+            Sound sound("audio/planted.wav", false);
+            const std::vector<std::string> notices = ConfigFile::TakeFileNotices(true);
+            return std::string(sound.IsValid() ? "loaded " : "refused ") +
+                   (notices.empty() ? std::string() : notices[0]);
+        });
+        EXPECT_EQ(seen, "refused audio/planted.wav could not be read; nothing was changed.");
+    }
+}

@@ -322,3 +322,75 @@ TEST_F(NoticeTest, StartUpMeasuresTheProcessorWhenTheSettingsAskForIt)
 }
 
 } // namespace
+
+namespace {
+
+// A menu description that gives no start button (random bytes, or sections without one) leaves
+// a screen with no way on: the file is named on the menu, with the theme's frame and OK button
+// when the description has no notice of its own, and closing the notice ends the program as the
+// quit button does. The test fixture's menu (start buttons without pictures) is left alone.
+struct UnusableMenuCase
+{
+    const char* name;
+    const char* menu; // null: the fixture's own
+    bool told;
+};
+
+class UnusableMenuTest : public NoticeTest, public ::testing::WithParamInterface<UnusableMenuCase>
+{
+};
+
+TEST_P(UnusableMenuTest, IsNamedAndClosingTheNoticeEndsTheProgram)
+{
+    const UnusableMenuCase& c = GetParam();
+    WriteData("allowloadingthread=0\n");
+    std::filesystem::remove("cfg/menu.cfge");
+    ASSERT_TRUE(shelltest::WriteSheet("ok.bmp", 4 * 40, 20));
+    ASSERT_TRUE(testsupport::WriteFile(
+        "cfg/skin.cfg", "[okbutton]\ntype=button\nimg=ok.bmp\nexitcode=1\nenter=1\n"));
+    if (c.menu != nullptr) {
+        ASSERT_TRUE(testsupport::WriteFile("cfg/menu.cfg", c.menu));
+    }
+    const std::string line = "cfg/menu.cfg describes no start button; the menu cannot be used";
+    const int logged = CountLogLines(line);
+    StartFramework();
+    auto* s = new MenuScript(app.get(), Manager()->GetGameTime());
+    Attach(s);
+    ASSERT_TRUE(RunUntil([&] { return s->GetState() == AppScript::kMenuLive; }));
+    const auto noticeUp = [&] {
+        return s->GetUpdateDialog() != nullptr &&
+               s->GetUpdateDialog()->GetID() == AppScript::kFileNoticeDialog &&
+               s->GetMenuCast()->GetDialog() == s->GetUpdateDialog();
+    };
+    for (int i = 0; i < 5 && !noticeUp(); ++i) {
+        Frame();
+    }
+    EXPECT_EQ(CountLogLines(line) - logged, c.told ? 1 : 0);
+    if (!c.told) {
+        EXPECT_FALSE(noticeUp());
+        EXPECT_EQ(s->GetState(), AppScript::kMenuLive);
+        return;
+    }
+    ASSERT_TRUE(noticeUp());
+    EXPECT_EQ(Message(), "cfg/menu.cfg could not be read; nothing was changed.");
+    DialogItem* ok = s->GetUpdateDialog()->GetItemByID(1);
+    ASSERT_NE(ok, nullptr);
+    s->GetUpdateDialog()->SetEnterKeyItem(ok);
+    ASSERT_TRUE(s->GetUpdateDialog()->EnterKeyPressed());
+    EXPECT_TRUE(RunUntil([&] { return s->GetState() == AppScript::kQuitNow; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, UnusableMenuTest,
+    ::testing::Values(
+        UnusableMenuCase{"RandomBytes", "\x89\x13\xfe\x01\x7f garbage \x02\xff\n\x10\x80", true},
+        UnusableMenuCase{"NoStartButtonCount",
+                         "[background]\nfadetime=300\n[quitbutton]\npos=1,1\nalpha=255\n", true},
+        UnusableMenuCase{"EveryStartButtonLeftOut",
+                         "[background]\nnumstartbuttons=2\n[startbutton1]\nimg=\n"
+                         "[startbutton2]\nimg=\n",
+                         true},
+        UnusableMenuCase{"TheFixturesMenu", nullptr, false}),
+    [](const ::testing::TestParamInfo<UnusableMenuCase>& info) { return info.param.name; });
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "SDL.h"
 #include "framework/core/Application.h"
 #include "framework/core/LoadingThread.h"
+#include "framework/core/TickSource.h"
 #include "framework/core/WebUpdater.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Image.h"
@@ -19,6 +20,7 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -135,7 +137,8 @@ TEST_F(AppScriptTest, WholeRoadOnTheMainThread)
     ASSERT_NE(flow->GetPlayerLabel(), nullptr);
     EXPECT_EQ(flow->GetPlayerLabel()->GetText(), "Welcome, Ann");
     EXPECT_EQ(flow->GetStartButtons().size(), 2u);
-    EXPECT_EQ(flow->GetMenuAnimations().size(), 1u);
+    // The fixture's animation names no picture: it makes no sprite.
+    EXPECT_TRUE(flow->GetMenuAnimations().empty());
     EXPECT_TRUE(Manager()->MasterInput());
 
     flow->ButtonClicked(2, 1);
@@ -410,6 +413,43 @@ TEST_F(AppScriptTest, LoaderStillRunningAtExitIsWaitedFor)
     EXPECT_TRUE(flow->MenuResourcesLoaded());
 }
 
+// A loader held inside its work (a picture that takes half a minute to decode, a read that does
+// not end) does not hold the exit: the wait gives up at its bound, the loader is left alive and
+// untouched with the image list, and the framework says the program must end without its
+// clean-up. Released later, the loader ends as usual.
+TEST_F(AppScriptTest, ExitDoesNotWaitForALoaderHeldInItsWork)
+{
+    WriteData("allowloadingthread=1\n");
+    StartFramework();
+    app->menuGate.Close();
+    auto* flow = new FlowScript(app.get(), Manager()->GetGameTime());
+    Attach(flow);
+    ASSERT_TRUE(RunUntil([&] { return flow->GetMenuLoader() != nullptr; }));
+    LoadingThread* held = flow->GetMenuLoader();
+    const std::string line =
+        "A loader is still at work after 1000 ms; it is left to end with the program";
+    const int logged = CountLogLines(line);
+
+    // The exit's clock moves on 100 ms at every look, so its bound passes after a few looks
+    // however busy the machine is; the loader stays at the gate throughout.
+    static std::atomic<unsigned int> ticks{0};
+    const TickSource::Reader frameClock = TickSource::Get();
+    TickSource::Set([] { return ticks += 100; });
+    app->OnExit();
+    TickSource::Set(frameClock);
+
+    EXPECT_TRUE(app->LoaderLeftAtWork());
+    EXPECT_EQ(flow->GetMenuLoader(), held) << "left alive, not freed under its worker";
+    EXPECT_FALSE(held->IsFinished());
+    EXPECT_FALSE(flow->MenuResourcesLoaded());
+    EXPECT_EQ(CountLogLines(line) - logged, 1);
+
+    app->menuGate.Open();
+    ASSERT_TRUE(testsupport::WaitUntilFinished(*held));
+    EXPECT_TRUE(flow->MenuResourcesLoaded());
+    // The fixture's own wait then frees it.
+}
+
 // The menu takes the update check's answer once the check has stopped, and lets the check go.
 TEST_F(AppScriptTest, MenuReadsTheStoppedUpdateCheckAndDeletesIt)
 {
@@ -523,8 +563,8 @@ TEST_F(MenuTest, PlayerNameThatCannotBeAFileStartsNoGame)
     EXPECT_EQ(app->GetPlayerFileName(), "");
 }
 
-// The fixture's buttons and first animation name no picture: their sprites are empty and take
-// no clicks. Animations with a picture loop as often as told, or for ever for 0 or less.
+// The fixture's buttons name no picture: their sprites are empty and take no clicks. Animations
+// with a picture loop as often as told, or for ever for 0 or less.
 TEST_F(MenuTest, SpritesWithoutPicturesTakeNoInputAndAnimationsLoop)
 {
     ASSERT_TRUE(shelltest::WriteSheet("anim.bmp", 40, 10));
@@ -543,11 +583,11 @@ TEST_F(MenuTest, SpritesWithoutPicturesTakeNoInputAndAnimationsLoop)
         EXPECT_EQ(button->GetW(), 0);
         EXPECT_FALSE(button->AllowInput());
     }
-    ASSERT_EQ(flow->GetMenuAnimations().size(), 3u);
-    EXPECT_FALSE(flow->GetMenuAnimations()[0]->AllowInput());
-    EXPECT_EQ(flow->GetMenuAnimations()[1]->GetLoopTimes(), -1);
-    EXPECT_EQ(flow->GetMenuAnimations()[2]->GetLoopTimes(), 4);
-    EXPECT_TRUE(flow->GetMenuAnimations()[2]->GetLooping());
+    // The first animation names no picture: it makes no sprite at all.
+    ASSERT_EQ(flow->GetMenuAnimations().size(), 2u);
+    EXPECT_EQ(flow->GetMenuAnimations()[0]->GetLoopTimes(), -1);
+    EXPECT_EQ(flow->GetMenuAnimations()[1]->GetLoopTimes(), 4);
+    EXPECT_TRUE(flow->GetMenuAnimations()[1]->GetLooping());
     EXPECT_FALSE(flow->GetUpdateButton()->IsVisible());
 }
 

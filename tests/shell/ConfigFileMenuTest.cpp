@@ -151,7 +151,7 @@ TEST_F(ConfigFileMenuTest, StartButtonsAreCappedAndSkippedSectionsCloseUp)
     };
     const std::vector<Case> cases = {
         {"12", 10, {1, 3, 4, 5, 6, 7, 8, 9, 10}},
-        {"-3", -3, {}},
+        {"-3", 0, {}},
         {"0", 0, {}},
         {"3", 3, {1, 3}},
         {"4.9", 4, {1, 3, 4}},
@@ -169,6 +169,77 @@ TEST_F(ConfigFileMenuTest, StartButtonsAreCappedAndSkippedSectionsCloseUp)
             EXPECT_EQ(b->_image == nullptr, b->_pos.GetX() == 4) << "section " << b->_pos.GetX();
         }
         EXPECT_EQ(from, c.fromSections) << c.count;
+    }
+}
+
+// Counts out of range are held to what the menu can show, with a line in the log; an animation
+// that names no picture makes no record (it would be a sprite showing nothing).
+TEST_F(ConfigFileMenuTest, HostileCountsAreBoundedAndAnimationsWithoutAPictureLeftOut)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        int numAnimations;
+        std::vector<int> fromKeys; // the x of each record, which is its key number
+        const char* line;          // logged once, or null for no clamp line
+        int numStartButtons;
+    };
+    const std::vector<Case> cases = {
+        {"a thousand",
+         "[animations]\nnum=1000\nanim3img=images/sheet.png\nanim3pos=3,0\n",
+         64,
+         {3},
+         "animations num=1000 out of range, using 64",
+         0},
+        {"negative",
+         "[animations]\nnum=-5\nanim1img=images/sheet.png\n",
+         0,
+         {},
+         "animations num=-5 out of range, using 0",
+         0},
+        {"absent and \"0\" image keys",
+         "[animations]\nnum=3\nanim1pos=1,0\nanim2img=images/sheet.png\nanim2pos=2,0\n"
+         "anim3img=0\nanim3pos=3,0\n",
+         3,
+         {2},
+         nullptr,
+         0},
+        {"negative start buttons",
+         "[background]\nnumstartbuttons=-3\n",
+         0,
+         {},
+         "background numstartbuttons=-3 out of range, using 0",
+         0},
+        {"too many start buttons",
+         "[background]\nnumstartbuttons=2147483647\n",
+         0,
+         {},
+         "background numstartbuttons=2147483647 out of range, using 10",
+         10},
+        // Last: before the bound this one made records until memory ran out.
+        {"the largest int",
+         "[animations]\nnum=2147483647\nanim1img=images/sheet.png\n",
+         64,
+         {0},
+         "animations num=2147483647 out of range, using 64",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = c.line != nullptr ? CountLogLines(c.line) : 0;
+        auto menu = Read(c.text);
+        EXPECT_EQ(menu->_numAnimations, c.numAnimations);
+        EXPECT_EQ(menu->_numStartButtons, c.numStartButtons);
+        std::vector<int> from;
+        for (const MenuAnimInfo* a : menu->_animations) {
+            from.push_back(a->_pos.GetX());
+            EXPECT_NE(a->_image, nullptr);
+        }
+        EXPECT_EQ(from, c.fromKeys);
+        if (c.line != nullptr) {
+            EXPECT_EQ(CountLogLines(c.line), before + 1);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "tests/media/MediaTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -89,9 +90,10 @@ TEST(SpriteRunnerConfigFileTest, ReadsMainSubtitleAndEveryAnimationField)
 
 TEST(SpriteRunnerConfigFileTest, AnimationWithoutKeysTakesTheRecordDefaults)
 {
-    ASSERT_TRUE(WriteFile("anim.cfg", "[animations]\nnum=1\n"));
+    // Record 0 has no key at all; record 1 after it keeps it in its place.
+    ASSERT_TRUE(WriteFile("anim.cfg", "[animations]\nnum=2\nanim1img=b.png\n"));
     SpriteRunnerConfigFile description("anim.cfg");
-    ASSERT_EQ(description._anims.size(), 1u);
+    ASSERT_EQ(description._anims.size(), 2u);
     const AnimData& a = *description._anims[0];
     EXPECT_EQ(a._image, "0"); // kept: its sheet fails to load and its sprite gets only an id
     EXPECT_EQ(a._frames, 1);
@@ -117,6 +119,62 @@ TEST(SpriteRunnerConfigFileTest, EmptyImageValueDropsTheRecord)
     EXPECT_EQ(description._anims[0]->_image, "a.png");
     EXPECT_EQ(description._anims[1]->_image, "c.png");
     EXPECT_EQ(description._anims[1]->_pri, 7);
+}
+
+// The count is held to what a scene can show, with a line in the log; records without an image
+// key keep their place only before a record that names a picture, so the sprite numbers stay.
+TEST(SpriteRunnerConfigFileTest, HostileCountsAreBoundedAndTrailingRecordsWithoutAPictureDropped)
+{
+    struct Case
+    {
+        const char* name;
+        std::string animations;
+        int num;
+        std::vector<std::string> images;
+        const char* line; // logged once, or null for no clamp line
+    };
+    const std::vector<Case> cases = {
+        {"a thousand",
+         "num=1000\nanim0img=a.png\n",
+         64,
+         {"a.png"},
+         "animations num=1000 out of range, using 64"},
+        {"negative", "num=-1\nanim0img=a.png\n", 0, {}, "animations num=-1 out of range, using 0"},
+        {"absent image keys after the last picture",
+         "num=4\nanim0img=a.png\nanim2pri=3\n",
+         4,
+         {"a.png"},
+         nullptr},
+        {"an absent image key between pictures",
+         "num=3\nanim0img=a.png\nanim2img=c.png\n",
+         3,
+         {"a.png", "0", "c.png"},
+         nullptr},
+        // Last: before the bound this one made records until memory ran out.
+        {"the largest int",
+         "num=2147483647\nanim0img=a.png\n",
+         64,
+         {"a.png"},
+         "animations num=2147483647 out of range, using 64"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A scrambled twin from the case before would be read instead of the new text.
+        std::remove("anim.cfge");
+        ASSERT_TRUE(
+            WriteFile("anim.cfg", "[main]\nbackground=bg.png\n[animations]\n" + c.animations));
+        const int before = c.line != nullptr ? testsupport::CountLogLines(c.line) : 0;
+        SpriteRunnerConfigFile description("anim.cfg");
+        EXPECT_EQ(description._num, c.num);
+        std::vector<std::string> images;
+        for (const auto& record : description._anims) {
+            images.push_back(record->_image);
+        }
+        EXPECT_EQ(images, c.images);
+        if (c.line != nullptr) {
+            EXPECT_EQ(testsupport::CountLogLines(c.line), before + 1);
+        }
+    }
 }
 
 TEST(SpriteRunnerConfigFileTest, NumbersAreTruncatedAndTextReadsAsZero)

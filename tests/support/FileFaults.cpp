@@ -4,11 +4,14 @@
 #include "tests/support/TestSupport.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -93,6 +96,123 @@ std::string RunWithoutRootRights(const std::function<std::string()>& what)
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
     return said;
+}
+
+Planted::Planted(const std::string& path, const std::string& how, const std::string& bytes,
+                 const std::string& target)
+    : _path(path)
+{
+    std::remove(path.c_str());
+    if (how == "zero") {
+        EXPECT_EQ(symlink("/dev/zero", path.c_str()), 0) << path;
+        return;
+    }
+    if (how == "link") {
+        EXPECT_EQ(symlink(target.c_str(), path.c_str()), 0) << path;
+        return;
+    }
+    if (how == "hard") {
+        EXPECT_EQ(link(target.c_str(), path.c_str()), 0) << path;
+        return;
+    }
+    EXPECT_EQ(how, "fifo");
+    if (mkfifo(path.c_str(), 0644) != 0) {
+        ADD_FAILURE() << "no FIFO at " << path;
+        return;
+    }
+    Debug::DebugFlush();
+    std::fflush(nullptr);
+    _writer = fork();
+    if (_writer == 0) {
+        // Waits for a reader; one that opens and closes at once makes the write fail, which ends
+        // this process too.
+        const int fd = open(path.c_str(), O_WRONLY);
+        if (fd >= 0 && write(fd, bytes.data(), bytes.size()) < 0) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+}
+
+Planted::~Planted()
+{
+    if (_writer > 0) {
+        kill(_writer, SIGKILL);
+        waitpid(_writer, nullptr, 0);
+    }
+    std::remove(_path.c_str());
+}
+
+std::string RunBounded(const std::function<std::string()>& what)
+{
+    Debug::DebugFlush();
+    std::fflush(nullptr);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return std::string();
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        const rlimit memory{512u << 20, 512u << 20};
+        setrlimit(RLIMIT_AS, &memory);
+#endif
+        const rlimit fileSize{16u << 20, 16u << 20};
+        setrlimit(RLIMIT_FSIZE, &fileSize);
+        // A reader that spins on an endless file without keeping what it reads.
+        const rlimit processor{30, 30};
+        setrlimit(RLIMIT_CPU, &processor);
+        const std::string said = what();
+        Debug::DebugFlush();
+        const bool sent =
+            write(pipeEnds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+        _exit(sent ? 0 : 4);
+    }
+    close(pipeEnds[1]);
+    std::string said;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+        said.append(buffer, static_cast<size_t>(got));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) {
+        return "ended by signal " + std::to_string(WTERMSIG(status));
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    return said;
+}
+
+OutsideFile::OutsideFile(const std::string& bytes)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/outside-XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    EXPECT_GE(fd, 0) << pattern;
+    if (fd >= 0) {
+        EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        close(fd);
+    }
+    _path = pattern;
+}
+
+OutsideFile::~OutsideFile()
+{
+    std::remove(_path.c_str());
+}
+
+std::string OutsideFile::State() const
+{
+    struct stat st;
+    if (stat(_path.c_str(), &st) != 0) {
+        return "gone";
+    }
+    return ReadFile(_path) + " mode " + std::to_string(st.st_mode & 07777);
 }
 
 void MakeUnreadable(const std::string& path, const std::string& how, const std::string& bytes)

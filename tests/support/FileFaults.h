@@ -23,4 +23,49 @@ std::string RunWithoutRootRights(const std::function<std::string()>& what);
 // place, "mode000" takes every right away.
 void MakeUnreadable(const std::string& path, const std::string& how, const std::string& bytes);
 
+// What a hostile player may plant at a name of the data folder, removed again (and a writer
+// that still waits stopped) when the object goes:
+//   "fifo": a FIFO with a writer (a child process) that waits for a reader, hands it bytes and
+//           ends, so a reader that takes the FIFO comes back with them instead of waiting for
+//           ever, and a test of the refusal fails rather than hangs;
+//   "zero": a link to /dev/zero, which never ends;
+//   "link": a link to the file target (outside the test's folder, say);
+//   "hard": a second name of the file target (on the same file system).
+class Planted
+{
+public:
+    Planted(const std::string& path, const std::string& how, const std::string& bytes = "x=1\n",
+            const std::string& target = std::string());
+    ~Planted();
+    Planted(const Planted&) = delete;
+    Planted& operator=(const Planted&) = delete;
+
+private:
+    std::string _path;
+    int _writer = -1; // pid of the FIFO's writer
+};
+
+// Runs what in a child process with bounded memory (512 MB, where no sanitizer reserves its
+// own), file size (16 MB) and processor time (30 s), so that a reader that reads or copies
+// without end fails fast;
+// returns what it returned, or "ended by signal N".
+std::string RunBounded(const std::function<std::string()>& what);
+
+// A file outside the test's folder (in the system's temporary folder), holding bytes, removed
+// when the object goes: a target for links planted in the data folder.
+class OutsideFile
+{
+public:
+    explicit OutsideFile(const std::string& bytes);
+    ~OutsideFile();
+    OutsideFile(const OutsideFile&) = delete;
+    OutsideFile& operator=(const OutsideFile&) = delete;
+    const std::string& Path() const { return _path; }
+    // What it holds now and its mode, for comparison with what it held at first.
+    std::string State() const;
+
+private:
+    std::string _path;
+};
+
 } // namespace testsupport

@@ -327,6 +327,14 @@ private:
             Retry();
             return false;
         }
+        // The first power picked, once, as it shows before its target is pressed.
+        if (_kind != 0 && _pressed == 1 && !_pickedShot) {
+            if (AutoPlayer::GameMs() - _lastPressGameMs < kFlightShotMs) {
+                return false;
+            }
+            _pickedShot = true;
+            _player.Shot("power-picked");
+        }
         int x = 0, y = 0;
         if (PressPoint(_player.GetCast(), _move[_pressed], &x, &y)) {
             _player.Press(x, y);
@@ -370,6 +378,7 @@ private:
     std::vector<MjTile*> _move;
     std::vector<PlanTile> _moveCells;
     Snapshot _before;
+    bool _pickedShot = false;
     size_t _pressed = 0;
     unsigned int _pressMs = 0;
     unsigned int _lastPressGameMs = 0;

@@ -12,15 +12,20 @@
 //   movie 0 again with Escape during its first cut-scene ends the run early.
 // closing: a quest set cut to two boards and a player on its last board; the board is ended
 //   with the cheat, its cut-scene plays, then "quest/zorvy12b.cfg" once, then the menu.
+// journey: a player whose quest reached its last board stands on board 4; the board is ended
+//   with the cheat, its cut-scene skipped, and the map of board 5 shows the first region in
+//   colour; board 5 opens and the in-game menu's replay page shows boards 5 to 9, each name
+//   within its nameplate.
 //
 // It says on stdout "step NAME" and "done NAME in N ms" for each step, "shot NAME" for each
 // screenshot (OUT/NAME.bmp), "ok: ..." or "FAIL: ..." for each check, and "run passed" or
 // "run failed". The exit code is 0 only for a passed run.
 //
-// Usage: auto_player_quest_extras OUT_FOLDER bonus|movies|closing
+// Usage: auto_player_quest_extras OUT_FOLDER bonus|movies|closing|journey
 #include "SDL.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/dialogs/CastMemberDialog.h"
+#include "framework/media/Font.h"
 #include "framework/shell/ConfigFilePlayers.h"
 #include "framework/shell/SpriteRunnerConfigFile.h"
 #include "framework/stage/CastMemberButton.h"
@@ -58,11 +63,21 @@ constexpr int kMoviesBoard = kMoviesReached + 1;
 constexpr int kMapStrips = 16;
 // The movies page's grid: the centre place holds the texts, never a cell.
 constexpr int kCentrePlace = 4;
+// The page's nine places (three by three) and the rows of its sprites: nameplates, labels.
+constexpr int kPlaces = 9;
+constexpr int kPlateRow = 2;
+constexpr int kLabelRow = 3;
+// The replay prompt's item that opens the board choice.
+constexpr int kReplayPromptYes = 1;
 // Real milliseconds between presses on a cell; a second press sooner would start the movie.
 constexpr unsigned int kCellPressMs = 1500;
 // The closing fixture: a quest of boards 0 and 1, the player on board 1.
 constexpr int kClosingLastBoard = 1;
 constexpr const char* kClosingAnimation = "quest/zorvy12b.cfg";
+// The journey fixture: the whole quest reached, the player on the last board before the map
+// colours its first region.
+constexpr int kJourneyReached = 9;
+constexpr int kJourneyBoard = 4;
 // Game milliseconds the menu must stay with no game after the closing.
 constexpr unsigned int kMenuStaysMs = 1500;
 constexpr int kBoardSeed = 424242;
@@ -116,6 +131,8 @@ public:
             AddBonusSteps();
         } else if (mode == "movies") {
             AddMoviesSteps();
+        } else if (mode == "journey") {
+            AddJourneySteps();
         } else {
             AddClosingSteps();
         }
@@ -528,6 +545,109 @@ private:
         _player.AddStep("menu after the closing", 40000, [this] { return MenuAfterClosing(); });
     }
 
+    // --- journey
+
+    bool JourneyBoardOpen(int board)
+    {
+        MjClassic& screen = *Screen();
+        if (AnswerPopup() || !BoardOpen(screen)) {
+            return false;
+        }
+        _player.Check(screen._puzzle == board, "board " + std::to_string(board) + " opens (" +
+                                                   std::to_string(screen._puzzle) + ")");
+        return true;
+    }
+
+    bool JourneyMap()
+    {
+        MjClassic& screen = *Screen();
+        if (screen._spiritStep != kMapStrips || screen._mapRollSprite == nullptr ||
+            screen._mapRollSprite->IsVisible()) {
+            return false;
+        }
+        if (AutoPlayer::MsSinceSeen(_mapSeenMs) < kSettleMs) {
+            return false;
+        }
+        _player.Check(screen._puzzle == kJourneyBoard + 1,
+                      "the map leads to board " + std::to_string(screen._puzzle));
+        _player.Shot("map-board" + std::to_string(screen._puzzle));
+        return true;
+    }
+
+    // The in-game menu's replay item, then the prompt's item that opens the board choice.
+    bool OpenReplayPage()
+    {
+        MjClassic& screen = *Screen();
+        if (_player.Busy()) {
+            return false;
+        }
+        if (screen._pageReady != 0 && screen._selectionKind == 0 &&
+            _player.FindButton(MjClassic::kPlayChoiceId) != nullptr) {
+            return AutoPlayer::MsSinceSeen(_pageSeenMs) >= kSettleMs;
+        }
+        if (CastMemberDialog* menu = _player.OpenDialog(MjGameScript::kMenuDialogId)) {
+            if (AutoPlayer::MsSinceSeen(_menuSeenMs) >= kSettleMs) {
+                _player.PressDialogItem(menu, MjGameScript::kMenuReplay);
+                _menuSeenMs = AutoPlayer::GameMs();
+            }
+            return false;
+        }
+        if (const int open = _player.OpenDialogId()) {
+            if (AutoPlayer::MsSinceSeen(_promptSeenMs) >= kSettleMs) {
+                _player.PressDialogItem(_player.OpenDialog(open), kReplayPromptYes);
+                _promptSeenMs = AutoPlayer::GameMs();
+            }
+            return false;
+        }
+        if (!_menuPressed && BoardOpen(screen)) {
+            _menuPressed = _player.PressSprite(_player.FindButton(MjGameScript::kMenuButtonId));
+        }
+        return false;
+    }
+
+    // Every name on the page stands between its plate's end studs.
+    bool NamesOnPlates()
+    {
+        MjClassic& screen = *Screen();
+        int names = 0;
+        for (int place = 0; place < kPlaces; ++place) {
+            auto* label = dynamic_cast<MjTextLabel*>(screen._cellSprites[kLabelRow][place]);
+            CastMember* plate = screen._cellSprites[kPlateRow][place];
+            if (place == kCentrePlace) {
+                label = screen._infoLines[0];
+            }
+            if (label == nullptr || plate == nullptr || label->GetFont() == nullptr ||
+                !label->IsVisible()) {
+                continue;
+            }
+            const std::string text = label->GetText();
+            const int width = label->GetFont()->TextDim(text).GetW();
+            const int room = plate->GetW() - 2 * MjClassic::kPlateStudRoom;
+            _player.Check(width <= room, "\"" + text + "\" is " + std::to_string(width) +
+                                             " px wide on a plate with room for " +
+                                             std::to_string(room));
+            names += text.size() > 1 ? 1 : 0;
+        }
+        _player.Check(names == 6, "the page's five names and the chosen one in the centre (" +
+                                      std::to_string(names) + ")");
+        _player.Shot("replay-page-quest");
+        return true;
+    }
+
+    void AddJourneySteps()
+    {
+        _player.AddStep("menu", 30000, [this] { return Menu(); });
+        _player.AddStep("board 4 open", 30000, [this] { return JourneyBoardOpen(kJourneyBoard); });
+        _player.AddStep("board 4 ended", 10000, [this] { return EndBoardByCheat(); });
+        _player.AddStep("cut-scene skipped", 40000, [this] { return SkipAnimation(); });
+        _player.AddStep("map of board 5", 30000, [this] { return JourneyMap(); });
+        _player.AddStep("map closed", 10000, [this] { return CloseMap(); });
+        _player.AddStep("board 5 open", 30000,
+                        [this] { return JourneyBoardOpen(kJourneyBoard + 1); });
+        _player.AddStep("replay page", 30000, [this] { return OpenReplayPage(); });
+        _player.AddStep("names on their plates", 5000, [this] { return NamesOnPlates(); });
+    }
+
     std::vector<std::string> _started;
     bool _wasAnimating = false;
     bool _cheatSent = false;
@@ -554,6 +674,8 @@ private:
     unsigned int _escapeMs = 0;
     // closing
     unsigned int _menuSinceMs = 0;
+    // journey
+    unsigned int _promptSeenMs = 0;
 };
 
 } // namespace
@@ -561,8 +683,8 @@ private:
 int main(int argc, char** argv)
 {
     const std::string mode = argc == 3 ? argv[2] : "";
-    if (mode != "bonus" && mode != "movies" && mode != "closing") {
-        std::fprintf(stderr, "usage: %s OUT_FOLDER bonus|movies|closing\n", argv[0]);
+    if (mode != "bonus" && mode != "movies" && mode != "closing" && mode != "journey") {
+        std::fprintf(stderr, "usage: %s OUT_FOLDER bonus|movies|closing|journey\n", argv[0]);
         return 2;
     }
     return RunAutoPlayerGame(
@@ -574,6 +696,8 @@ int main(int argc, char** argv)
                 WriteKey("cfg/mjzorvy.cfg", "threshold", "points", kBonusThreshold);
             } else if (mode == "movies") {
                 PrepareQuestPlayer(kMoviesReached, kMoviesBoard);
+            } else if (mode == "journey") {
+                PrepareQuestPlayer(kJourneyReached, kJourneyBoard);
             } else {
                 WriteKey("cfg/puzzles3.cfg", "puzzles", "max", kClosingLastBoard);
                 PrepareQuestPlayer(kClosingLastBoard - 1, kClosingLastBoard);

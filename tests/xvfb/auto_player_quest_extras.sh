@@ -2,7 +2,8 @@
 # The automated player's quest extras (auto_player_quest_extras) in a real X window under Xvfb,
 # each mode in a fresh copy of the game's data folder whose fixture the program writes: the
 # bonus life from a low threshold, the movies page, the closing animation after the last board
-# of a two-board set. The program checks the flow itself; this script checks a few pixels per
+# of a two-board set, and the journey past board 4: the map with its first region in colour and
+# the replay page of the quest's last boards. The program checks the flow itself; this script checks a few pixels per
 # screen, checks that the build's data folder got nothing, and turns the screenshots into PNG
 # files. A run that fails keeps its last screenshot and shows the tail of "debug.txt".
 #
@@ -15,7 +16,7 @@ XVFB_RUN_SECONDS=660
 open_script "program data out" "$@"
 
 failures=0
-for mode in bonus movies closing; do
+for mode in bonus movies closing journey; do
     run_auto_player "$out/$mode" "$data" menu "$program" "$mode"
 done
 

@@ -1334,7 +1334,15 @@ def paper(w, h, seed):
 # Footstep places on the map (top-left of each 24 x 24 mark), from the lake to the temple.
 MAP_STEPS = [(92, 512), (150, 470), (214, 446), (280, 420), (330, 372), (392, 330), (452, 296),
              (520, 262), (586, 220), (640, 168), (700, 112)]
-MAP_REGIONS = [(60, 330), (420, 110)]  # top-left of each 320 x 200 coloured region
+# The coloured regions, one per five boards: each is washed in over the ovals that hold its
+# land, softened at the edge, and the picture of a region is that wash over the plain map in the
+# box around it, so it matches the plain map wherever its wash has faded out. Region 1 holds the
+# lake, the meadows, the terraces and the forest; region 2 the mountains and the temple.
+MAP_REGIONS = [
+    [(0, 440, 236, 600), (44, 380, 330, 560), (150, 318, 432, 470)],
+    [(384, 128, 800, 356), (652, 28, 776, 160)],
+]
+MAP_REGION_FEATHER = 10
 # The game writes bare numbers on the map (the look files' MapScore1..3 and MapAchieved at x 170,
 # the rows' tops below); the captions saying what each one is are inked here, left of them.
 MAP_TEXT_ROWS = [(152, "This board"), (182, "Total"), (212, "Best"), (242, "Held by")]
@@ -1358,11 +1366,11 @@ def map_captions(img, d, ink):
         img.paste(ink, (56, top + 17 - baseline), mask)
 
 
-def spirit_map(coloured=False, box=None):
+def spirit_map(coloured=False):
     """The quest's land as an ink drawing on old paper: a lake in the lower left, a river, rice
     terraces, a forest, mountains and the temple on a peak in the upper right, with the trail of
     the footsteps; the upper left stays plain for the texts. The coloured version is the same
-    drawing washed with colour, from which each region is cut."""
+    drawing washed with colour, from which each region is taken."""
     w, h = 800, 600
     img = paper(w, h, 500)
     d = ImageDraw.Draw(img)
@@ -1455,9 +1463,22 @@ def spirit_map(coloured=False, box=None):
     # Ink bleeds a little into the paper.
     img = Image.blend(img, img.filter(ImageFilter.GaussianBlur(1.2)), 0.45)
     img = gp.add_grain(img, 503, 3)
-    if box:
-        return img.crop(box)
     return img
+
+
+def map_region(shown, coloured, ovals):
+    """A coloured region: the box it covers on the map and the map with it coloured, the
+    coloured map inside the region's soft-edged ovals over the map as shown before it."""
+    mask = Image.new("L", shown.size, 0)
+    md = ImageDraw.Draw(mask)
+    for oval in ovals:
+        md.ellipse(oval, fill=255)
+    mask = mask.filter(ImageFilter.GaussianBlur(MAP_REGION_FEATHER))
+    # The box starts on the JPEG's 8 px blocks, so that the blocks beyond the wash come out as
+    # the plain map's own.
+    left, top, right, bottom = mask.point(lambda v: 255 if v > 0 else 0).getbbox()
+    box = (left // 8 * 8, top // 8 * 8, right, bottom)
+    return box, Image.composite(coloured, shown, mask)
 
 
 def map_roll():
@@ -1605,11 +1626,18 @@ def write_all(out):
                            evening, 0.28)
         gp.save_jpg(miniature(dusk), out, "images/cell%d.jpg" % (n + 11))
 
-    gp.save_jpg(spirit_map(), out, "images/spiritmap.jpg")
+    plain_map = spirit_map()
+    gp.save_jpg(plain_map, out, "images/spiritmap.jpg")
     gp.save_png(map_roll(), out, "images/map_roll.png")
-    for n, (x, y) in enumerate(MAP_REGIONS):
-        gp.save_jpg(spirit_map(True, (x, y, x + 320, y + 200)), out,
-                    "images/map_level%d_color.jpg" % (n + 1))
+    coloured_map = spirit_map(True)
+    # The game draws the regions in order, each over the ones before: a region's box that
+    # reaches into an earlier one carries that one's colours.
+    shown = plain_map
+    for n, ovals in enumerate(MAP_REGIONS):
+        box, shown = map_region(shown, coloured_map, ovals)
+        picture = shown.crop(box)
+        # cfg/SpiritMap.cfg places each region at its box's corner.
+        gp.save_jpg(picture, out, "images/map_level%d_color.jpg" % (n + 1))
     for n in range(1, 12):
         gp.save_gif(footstep(n), out, "images/map_step0%d.gif" % n)
 

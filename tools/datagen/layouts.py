@@ -538,7 +538,7 @@ LOGIC = [
     ("logic04", "Typhoon Season", beside(wings72(), [TYPHOON, SWAPPER]), PAIRS),
     ("logic05", "Magnetic Hill", beside(hill108(), [MAGNET, DEEP]), PAIRS),
     ("logic06", "Brick by Brick", beside(bricks_on_top(cross108(), 2), [FUSE, FUSE]), PAIRS),
-    ("logic07", "Threes", beside(triple96(), [CLONE, UP, FUSE]), TRIPLES),
+    ("logic07", "Threes", beside(bricks_on_top(triple96(), 1), [CLONE, UP, FUSE]), TRIPLES),
     ("logic08", "Hidden Cells", beside(shifted(lotus(), 2)[:-8], [CELL] * 8 + [SWAPPER]), PAIRS),
     ("logic09", "All the Powers", beside(bricks_on_top(shifted(pagoda(), 2), 1),
                                          [FUSE, UP, DOWN, MAGIC, CLONE, TYPHOON, SWAPPER, MAGNET, DEEP]), PAIRS),

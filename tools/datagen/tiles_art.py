@@ -715,14 +715,19 @@ def magnet_line(size, vertical):
     return gp.keyed_on(gp.supersample(size, S, painter), (120, 170, 230), 100)
 
 
-def overlay_strip(face, frames):
+def overlay_strip(face, frames, selected_look=False):
     """A special tile's animation, turning or pulsing: whole faces on the ivory ground. The game
     copies each frame over the tile's face as it is, key colour and all, so a see-through pixel
-    would punch a hole through the tile; the last frame is the resting face."""
+    would punch a hole through the tile; the last frame is the resting face. With selected_look
+    the frames the selection loops through (all but the last) are in the darker look of a
+    selected tile: a power's pulse alone hardly shows that it is picked."""
     strip = Image.new("RGB", (FACE_W * frames, FACE_H), IVORY)
     for n in range(frames):
-        big = paint_face(face, (n + 1) / frames)
-        strip.paste(big.resize((FACE_W, FACE_H), Image.LANCZOS).convert("RGB"), (n * FACE_W, 0))
+        cell = paint_face(face, (n + 1) / frames).resize((FACE_W, FACE_H), Image.LANCZOS)
+        cell = cell.convert("RGB")
+        if selected_look and n < frames - 1:
+            cell = darker(cell)
+        strip.paste(cell, (n * FACE_W, 0))
     return strip
 
 
@@ -810,10 +815,12 @@ def icon():
     return gp.keyed_on(out, (120, 100, 70), 128)
 
 
-OVERLAYS = [
-    ("yinyang", 42), ("yinyang_gold", 43), ("yinyang_jade", 56), ("down", 46), ("up", 47),
-    ("fuse", 48), ("clone", 49), ("typhoon", 50), ("swapper", 54), ("magic", 57),
-    ("magnet", 58), ("deepmagnet", 59),
+# The Yin-Yang pair turns as it is picked and on its way to the finish; the powers' strips
+# loop while the power is picked.
+YINYANG_OVERLAYS = [("yinyang", 42), ("yinyang_gold", 43), ("yinyang_jade", 56)]
+POWER_OVERLAYS = [
+    ("down", 46), ("up", 47), ("fuse", 48), ("clone", 49), ("typhoon", 50), ("swapper", 54),
+    ("magic", 57), ("magnet", 58), ("deepmagnet", 59),
 ]
 
 
@@ -835,8 +842,10 @@ def write_all(out):
     gp.save_png(light((16, 14, 30), (40, 36, 60)), out, "images/DarkLight.png")
     gp.save_gif(magnet_line((8, 58), True), out, "images/mj_v_line.gif")
     gp.save_gif(magnet_line((48, 8), False), out, "images/mj_h_line.gif")
-    for name, face in OVERLAYS:
+    for name, face in YINYANG_OVERLAYS:
         gp.save_png(overlay_strip(face, 8), out, "images/special/%s.png" % name)
+    for name, face in POWER_OVERLAYS:
+        gp.save_png(overlay_strip(face, 8, True), out, "images/special/%s.png" % name)
     gp.save_png(brick_strip(6), out, "images/special/brick.png")
     gp.save_png(firecracker(8), out, "images/special/firecracker2.png")
     gp.save_gif(icon(), out, "images/mahjong.gif")

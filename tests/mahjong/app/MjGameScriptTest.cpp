@@ -40,10 +40,13 @@ protected:
         const char* looks[] = {"cfg/mjlogic.cfg", "cfg/mjclassic.cfg", "cfg/mjzorvy.cfg"};
         for (int n = 0; n < 3; ++n) {
             const std::string set = std::to_string(n + 1);
-            testsupport::WriteFile(looks[n],
-                                   "[game]\ntype=" + std::to_string(n) + "\npuzzles=" + set + "\n");
+            testsupport::WriteFile(looks[n], "[game]\ntype=" + std::to_string(n) + "\npuzzles=" +
+                                                 set + "\n[board]\nmax_i=10\nmax_j=6\nmax_k=3\n");
             testsupport::WriteFile("cfg/puzzles" + set + ".cfg", "[puzzles]\nmax=3\n");
         }
+        // The layout a puzzle without its own is dealt from: a board of one position.
+        std::filesystem::create_directories("puzzles");
+        testsupport::WriteFile("puzzles/test.cfg", "v=1\np=0,0\n");
         StartFramework();
     }
     VariantScript* Make(int variant)

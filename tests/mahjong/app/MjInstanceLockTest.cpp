@@ -1,5 +1,6 @@
 #include "mahjong/app/MjInstanceLock.h"
 
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
 #include <fcntl.h>
@@ -123,4 +124,37 @@ TEST_F(LockFolder, FolderThatCannotTakeTheFileIsAFailure)
     // A marker that is a folder cannot be opened for writing either.
     mkdir((folder + "/exist.yes").c_str(), 0755);
     EXPECT_EQ(MjInstanceLock::Acquire(folder, &message), MjInstanceLock::kCannotCreate);
+}
+
+// A link planted at the marker's name had its target, outside the folder, emptied at every start;
+// one at the log's name had the refusal written into its target.
+TEST_F(LockFolder, WhatIsPlantedAtTheMarkersOrTheLogsNameIsReplacedNotWrittenThrough)
+{
+    for (const char* how : {"link", "hard"}) {
+        SCOPED_TRACE(how);
+        testsupport::OutsideFile outside("held outside the game's folder\n");
+        const std::string before = outside.State();
+        {
+            testsupport::Planted marker(folder + "/exist.yes", how, "", outside.Path());
+            std::string message;
+            ASSERT_EQ(MjInstanceLock::Acquire(folder, &message), MjInstanceLock::kAcquired)
+                << message;
+            EXPECT_EQ(outside.State(), before);
+            struct stat info
+            {
+            };
+            ASSERT_EQ(lstat((folder + "/exist.yes").c_str(), &info), 0);
+            EXPECT_TRUE(S_ISREG(info.st_mode));
+            EXPECT_EQ(info.st_nlink, 1u);
+
+            // The marker made anew holds the lock: a second copy is refused and says so in a log
+            // of its own rather than through the link.
+            testsupport::Planted log(folder + "/debug.txt", how, "", outside.Path());
+            EXPECT_NE(StartInChild(folder, "second.err"), 0);
+            EXPECT_EQ(outside.State(), before);
+            EXPECT_NE(testsupport::ReadFile(folder + "/debug.txt").find("already running"),
+                      std::string::npos);
+            MjInstanceLock::Release();
+        }
+    }
 }

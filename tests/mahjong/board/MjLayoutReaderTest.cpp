@@ -1,5 +1,7 @@
+#include "framework/core/ConfigFile.h"
 #include "mahjong/board/MjLayout.h"
 #include "tests/mahjong/board/MjLayoutTestSupport.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +104,31 @@ TEST(MjLayoutReaderTest, MissingFileGivesAnEmptyUntitledLayout)
     EXPECT_EQ(layout.Title(), "Layout Title Missing");
 }
 
+// A FIFO at a layout's name made the board wait for a writer for good; a link to /dev/zero made
+// it read until memory ran out. Each is a file that cannot be read: an empty layout, logged and
+// named to the player.
+TEST(MjLayoutReaderTest, FifoOrEndlessDeviceIsRefusedAtOnce)
+{
+    for (const char* how : {"fifo", "zero"}) {
+        SCOPED_TRACE(how);
+        ConfigFile::TakeFileNotices(true);
+        testsupport::Planted planted("planted.cfg", how, "Layout=Planted\nv=1\np=2,3\n");
+        const std::string seen = testsupport::RunBounded([] {
+            MjBoardSettings settings = Settings(20, 10, 8);
+            MjLayout layout(nullptr, "planted.cfg", &settings, nullptr, 2, 0);
+            std::string notices;
+            for (const std::string& notice : ConfigFile::TakeFileNotices(true)) {
+                notices += notice + "|";
+            }
+            return std::to_string(layout.TileCount()) + " " + layout.Title() + " " + notices;
+        });
+        EXPECT_EQ(seen,
+                  "0 Layout Title Missing planted.cfg could not be read; nothing was changed.|");
+        EXPECT_EQ(testsupport::CountLogLines("-1 FILE NOT READ! IT IS LEFT AS IT IS - planted.cfg"),
+                  1);
+    }
+}
+
 TEST(MjLayoutReaderTest, OrdersCountBackwardsAndFirstKeyIsTheFirstPosition)
 {
     MjBoardSettings settings = Settings(20, 10, 8);
@@ -141,12 +168,37 @@ TEST(MjLayoutReaderTest, PositionsOutsideTheGridOrWithUnknownCodesAreSkippedAndL
         SCOPED_TRACE(c.name);
         MjBoardSettings settings = Settings(10, 6, 3);
         const std::string text = "v=1\np=2,2\n" + c.value + "\n" + c.where + "\n";
-        const int before = testsupport::CountLogLines("Layout Position Skipped");
+        const int before = testsupport::CountLogLines("Layout Positions Skipped");
         MjLayout layout(nullptr, WriteLayout("bad.cfg", text), &settings, nullptr, 2, c.doubleMode);
-        EXPECT_EQ(testsupport::CountLogLines("Layout Position Skipped"), before + 1);
-        EXPECT_NE(testsupport::ReadLog().find("line 3: " + c.value), std::string::npos);
+        EXPECT_EQ(testsupport::CountLogLines("Layout Positions Skipped"), before + 1);
+        EXPECT_NE(testsupport::ReadLog().find("bad.cfg: 1 of 2, the first at line 3: " + c.value),
+                  std::string::npos);
         EXPECT_EQ(layout.OriginIndices().size(), c.doubleMode != 0 ? 2u : 1u);
     }
+}
+
+// A damaged file skips a position on nearly every line: the log gets one line for the whole file,
+// however many were skipped and however long the lines are, and the good positions still stand.
+TEST(MjLayoutReaderTest, ManySkippedPositionsMakeOneBoundedLogLine)
+{
+    std::string text = "v=1\np=0,0\n";
+    const std::string longLine = "v=9901" + std::string(100000, '7');
+    for (int n = 0; n < 4000; ++n) {
+        text += (n == 0 ? longLine : "v=6101") + "\np=2,2\n";
+    }
+    text += "v=1\np=4,0\n";
+    MjBoardSettings settings = Settings(10, 6, 3);
+    const std::string path = WriteLayout("damaged.cfg", text);
+    const size_t logBefore = testsupport::ReadLog().size();
+    const int before = testsupport::CountLogLines("Layout Positions Skipped");
+    MjLayout layout(nullptr, path, &settings, nullptr, 2, 0);
+    EXPECT_EQ(layout.OriginIndices().size(), 2u);
+    EXPECT_EQ(testsupport::CountLogLines("Layout Positions Skipped"), before + 1);
+    const std::string added = testsupport::ReadLog().substr(logBefore);
+    EXPECT_NE(added.find("damaged.cfg: 4000 of 4002, the first at line 3: v=99017777"),
+              std::string::npos);
+    // The long line is cut: the whole log of the load stays far below one skipped line's size.
+    EXPECT_LT(added.size(), 2000u) << added.substr(0, 400);
 }
 
 TEST(MjLayoutReaderTest, BoundsBeyondTheGridOrTheOrderRecordsLeaveAnEmptyLayout)

@@ -109,6 +109,74 @@ TEST(MjLayoutRulesTest, UpdateFreeSumsMatchesAndReportsSpecialsAndDeadBoards)
     }
 }
 
+// A free power is a move exactly while a press would use it on a tile of the board now; one with
+// nothing to act on leaves the count as though it were not there.
+TEST(MjLayoutRulesTest, FreePowerIsAMoveExactlyWhenItHasATarget)
+{
+    constexpr int kYinYang = 42, kBrick = 45, kDown = 46, kUp = 47, kFuse = 48, kClone = 49,
+                  kTyphoon = 50, kSwapper = 54, kWand = 57, kMagnet = 58, kDeep = 59;
+    // The power stands free at (0, 0). Free tiles stand apart in its row; a 31 stands blocked
+    // between two bricks; another 31 lies fully covered under a Yin-Yang tile; a brick under one.
+    const auto freeTiles = [](std::vector<int> types) {
+        std::vector<Spot> spots;
+        for (size_t n = 0; n < types.size(); ++n) {
+            spots.push_back({4 + 4 * static_cast<int>(n), 0, 1, types[n]});
+        }
+        return spots;
+    };
+    const std::vector<Spot> blocked = {{0, 6, 1, kBrick}, {2, 6, 1, 31}, {4, 6, 1, kBrick}};
+    const std::vector<Spot> buried = {{8, 6, 1, 31}, {8, 6, 2, kYinYang}};
+    const std::vector<Spot> buriedBrick = {{12, 6, 1, kBrick}, {12, 6, 2, kYinYang}};
+    const auto join = [](std::vector<Spot> a, const std::vector<Spot>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct PowerCase
+    {
+        const char* name;
+        int power;
+        std::vector<Spot> others;
+        bool move;
+    };
+    const std::vector<PowerCase> cases = {
+        {"down on a 2", kDown, freeTiles({1}), true},
+        {"down with only 1s free", kDown, freeTiles({0, 9, 30}), false},
+        {"down with its 2 blocked", kDown,
+         join(freeTiles({0}), {{0, 6, 1, kBrick}, {2, 6, 1, 1}, {4, 6, 1, kBrick}}), false},
+        {"up on an 8", kUp, freeTiles({7}), true},
+        {"up with only 9s free", kUp, freeTiles({8, 17, 26}), false},
+        {"wand on a suited tile", kWand, freeTiles({13}), true},
+        {"wand with only honours free", kWand, freeTiles({27, 30, 33}), false},
+        {"typhoon on a free tile", kTyphoon, freeTiles({30}), true},
+        {"typhoon with its tiles blocked or buried", kTyphoon, join(blocked, buried), false},
+        {"magnet on a blocked tile", kMagnet, blocked, true},
+        {"magnet with only a buried tile", kMagnet, buried, false},
+        {"deep magnet on a buried tile", kDeep, buried, true},
+        {"deep magnet with only free and blocked tiles", kDeep, join(freeTiles({30}), blocked),
+         false},
+        {"fuse on a brick", kFuse, blocked, true},
+        {"fuse with no brick", kFuse, freeTiles({30, 31}), false},
+        {"fuse with its brick under a tile", kFuse, join(freeTiles({30}), buriedBrick), false},
+        {"clone with two free types", kClone, freeTiles({30, 31}), true},
+        {"clone with one free type", kClone, freeTiles({30, 30}), false},
+        {"clone with the other type blocked", kClone, join(freeTiles({30}), blocked), false},
+        {"swapper with a free and a blocked type", kSwapper, join(freeTiles({30}), blocked), true},
+        {"swapper with one type", kSwapper, freeTiles({30, 30}), false},
+        {"swapper with the other type buried", kSwapper, join(freeTiles({30}), buried), false},
+    };
+    for (const PowerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // In threes, so that no case holds a match of its own.
+        Board board(join({{0, 0, 1, c.power}}, c.others), 3);
+        MjLayout& layout = *board.layout;
+        const int answer = layout.UpdateFree();
+        ASSERT_EQ(layout.PairsAvailable(c.power), -1) << "the power is free";
+        EXPECT_EQ(layout.PowerHasTarget(c.power), c.move);
+        EXPECT_EQ(answer == -1, c.move) << answer;
+        EXPECT_EQ(layout.MovesAvailable(c.power), c.move ? -1 : 0);
+    }
+}
+
 TEST(MjLayoutRulesTest, PairsAvailableByType)
 {
     Board board(Apart({46, 46, 59, 45, 45, 9, 9, 9, 9, 9, 30}));
@@ -223,6 +291,32 @@ TEST(MjLayoutRulesTest, ShowHintCyclesMatchesBeforeSpecialTiles)
     ASSERT_TRUE(hopping.layout->ShowHint(false));
     EXPECT_TRUE(hopping.TileAt(0, 0, 0)->blinks.empty());
     EXPECT_EQ(hopping.TileAt(4, 0, 0)->blinks.size(), 1u);
+}
+
+TEST(MjLayoutRulesTest, HintNeverPointsAtAPowerWithNothingToActOn)
+{
+    // A fuse with no brick, and an Up beside an 8 it can raise.
+    Board board(Apart({48, 47, 7}));
+    const auto blinks = [&](int i) { return board.TileAt(i, 0, 0)->blinks.size(); };
+    for (int n = 0; n < 3; ++n) {
+        ASSERT_TRUE(board.layout->ShowHint(false));
+    }
+    EXPECT_EQ(blinks(0), 0u) << "the fuse";
+    EXPECT_EQ(blinks(4), 3u) << "the up";
+
+    // The fuse is the only power left: no hint at all.
+    Board alone(Apart({48, 30, 31}));
+    EXPECT_FALSE(alone.layout->ShowHint(false));
+    for (const auto& tile : alone.factory.tiles) {
+        EXPECT_TRUE(tile->blinks.empty());
+    }
+
+    // Shading hides it as it hides a tile without a match.
+    Board shaded(Apart({48, 47, 7}));
+    ASSERT_TRUE(shaded.layout->ShowHint(true));
+    EXPECT_EQ(shaded.TileAt(0, 0, 0)->calls.back(), "HideFace");
+    EXPECT_FALSE(shaded.TileAt(0, 0, 0)->faceShown);
+    EXPECT_EQ(shaded.TileAt(4, 0, 0)->calls.back(), "ShowFace");
 }
 
 TEST(MjLayoutRulesTest, ShowHintWithShadingHidesWhatCannotBeMatched)

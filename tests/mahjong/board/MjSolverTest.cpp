@@ -3,7 +3,10 @@
 // up as a board it cannot clear.
 #include "mahjong/board/MjDeal.h"
 #include "mahjong/board/MjLayout.h"
+#include "mahjong/board/MjPowerRules.h"
+#include "mahjong/board/MjTileTypes.h"
 #include "tests/mahjong/board/MjBoardCatalog.h"
+#include "tests/mahjong/board/MjLayoutTestSupport.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -13,8 +16,8 @@
 
 namespace {
 
-constexpr int kYinYang = 42, kBrick = 45, kFuse = 48, kClone = 49, kTyphoon = 50, kSwapper = 54,
-              kMagnet = 58, kDeepMagnet = 59;
+constexpr int kYinYang = 42, kBrick = 45, kDown = 46, kUp = 47, kFuse = 48, kClone = 49,
+              kTyphoon = 50, kSwapper = 54, kWand = 57, kMagnet = 58, kDeepMagnet = 59;
 constexpr int kColumns = 44, kRows = 24, kLayers = 24;
 
 struct Tile
@@ -558,4 +561,41 @@ TEST(MjSolverTest, NoDealtBoardStartsWithAFreeYinYangTile)
     }
     // The quest's ten boards and the puzzles that hold the pair.
     EXPECT_GE(withPair.size(), 10u);
+}
+
+// A power with nothing to act on for a whole board is a fault of the board: at the deal every
+// power on a dealt board, free or not yet, has a tile the game's own rule lets it act on. The
+// rank powers are left out: what they take depends on the faces the deal gives the few tiles
+// free at the start, not on the board.
+TEST(MjSolverTest, NoDealtBoardHoldsAPowerWithNothingToActOn)
+{
+    MjBoardSettings settings = mjtest::CatalogSettings();
+    std::set<std::string> withFuse;
+    for (const mjtest::CatalogBoard& board : mjtest::CatalogBoards()) {
+        for (int seed = 1; seed <= 50; ++seed) {
+            mjtest::FakeTileFactory factory; // outlives the layout, whose cells point at its tiles
+            MjDeal deal;
+            const std::unique_ptr<MjLayout> layout =
+                mjtest::DealCatalogBoard(board, seed, &settings, deal);
+            mjtest::AddTiles(*layout, factory);
+            std::set<int> powers;
+            for (const auto& tile : factory.tiles) {
+                tile->SetType(MjTileTypes::TypeOfFace(tile->GetFace()));
+                const int type = tile->GetType();
+                if (MjPowerRules::IsPower(type) && type != kDown && type != kUp && type != kWand) {
+                    powers.insert(type);
+                }
+            }
+            for (int power : powers) {
+                EXPECT_TRUE(layout->PowerHasTarget(power))
+                    << board.name << " seed " << seed << ": power " << power
+                    << " has nothing to act on";
+            }
+            if (powers.count(kFuse) != 0) {
+                withFuse.insert(board.name);
+            }
+        }
+    }
+    // The Threes board's fuse has its brick.
+    EXPECT_EQ(withFuse.count("data:puzzles/logic07.cfg"), 1u);
 }

@@ -563,3 +563,41 @@ TEST_F(MjClassicInputTest, FailedSavesAreToldOverTheBoardInPlayOnceUntilASaveSuc
     Play(500);
     EXPECT_EQ(OpenPopupId(), MjClassic::kPausePopupId);
 }
+
+// Player data whose scrambled copy does not decode is told over the first board in play when no
+// chooser came first (a board entered at once, as the quest's), in the popup that pauses it; the
+// board comes back once it is answered, and nothing is told again.
+TEST_F(MjClassicInputTest, DamagedPlayerDataIsToldOverTheFirstBoardInPlayOnce)
+{
+    struct Case
+    {
+        const char* name;
+        const char* copy; // the damaged scrambled copy
+    };
+    const Case cases[] = {{"progress", "ann.plr0e"}, {"high scores", "HighScores.cfge"}};
+    const std::string damaged = "[prevBestScore]\nt0p0=1740\nAnn has the best score\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigFile::TakeFileNotices(true);
+        app->_playerName = "Ann";
+        app->_playerFileName = "ann.plr";
+        ASSERT_TRUE(testsupport::WriteFile(c.copy, damaged));
+        EnterBoard(Pairs());
+        ASSERT_EQ(OpenPopupId(), MjClassic::kPausePopupId);
+        std::string told = script->GetPromptDialog()->GetMessage();
+        std::replace(told.begin(), told.end(), '\n', ' ');
+        const std::string copy = c.copy;
+        EXPECT_NE(told.find(copy + " could not be read; it is kept as " + copy + ".bad."),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(ShownTiles(), 0);
+        Play(500);
+        Answer(1);
+        Play(1000);
+        EXPECT_EQ(OpenPopupId(), 0);
+        EXPECT_EQ(ShownTiles(), 4);
+        EXPECT_TRUE(ConfigFile::TakeFileNotices(true).empty());
+        DropScreen();
+        std::remove((copy + ".bad").c_str());
+    }
+}

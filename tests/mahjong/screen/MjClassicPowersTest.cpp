@@ -9,6 +9,7 @@
 #include "mahjong/app/MjGameScript.h"
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjMoves.h"
+#include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
@@ -400,6 +401,55 @@ TEST_F(MjClassicPowersTest, NoMovesOpensTheRadioDialogOfTheVariantAndLives)
     screen->CheckNoMoves(false);
     EXPECT_EQ(screen->_inPlay, 1);
     EXPECT_EQ(popups->GetMenuDialog(), open);
+}
+
+// After a match the board counts its moves; a free power that nothing on the board would take
+// is none, so the player with no match left is offered the no-moves choice.
+TEST_F(MjClassicPowersTest, NoMovesChoiceOpensWhenOnlyAPowerWithNothingToActOnIsFree)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<mjtest::Spot> extra;
+        bool choice;      // the no-moves choice opens
+        int freePairs;    // the count the hint label shows
+        const char* hint; // its text
+    };
+    const Case cases[] = {
+        {"a fuse and no brick", {}, true, 0, "0"},
+        {"a fuse beside a brick", {{0, 4, 1, kBrick}}, false, -1, "Hint?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The fuse, a pair of 2s and three single tiles, all free.
+        std::vector<mjtest::Spot> spots = {{0, 0, 1, kFuse}, {4, 0, 1, 1},  {8, 0, 1, 1},
+                                           {12, 0, 1, 5},    {16, 0, 1, 6}, {20, 0, 1, 30}};
+        spots.insert(spots.end(), c.extra.begin(), c.extra.end());
+        MakeBoard(spots);
+        CastMemberDialog* before = popups->GetMenuDialog();
+        Press(At(4, 0));
+        Press(At(8, 0));
+        ASSERT_EQ(screen->_matchCounter, 1);
+        Run(1000);
+        ASSERT_EQ(screen->_groupCounter, 0) << "the pair has landed";
+        EXPECT_EQ(screen->_freePairs, c.freePairs);
+        EXPECT_EQ(screen->_matchesLeftText->GetText(), c.hint);
+        CastMemberDialog* dialog = popups->GetMenuDialog();
+        if (c.choice) {
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_NE(dialog, before);
+            EXPECT_EQ(dialog->GetID(), MjGameScript::kNoMovesDialog);
+            EXPECT_EQ(Manager()->GetCast()->GetDialog(), dialog);
+            EXPECT_EQ(screen->_inPlay, 0);
+            // Closed unanswered, so that the next board takes presses.
+            Manager()->GetCast()->DetachDialog(dialog);
+        } else {
+            EXPECT_EQ(dialog, before);
+            EXPECT_EQ(screen->_inPlay, 1);
+        }
+        Frame();
+        Drop();
+    }
 }
 
 TEST_F(MjClassicPowersTest, SpecialTileNamePopupByTypeBoardAndSide)

@@ -16,6 +16,7 @@
 #include "tests/mahjong/support/BoardHarness.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -45,11 +46,25 @@ public:
         }
         MjGameScript::DialogButtonClicked(dialogId, itemId, third);
     }
+    void DoState(int state) override
+    {
+        entered.push_back(state);
+        // The test process goes on: the end of the program is seen here, not made.
+        if (state == AppScript::kQuitNow) {
+            return;
+        }
+        MjGameScript::DoState(state);
+    }
+    bool Entered(int state) const
+    {
+        return std::find(entered.begin(), entered.end(), state) != entered.end();
+    }
     ConfigFileRulesDialog* RulesConfig() const { return _rulesConfig; }
 
     int variant;
     std::vector<int> replayModes;
     std::vector<int> reports;
+    std::vector<int> entered; // states whose step ran, in order
     int replaceFrom = -1;
     int replaceWith = 0;
 };
@@ -172,6 +187,74 @@ TEST_F(GameFlowTest, PromptsFollowWhatLeavingWouldCost)
         EXPECT_EQ(prompt->GetCast(), Manager()->GetCast());
     }
 }
+
+// What leaving would cost when Quit is chosen, and the prompt that asks.
+struct QuitCase
+{
+    bool quest;
+    int extraLives;
+    int lives;
+    int dialogId;
+};
+
+std::ostream& operator<<(std::ostream& out, const QuitCase& c)
+{
+    return out << "quest " << c.quest << " extra " << c.extraLives << " lives " << c.lives;
+}
+
+class QuitFlowTest : public GameFlowTest, public ::testing::WithParamInterface<QuitCase>
+{
+};
+
+// Menu, Quit and Yes pressed over a board in play end the program whichever prompt leaving
+// asked with (outside the quest a board past its first matches asks its own confirmation): the
+// shell's quit states follow one another down to the end of the run.
+TEST_P(QuitFlowTest, QuitAndYesEndTheProgramWhicheverPromptAsked)
+{
+    const QuitCase& c = GetParam();
+    const auto pressItem = [this](CastMemberDialog* dialog, int id) {
+        DialogItem* item = dialog->GetItemByID(id);
+        ASSERT_NE(item, nullptr) << id;
+        PressAt(dialog->GetX() + item->GetX() + 5, dialog->GetY() + item->GetY() + 5);
+    };
+    FlowScript* s = StartGame(2);
+    MjClassic* board = s->GetScreen();
+    ASSERT_NE(board, nullptr);
+    board->_quest = c.quest;
+    board->_extraLives = c.extraLives;
+    board->_lives = c.lives;
+    board->_highestGameReached = 10;
+    board->_inPlay = 1;
+    board->ShowBoard(0);
+    s->ButtonClicked(MjGameScript::kMenuButtonId, 1);
+    Run(1000); // past the stage's guard against a press meant for what was there before
+    CastMemberDialog* menu = s->GetMenuDialog();
+    ASSERT_NE(menu, nullptr);
+    pressItem(menu, MjGameScript::kMenuQuit);
+    Run(20);
+    CastMemberDialogResizable* prompt = s->GetPromptDialog();
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_EQ(prompt->GetID(), c.dialogId);
+    Run(1500); // past the prompt's opening fade
+    pressItem(prompt, MjGameScript::kYesItem);
+    ASSERT_TRUE(RunUntil([&] { return s->Entered(AppScript::kQuitNow); }))
+        << "stranded in state " << s->GetState() << " with "
+        << (s->MsUntilDue() == Script::kNothingDue ? std::string("nothing")
+                                                   : std::to_string(s->MsUntilDue()))
+        << " due";
+    const auto at = [&](int state) {
+        return std::find(s->entered.begin(), s->entered.end(), state) - s->entered.begin();
+    };
+    EXPECT_LT(at(AppScript::kQuit), at(AppScript::kQuitFade));
+    EXPECT_LT(at(AppScript::kQuitFade), at(AppScript::kQuitNow));
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, QuitFlowTest,
+                         ::testing::Values(QuitCase{false, 1, 3, MjGameScript::kQuitPrompt},
+                                           QuitCase{false, 0, 3, MjGameScript::kQuitConfirmation},
+                                           QuitCase{true, 1, 3, MjGameScript::kQuitPrompt},
+                                           QuitCase{true, 0, 2, MjGameScript::kQuitPrompt},
+                                           QuitCase{true, 0, 0, MjGameScript::kQuitPrompt}));
 
 TEST_F(GameFlowTest, QuestMenuGreysOutReplayAndMovieWithoutABoardReachedOrALife)
 {
@@ -349,6 +432,48 @@ TEST_F(GameFlowTest, CongratulationBoardCyclesThroughItsFourLayouts)
         ASSERT_NE(s->GetPromptDialog(), nullptr);
         EXPECT_EQ(s->GetPromptDialog()->GetID(), 109);
         EXPECT_EQ(Message(s->GetPromptDialog()), PopupText("youwinnewboard"));
+    }
+}
+
+// A layout that yields no board (unreadable, or every position skipped) is not dealt as a silent
+// empty board: the game goes back to the menu, which names the file, as for a look that cannot be
+// read. A layout with a board stays.
+TEST_F(GameFlowTest, ALayoutWithoutABoardGoesBackToTheMenuAndIsNamed)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        const char* bytes; // null: no file at all
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"random bytes", "puzzles/noise.cfg", "\x89\x01\xfe\x10garbage\n\x7f\x02", true},
+        {"every position skipped", "puzzles/skipped.cfg", "v=6101\np=0,0\nv=1\np=-4,0\n", true},
+        {"no file", "puzzles/absent.cfg", nullptr, true},
+        {"one good position", "puzzles/one.cfg", "v=1\np=2,2\nv=6101\np=0,0\n", false},
+    };
+    ConfigFile::TakeFileNotices(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bytes != nullptr) {
+            ASSERT_TRUE(testsupport::WriteFile(c.file, c.bytes));
+        }
+        FlowScript* s = StartGame(2);
+        MjClassic* board = s->GetScreen();
+        ASSERT_NE(board, nullptr);
+        ASSERT_FALSE(s->Leaving());
+        const std::string line = std::string(c.file) + " holds no board; the game cannot go on";
+        const int logged = testsupport::CountLogLines(line);
+        board->SetupBoard(0, 0, MjClassic::kStartQuiet, c.file);
+        EXPECT_EQ(s->Leaving(), c.leaves);
+        EXPECT_EQ(testsupport::CountLogLines(line) - logged, c.leaves ? 1 : 0);
+        const std::vector<std::string> told = ConfigFile::TakeFileNotices(true);
+        const std::string notice = std::string(c.file) + " could not be read; nothing was changed.";
+        EXPECT_EQ(std::count(told.begin(), told.end(), notice), c.leaves ? 1 : 0);
+        if (c.leaves) {
+            EXPECT_EQ(s->GetNextState(), AppScript::kLeaveGame);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Point.h"
+#include "framework/dialogs/CastMemberDialogResizable.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
 #include "framework/media/Font.h"
@@ -16,6 +17,7 @@
 #include "tests/mahjong/support/FlowHarness.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -833,6 +835,43 @@ TEST_F(MjClassicChooserTest, CentreTextsSitOnTheirPlatesAndThePanelUnderTheNamep
         }
         DropScreen();
     }
+}
+
+// A progress file whose scrambled copy does not decode took the player's best scores with it:
+// the chooser, the first to show them ("Best 0"), says so once its page is complete, and is as
+// it was once the notice is answered. Told there, it is not told again over the board or on the
+// menu.
+TEST_F(MjClassicChooserTest, ADamagedProgressFileIsToldOnTheChooserOnce)
+{
+    ConfigFile::TakeFileNotices(true);
+    app->_playerName = "Ann";
+    app->_playerFileName = "ann.plr";
+    const std::string damaged = "[prevBestScore]\nt0p0=1740\nAnn has the best score\n";
+    ASSERT_TRUE(testsupport::WriteFile("ann.plr0e", damaged));
+    OpenGame();
+    Play(kOpeningMs);
+    ASSERT_EQ(screen->_pageReady, 1);
+    ASSERT_EQ(OpenPopupId(), MjClassic::kFileNoticeDialog);
+    std::string told = script->GetPromptDialog()->GetMessage();
+    std::replace(told.begin(), told.end(), '\n', ' ');
+    EXPECT_NE(told.find("ann.plr0e could not be read; it is kept as ann.plr0e.bad."),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(testsupport::ReadFile("ann.plr0e.bad"), damaged);
+
+    Answer(1);
+    Play(kOpeningMs);
+    EXPECT_EQ(OpenPopupId(), 0);
+    EXPECT_EQ(ShownTiles(), 0);
+    EXPECT_EQ(screen->_inPlay, 0);
+    EXPECT_EQ(PageTitle(), "replay8 page 1");
+    ASSERT_NE(Button(kPlayButton), nullptr);
+    PressSprite(Button(kPlayButton));
+    Play(kOpeningMs);
+    EXPECT_EQ(screen->_layout->Title(), "Board 0");
+    EXPECT_EQ(screen->_inPlay, 1);
+    EXPECT_EQ(OpenPopupId(), 0);
+    EXPECT_TRUE(ConfigFile::TakeFileNotices(true).empty());
 }
 
 } // namespace

@@ -57,24 +57,29 @@ protected:
         return true;
     }
 
-    // The share of region n's area on the map sheet that shows the region's coloured picture.
+    // The share of region n's coloured points (where its picture is not the plain map) that
+    // the map sheet shows as the picture has them.
     double ShareOfPicture(int n)
     {
         const Point pos = Pos("map", n);
         Canvas coloured("images/map_level" + std::to_string(n) + "_color.jpg", nullptr);
+        Canvas plain("images/spiritmap.jpg", nullptr);
         int same = 0;
         int all = 0;
-        for (int y = 0; y < 200; y += 4) {
-            for (int x = 0; x < 320; x += 4) {
+        for (int y = 0; y < coloured.GetH(); y += 4) {
+            for (int x = 0; x < coloured.GetW(); x += 4) {
+                const Color own = coloured.GetPixel(x, y);
+                if (testsupport::SameRgb(own, plain.GetPixel(pos.GetX() + x, pos.GetY() + y))) {
+                    continue;
+                }
                 ++all;
                 same += testsupport::SameRgb(
-                            screen->_spiritMapSheet->GetPixel(pos.GetX() + x, pos.GetY() + y),
-                            coloured.GetPixel(x, y))
+                            screen->_spiritMapSheet->GetPixel(pos.GetX() + x, pos.GetY() + y), own)
                             ? 1
                             : 0;
             }
         }
-        return static_cast<double>(same) / all;
+        return all == 0 ? 0.0 : static_cast<double>(same) / all;
     }
 
     std::vector<Color> SheetPixels()
