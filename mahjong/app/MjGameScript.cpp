@@ -149,7 +149,7 @@ void MjGameScript::StartGame(const std::string& boardConfigFile)
                                        _boardConfig->_menuPos.GetY(), kMenuButtonPriority, sheet);
     _menuButton->SetButtonListener(this);
     _menuButton->UseTransparency(true);
-    _screen = new MjClassic(_framework, _boardConfig);
+    _screen = new MjClassic(_framework, _boardConfig, *this);
     ReplaceBackground(_screen->MakeBackground());
     if (_framework != nullptr && _framework->_animationManager != nullptr) {
         _framework->_animationManager->FadeIn(kFadeInMs, _screen);
@@ -312,13 +312,18 @@ void MjGameScript::ResumeBoard()
     _screen->ShowBoard(kResumeReason);
 }
 
+void MjGameScript::EndCheatMode()
+{
+    if (_app != nullptr) {
+        _app->_cheatMode = false;
+    }
+}
+
 void MjGameScript::LeaveGame()
 {
     _leaving = true;
     _noGame = true;
-    if (_app != nullptr) {
-        _app->_cheatMode = false;
-    }
+    EndCheatMode();
     if (_screen != nullptr) {
         _screen->LeaveGame();
     }

@@ -2,6 +2,7 @@
 
 #include "framework/shell/AnimatedAppScript.h"
 #include "framework/stage/DialogAttachListener.h"
+#include "mahjong/scene/MjGameHost.h"
 
 #include <atomic>
 #include <string>
@@ -21,7 +22,7 @@ class MjClassicConfig;
 
 // The game's script: the shell's states, plus the start and end of a game and the hand-over of
 // the scene animation loaded between boards.
-class MjGameScript : public AnimatedAppScript, public DialogAttachListener
+class MjGameScript : public AnimatedAppScript, public DialogAttachListener, public MjGameHost
 {
 public:
     // Game states, after the shell's.
@@ -31,10 +32,6 @@ public:
     static constexpr int kMenuButtonId = 99;
     static constexpr int kMenuButtonPriority = 999999;
     static constexpr int kMenuButtonLooks = 4;
-    // Scene animation states: none, loading, loaded.
-    static constexpr int kAnimNone = 0;
-    static constexpr int kAnimLoading = 1;
-    static constexpr int kAnimLoaded = 2;
     // Further shell dialogs over a running board that give it back when they close (beside the
     // options and rules dialogs).
     static constexpr int kResumingShellDialog1 = 7;
@@ -44,13 +41,9 @@ public:
     // The shell's animation states as the game uses them: a skipped sequence, and its end.
     static constexpr int kSequenceSkipped = AppScript::kSplashSkipped;
     static constexpr int kSequenceEnded = AppScript::kSplashEnded;
-    // The quest's cut-scene: a fade step of the scene, the hand-over to a pending animation, its
-    // start once loaded, and the animation states of the shell (a shown frame, the end).
-    static constexpr int kFadeStepState = Script::kFirstGameState + 2;
-    static constexpr int kPendingAnimationState = Script::kFirstGameState + 3;
-    static constexpr int kPlayAnimationState = Script::kFirstGameState + 5;
+    // The quest's cut-scene: a shown frame of the shell's animation (the scene's states are the
+    // host's).
     static constexpr int kAnimationFrameState = AppScript::kSplashStep;
-    static constexpr int kAnimationEndedState = AppScript::kSplashEnded;
     static constexpr int kAnimationStartMs = 100;
     static constexpr int kPendingAnimationMs = 500;
     static constexpr int kFadeStepArgument = 100;
@@ -58,10 +51,6 @@ public:
     // After the last board of the quest's set.
     static constexpr const char* kClosingAnimation = "quest/zorvy12b.cfg";
     static constexpr int kFadeInMs = 2000;
-    // Dialogs the board screen opens through the script: the popups of a running board (such as
-    // a special tile's name) and the choice offered when no match is left.
-    static constexpr int kTileNameDialog = 114;
-    static constexpr int kNoMovesDialog = 120;
     // What the board screen is told when a closed dialog gives the board back (not read).
     static constexpr int kResumeReason = 0;
     // The in-game menu and the prompts behind it.
@@ -121,32 +110,39 @@ public:
     void StartGame(const std::string& boardConfigFile);
     void EndGame(bool newGame);
     void ResumeBoard();
-    void LeaveGame();
     // The board (0) or movie (1) choice; virtual so that a test can see it asked for.
     virtual void SetReplayMode(int movie);
-    // The game's background from now on: the stage shows it, then the previous one is deleted.
-    void ReplaceBackground(Image* background);
 
-    // A popup described by a section of the popup file, replacing the open one: mode 0 plain,
-    // 1 a press outside counts as Escape, 2 that and no fade-in. x = -1 centres it, else it
-    // goes to (x, y). A section without controls opens nothing. A text given replaces the
-    // section's own.
+    // What the board screen and its scene ask of the script.
     void ShowPopup(const std::string& section, int id, int mode, int x, int y,
-                   const std::string& text = std::string());
-    // A menu of radio buttons described by a section of the radio file, replacing the open menu;
-    // x = -1 centres it.
-    void ShowRadioDialog(const std::string& section, int id, int x, int y);
+                   const std::string& text = std::string()) override;
+    void ShowRadioDialog(const std::string& section, int id, int x, int y) override;
+    void ReplaceBackground(Image* background) override;
+    void LeaveGame() override;
+    CastMemberButton* GetMenuButton() const override { return _menuButton; }
+    void EndCheatMode() override;
+    bool ClosingPlayed() const override { return _closingPlayed; }
+    void SetClosingPlayed(bool played) override { _closingPlayed = played; }
+    using AnimatedAppScript::ChangeState;
+    void ChangeState(int state, int delay) override
+    {
+        AnimatedAppScript::ChangeState(state, delay);
+    }
+    int GetAnimState() const override { return _animState.load(); }
+    void SetAnimState(int state) override { _animState.store(state); }
+    void SetAnimName(const std::string& name) override { _animName = name; }
+    LoadingThread* GetSceneLoader() const override { return _sceneLoader; }
+    void SetSceneLoader(LoadingThread* loader) override { _sceneLoader = loader; }
+    // Polled every frame.
+    void ReapSceneLoader(bool wait) override;
+    void CleanUpAnimation(int fade) override { AnimatedAppScript::CleanUpAnimation(fade); }
 
     // The look file of a variant, or null for one that starts no game.
     static const char* BoardConfigFile(int variant);
 
     bool NoGame() const { return _noGame; }
     bool Leaving() const { return _leaving; }
-    // The quest's closing animation has been played: the next board leaves the game.
-    bool ClosingPlayed() const { return _closingPlayed; }
-    void SetClosingPlayed(bool played) { _closingPlayed = played; }
     MjClassicConfig* GetBoardConfig() const { return _boardConfig; }
-    CastMemberButton* GetMenuButton() const { return _menuButton; }
     MjClassic* GetScreen() const { return _screen; }
     Image* GetBackground() const { return _background; }
     ConfigFile* GetMenuDialogConfig() const { return _menuDialogConfig; }
@@ -155,15 +151,6 @@ public:
     // The open popup or prompt, and the open in-game menu or radio dialog.
     CastMemberDialogResizable* GetPromptDialog() const { return _promptDialog; }
     CastMemberDialog* GetMenuDialog() const { return _menuDialog; }
-    int GetAnimState() const { return _animState.load(); }
-    void SetAnimState(int state) { _animState.store(state); }
-    void SetAnimName(const std::string& name) { _animName = name; }
-    // Owned from here on; polled every frame.
-    void SetSceneLoader(LoadingThread* loader) { _sceneLoader = loader; }
-    LoadingThread* GetSceneLoader() const { return _sceneLoader; }
-    // Frees a stopped scene loader, marking its animation loaded when it loaded one; a loader
-    // still running is waited for when wait is set. Polled every frame.
-    void ReapSceneLoader(bool wait);
 
 private:
     void StartGameState();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/Point.h"
+#include "mahjong/board/MjTileTypes.h"
 
 #include <memory>
 #include <string>
@@ -21,10 +22,10 @@ struct MjBoardSettings
 };
 
 // One of the board screen's three tile sets: the sheet of whole tiles composed from a blank tile
-// and the set's faces, with where the faces sit on a tile.
+// and the set's faces, with where the faces sit on a tile. Its sheets have
+// MjTileTypes::kSheetColumns columns.
 struct MjTileSet
 {
-    static constexpr int kColumns = 6;
     static constexpr int kRows = 10;
     static constexpr int kCellWidth = 48;
     static constexpr int kCellHeight = 58;

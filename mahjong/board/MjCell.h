@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mahjong/board/MjTileTypes.h"
+
 #include <cstdint>
 
 class MjGridTile;
@@ -22,6 +24,6 @@ struct MjCell
     int32_t dealMark = 0;
     int32_t pickWeight = 0;
     int32_t shaded = 0;
-    int32_t specialKind = 0;
+    MjSpecialKind specialKind = MjSpecialKind::kNoSpecialKind;
     MjGridTile* tile = nullptr; // not owned: the sprite lives on the stage
 };

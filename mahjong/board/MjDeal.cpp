@@ -11,12 +11,11 @@
 
 namespace {
 // Deal types 0 to 33 are faces of their own; the last two stand for a group of four faces each.
-constexpr int kFirstGroupType = MjTileTypes::kFirstGroupedFace;
 constexpr int kLastDealType = MjDeal::kDealTypes - 1;
 constexpr int kGroupedFaces = MjTileTypes::kLastGroupedFace - MjTileTypes::kFirstGroupedFace + 1;
 constexpr int kLastSuited = MjTileTypes::kSuitedTypes - 1;
 constexpr int kThirdSuit = MjTileTypes::FirstTypeOfSuit(2);
-static_assert(kFirstGroupType + 2 == MjDeal::kDealTypes);
+static_assert(MjTileTypes::kFirstGroupedFace + 2 == MjDeal::kDealTypes);
 } // namespace
 
 MjDeal::MjDeal() : Debug("MjDeal") {}
@@ -134,7 +133,8 @@ void MjDeal::DealTiles()
             if (cell.state != MjCell::kOrigin) {
                 continue;
             }
-            if (cell.faceCol == MjCell::kNoFace || cell.specialKind != 0) {
+            if (cell.faceCol == MjCell::kNoFace ||
+                cell.specialKind != MjSpecialKind::kNoSpecialKind) {
                 cell.dealMark = -2;
             } else {
                 cell.dealMark = -1;
@@ -271,7 +271,7 @@ void MjDeal::FillDealCounts(int n)
         const int each = (n == 288 || _rules.half != 0) ? 8 : (_rules.justTwo != 0 ? 2 : 4);
         std::fill(std::begin(_counts), std::end(_counts), each);
     } else if (matchSize == 3) {
-        std::fill(_counts + kThirdSuit, _counts + kFirstGroupType, n == 96 ? 6 : 9);
+        std::fill(_counts + kThirdSuit, _counts + MjTileTypes::kFirstGroupedFace, n == 96 ? 6 : 9);
     } else if (matchSize == 4) {
         std::fill(_counts, _counts + kThirdSuit, 8);
     }
@@ -304,11 +304,12 @@ void MjDeal::FillDealCounts(int n)
     for (int t = 0; t < kDealTypes; ++t) {
         _counts[t] = std::min(_counts[t], kStackSize);
         for (int m = 0; m < _counts[t]; ++m) {
-            _stacks[t][m] = t < kFirstGroupType
-                                ? t
-                                : (t == kFirstGroupType ? MjTileTypes::kFirstGroupedFace
-                                                        : MjTileTypes::kSecondGroupFace) +
-                                      m % MjTileTypes::kFacesPerGroup;
+            _stacks[t][m] =
+                t < MjTileTypes::kFirstGroupedFace
+                    ? t
+                    : (t == MjTileTypes::kFirstGroupedFace ? MjTileTypes::kFirstGroupedFace
+                                                           : MjTileTypes::kSecondGroupFace) +
+                          m % MjTileTypes::kFacesPerGroup;
         }
     }
 }
@@ -363,7 +364,7 @@ int MjDeal::PopDealFace(int dealType)
 }
 
 // Adds a cell to the plan: to the open step of that kind, or to a new one.
-void MjDeal::Note(int kind, int index)
+void MjDeal::Note(MjSpecialKind kind, int index)
 {
     if (_plan == nullptr) {
         return;

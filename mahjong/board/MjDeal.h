@@ -2,6 +2,7 @@
 
 #include "framework/core/Debug.h"
 #include "mahjong/board/MjPuzzleRules.h"
+#include "mahjong/board/MjTileTypes.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,16 +21,13 @@ public:
     static constexpr int kStackSize = 200;
     // A stuck deal starts again at most this often before the board is dealt at random.
     static constexpr int kMaxRetries = 100;
-    // Special kinds the simulation has moves for.
-    static constexpr int kFuse = 3, kTyphoon = 4, kMagnet = 5, kClone = 6, kSwapper = 7,
-                         kDeepMagnet = 11;
     static constexpr int kUsed = 20; // added to the kind of a used special tile
 
     // One move of the simulated play, in the order the deal made them: the cells (grid
     // indices) of a group, or of what a special tile took, the special tile's own cell last.
     struct PlanStep
     {
-        int kind; // 0 a group, else the special kind used
+        MjSpecialKind kind; // kNoSpecialKind a group, else the special kind used
         std::vector<int> cells;
     };
 
@@ -66,7 +64,7 @@ public:
     // valid index whatever seed a progress file holds.
     uint32_t DealRandom();
     // The removers return whether they changed the simulated board.
-    bool ConsumeSpecialCell(int kind, int unused = 0);
+    bool ConsumeSpecialCell(MjSpecialKind kind, int unused = 0);
     bool RemoveKind11Cell();
     bool RemoveCloneCell();
     bool RemoveSwapperCell();
@@ -89,7 +87,7 @@ private:
     void OpenFill();
     void RemoveUndealt();
     void WriteResult();
-    bool UseSpecial(int kind);
+    bool UseSpecial(MjSpecialKind kind);
     uint32_t Draw(uint32_t n) { return DealRandom() % n; }
 
     MjPuzzleRules _rules;
@@ -106,5 +104,5 @@ private:
     int _retries = 0;
     bool _stuckOnDeepMagnet = false; // the last stuck play had a deep magnet with nothing to pull
     std::vector<PlanStep>* _plan = nullptr; // not owned
-    void Note(int kind, int index);
+    void Note(MjSpecialKind kind, int index);
 };

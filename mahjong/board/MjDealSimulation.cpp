@@ -7,12 +7,23 @@
 #include <algorithm>
 
 namespace {
-constexpr int kBrickKind = 2;
-
 bool Ordinary(const MjCell& cell)
 {
-    return cell.state == MjCell::kOrigin && cell.specialKind == 0;
+    return cell.state == MjCell::kOrigin && cell.specialKind == MjSpecialKind::kNoSpecialKind;
 }
+
+// The code a special tile gets once the deal has used it up.
+MjSpecialKind Used(MjSpecialKind kind)
+{
+    return static_cast<MjSpecialKind>(static_cast<int>(kind) + MjDeal::kUsed);
+}
+
+// Counts of free special tiles, by kind.
+struct KindCounts
+{
+    int counts[static_cast<int>(MjSpecialKind::kDeepMagnetKind) + 1] = {};
+    int& operator[](MjSpecialKind kind) { return counts[static_cast<int>(kind)]; }
+};
 } // namespace
 
 int MjDeal::RemoveNextGroup(int groupNumber)
@@ -22,7 +33,7 @@ int MjDeal::RemoveNextGroup(int groupNumber)
     for (;;) {
         int candidates = 0, freeCandidates = 0;
         int weight = 0;
-        int kinds[kDeepMagnet + 1] = {};
+        KindCounts kinds;
         const bool late = groupNumber > 6 * _rules.difficulty;
         bool cellsToDealLeft = false;
         for (int index : origins) {
@@ -44,11 +55,13 @@ int MjDeal::RemoveNextGroup(int groupNumber)
                 continue;
             }
             const bool free = _layout->FreeState(i, j, k) == MjLayout::kFree;
-            const int kind = cell.specialKind;
-            if (free && ((kind >= kFuse && kind <= kSwapper) || kind == kDeepMagnet)) {
+            const MjSpecialKind kind = cell.specialKind;
+            if (free &&
+                ((kind >= MjSpecialKind::kFuseKind && kind <= MjSpecialKind::kSwapperKind) ||
+                 kind == MjSpecialKind::kDeepMagnetKind)) {
                 ++kinds[kind];
             }
-            if (cell.faceCol == MjCell::kNoFace && kind == 0 &&
+            if (cell.faceCol == MjCell::kNoFace && kind == MjSpecialKind::kNoSpecialKind &&
                 (onlySpecialCellsLeft || cell.faceRow == MjCell::kRowToDeal)) {
                 ++candidates;
                 if (free) {
@@ -64,14 +77,16 @@ int MjDeal::RemoveNextGroup(int groupNumber)
         if (freeCandidates < matchSize) {
             // A special tile opens the board; one that changes nothing gives way to the next.
             bool changed = false;
-            for (int kind : {kDeepMagnet, kMagnet, kTyphoon, kFuse, kSwapper, kClone}) {
+            for (MjSpecialKind kind : {MjSpecialKind::kDeepMagnetKind, MjSpecialKind::kMagnetKind,
+                                       MjSpecialKind::kTyphoonKind, MjSpecialKind::kFuseKind,
+                                       MjSpecialKind::kSwapperKind, MjSpecialKind::kCloneKind}) {
                 if (kinds[kind] > 0 && UseSpecial(kind)) {
                     changed = true;
                     break;
                 }
             }
             if (!changed) {
-                _stuckOnDeepMagnet = kinds[kDeepMagnet] > 0;
+                _stuckOnDeepMagnet = kinds[MjSpecialKind::kDeepMagnetKind] > 0;
                 return 0;
             }
             continue;
@@ -82,7 +97,7 @@ int MjDeal::RemoveNextGroup(int groupNumber)
             return 0; // the counts do not fit this board: a false group would follow
         }
         if (_plan != nullptr) {
-            _plan->push_back({0, {}});
+            _plan->push_back({MjSpecialKind::kNoSpecialKind, {}});
         }
         for (int m = 0; m < matchSize && weight > 0; ++m) {
             const int face = PopDealFace(t);
@@ -90,45 +105,46 @@ int MjDeal::RemoveNextGroup(int groupNumber)
             weight -= TakeWeightedCell(face, r);
         }
         if (weight != 0) {
-            for (int kind : {kDeepMagnet, kMagnet, kTyphoon, kFuse}) {
+            for (MjSpecialKind kind : {MjSpecialKind::kDeepMagnetKind, MjSpecialKind::kMagnetKind,
+                                       MjSpecialKind::kTyphoonKind, MjSpecialKind::kFuseKind}) {
                 if (kinds[kind] > 0 && Draw(7) == 3) {
                     UseSpecial(kind);
                 }
             }
-            if (kinds[kClone] > 0) {
-                UseSpecial(kClone);
+            if (kinds[MjSpecialKind::kCloneKind] > 0) {
+                UseSpecial(MjSpecialKind::kCloneKind);
             }
-            if (kinds[kSwapper] > 0) {
-                UseSpecial(kSwapper);
+            if (kinds[MjSpecialKind::kSwapperKind] > 0) {
+                UseSpecial(MjSpecialKind::kSwapperKind);
             }
         }
         return 1;
     }
 }
 
-bool MjDeal::UseSpecial(int kind)
+bool MjDeal::UseSpecial(MjSpecialKind kind)
 {
     if (_plan != nullptr) {
         _plan->push_back({kind, {}});
     }
     bool used = false;
     switch (kind) {
-    case kDeepMagnet:
+    case MjSpecialKind::kDeepMagnetKind:
         used = RemoveKind11Cell();
         break;
-    case kMagnet:
+    case MjSpecialKind::kMagnetKind:
         used = RemoveMagnetTile();
         break;
-    case kTyphoon:
+    case MjSpecialKind::kTyphoonKind:
         used = RemoveWildCardGroup();
         break;
-    case kFuse:
+    case MjSpecialKind::kFuseKind:
         used = RemoveFuseGroup();
         break;
-    case kSwapper:
+    case MjSpecialKind::kSwapperKind:
         used = RemoveSwapperCell();
         break;
-    case kClone:
+    case MjSpecialKind::kCloneKind:
         used = RemoveCloneCell();
         break;
     default:
@@ -151,7 +167,7 @@ int MjDeal::TakeWeightedCell(int face, int r)
         }
         if (r < cell.pickWeight) {
             const int weight = cell.pickWeight;
-            Note(0, index);
+            Note(MjSpecialKind::kNoSpecialKind, index);
             cell.dealMark = face + 1;
             cell.pickWeight = 0;
             _layout->EmptyQuad(i, j, k);
@@ -162,7 +178,7 @@ int MjDeal::TakeWeightedCell(int face, int r)
     return 0;
 }
 
-bool MjDeal::ConsumeSpecialCell(int kind, int)
+bool MjDeal::ConsumeSpecialCell(MjSpecialKind kind, int)
 {
     for (int index : _layout->OriginIndices()) {
         int i, j, k;
@@ -173,7 +189,7 @@ bool MjDeal::ConsumeSpecialCell(int kind, int)
             Note(kind, index);
             cell.dealMark = -1;
             _layout->EmptyQuad(i, j, k);
-            cell.specialKind = kind + kUsed;
+            cell.specialKind = Used(kind);
             return true;
         }
     }
@@ -193,17 +209,17 @@ bool MjDeal::RemoveKind11Cell()
     if (!pullable) {
         return false;
     }
-    return ConsumeSpecialCell(kDeepMagnet);
+    return ConsumeSpecialCell(MjSpecialKind::kDeepMagnetKind);
 }
 
 bool MjDeal::RemoveCloneCell()
 {
-    return ConsumeSpecialCell(kClone);
+    return ConsumeSpecialCell(MjSpecialKind::kCloneKind);
 }
 
 bool MjDeal::RemoveSwapperCell()
 {
-    return ConsumeSpecialCell(kSwapper);
+    return ConsumeSpecialCell(MjSpecialKind::kSwapperKind);
 }
 
 bool MjDeal::RemoveFuseGroup()
@@ -216,7 +232,7 @@ bool MjDeal::RemoveFuseGroup()
         int i, j, k;
         MjLayout::IndexToCell(index, i, j, k);
         const MjCell& cell = _layout->Cell(i, j, k);
-        return cell.state == MjCell::kOrigin && cell.specialKind == kBrickKind &&
+        return cell.state == MjCell::kOrigin && cell.specialKind == MjSpecialKind::kBrickKind &&
                _layout->FreeState(i, j, k) != MjLayout::kCoveredAbove;
     };
     int bricks = 0;
@@ -224,7 +240,7 @@ bool MjDeal::RemoveFuseGroup()
         bricks += burnable(index) ? 1 : 0;
     }
     if (bricks == 0) {
-        return ConsumeSpecialCell(kFuse);
+        return ConsumeSpecialCell(MjSpecialKind::kFuseKind);
     }
     int r = static_cast<int>(Draw(static_cast<uint32_t>(bricks)));
     int row = 0, layer = 0;
@@ -235,7 +251,7 @@ bool MjDeal::RemoveFuseGroup()
         if (r-- == 0) {
             int i;
             MjLayout::IndexToCell(index, i, row, layer);
-            Note(kFuse, index);
+            Note(MjSpecialKind::kFuseKind, index);
             _layout->Cell(i, row, layer).dealMark = -1;
             _layout->EmptyQuad(i, row, layer);
             break;
@@ -247,12 +263,12 @@ bool MjDeal::RemoveFuseGroup()
             MjLayout::IndexToCell(index, i, j, k);
             MjCell& cell = _layout->Cell(i, j, k);
             if (j == row && k == layer && cell.state == MjCell::kOrigin &&
-                cell.specialKind == kBrickKind) {
-                cell.specialKind = kBrickKind + kUsed;
+                cell.specialKind == MjSpecialKind::kBrickKind) {
+                cell.specialKind = Used(MjSpecialKind::kBrickKind);
             }
         }
     }
-    ConsumeSpecialCell(kFuse);
+    ConsumeSpecialCell(MjSpecialKind::kFuseKind);
     return true;
 }
 
@@ -283,7 +299,7 @@ bool MjDeal::RemoveMagnetTile()
     }
     const int t = PickDealType();
     if (t < 0) {
-        return ConsumeSpecialCell(kMagnet);
+        return ConsumeSpecialCell(MjSpecialKind::kMagnetKind);
     }
     if (_counts[t] < 2) {
         return false; // an exhausted type would deal a false pair
@@ -314,13 +330,13 @@ bool MjDeal::RemoveMagnetTile()
             }
         }
         if (take) {
-            Note(kMagnet, index);
+            Note(MjSpecialKind::kMagnetKind, index);
             cell.dealMark = PopDealFace(t) + 1;
             cell.pickWeight = 0;
             _layout->EmptyQuad(i, j, k);
         }
     }
-    ConsumeSpecialCell(kMagnet);
+    ConsumeSpecialCell(MjSpecialKind::kMagnetKind);
     return true;
 }
 
@@ -330,7 +346,7 @@ bool MjDeal::RemoveWildCardGroup()
         return false;
     }
     if (_rules.useVortex == 0) {
-        return ConsumeSpecialCell(kTyphoon);
+        return ConsumeSpecialCell(MjSpecialKind::kTyphoonKind);
     }
     int left = 0;
     for (int index : _layout->OriginIndices()) {
@@ -340,7 +356,7 @@ bool MjDeal::RemoveWildCardGroup()
     }
     const int t = PickDealType();
     if (t < 0 || _counts[t] <= 0) {
-        return ConsumeSpecialCell(kTyphoon);
+        return ConsumeSpecialCell(MjSpecialKind::kTyphoonKind);
     }
     const int times = _counts[t];
     for (int n = 0; n < times; ++n) {
@@ -352,7 +368,7 @@ bool MjDeal::RemoveWildCardGroup()
         TakeNthOpenCell(PopDealFace(t), r);
         --left;
     }
-    ConsumeSpecialCell(kTyphoon);
+    ConsumeSpecialCell(MjSpecialKind::kTyphoonKind);
     return true;
 }
 
@@ -366,7 +382,7 @@ void MjDeal::TakeNthOpenCell(int face, int n)
             continue;
         }
         if (n-- == 0) {
-            Note(kTyphoon, index);
+            Note(MjSpecialKind::kTyphoonKind, index);
             cell.dealMark = face + 1;
             cell.pickWeight = 0;
             _layout->EmptyQuad(i, j, k);

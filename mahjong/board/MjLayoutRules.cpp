@@ -31,7 +31,7 @@ int MjLayout::FreeState(int i, int j, int k) const
         !IsEmpty(i + 1, j + 1, k + 1)) {
         return kCoveredAbove;
     }
-    if (Cell(i, j, k).specialKind == 2) {
+    if (Cell(i, j, k).specialKind == MjSpecialKind::kBrickKind) {
         return kBlocked;
     }
     if (IsEmpty(i + 2, j, k) && IsEmpty(i + 2, j + 1, k)) {
@@ -131,37 +131,37 @@ void MjLayout::SetSpecialKind(int type, int i, int j, int k)
         !InBounds(i, j, k)) {
         return;
     }
-    int kind = 1;
+    MjSpecialKind kind = MjSpecialKind::kOtherSpecialKind;
     switch (type) {
     case MjTileTypes::kDeepMagnetType:
-        kind = 11;
+        kind = MjSpecialKind::kDeepMagnetKind;
         break;
     case MjTileTypes::kUpType:
-        kind = 8;
+        kind = MjSpecialKind::kUpKind;
         break;
     case MjTileTypes::kDownType:
-        kind = 9;
+        kind = MjSpecialKind::kDownKind;
         break;
     case MjTileTypes::kWandType:
-        kind = 10;
+        kind = MjSpecialKind::kWandKind;
         break;
     case MjTileTypes::kSwapperType:
-        kind = 7;
+        kind = MjSpecialKind::kSwapperKind;
         break;
     case MjTileTypes::kCloneType:
-        kind = 6;
+        kind = MjSpecialKind::kCloneKind;
         break;
     case MjTileTypes::kMagnetType:
-        kind = 5;
+        kind = MjSpecialKind::kMagnetKind;
         break;
     case MjTileTypes::kTyphoonType:
-        kind = 4;
+        kind = MjSpecialKind::kTyphoonKind;
         break;
     case MjTileTypes::kFuseType:
-        kind = 3;
+        kind = MjSpecialKind::kFuseKind;
         break;
     case MjTileTypes::kBrickType:
-        kind = 2;
+        kind = MjSpecialKind::kBrickKind;
         break;
     default:
         break;

@@ -82,7 +82,7 @@ void MjTile::ShowFace()
 
 void MjTile::HideFace()
 {
-    if (_type < kFirstSpecial) {
+    if (_type < MjTileTypes::kFirstSpecialType) {
         SetNewFrameOnly(kHiddenCol, kHiddenRow);
     }
 }
@@ -206,7 +206,7 @@ void MjTile::MoveOnto(MjTile* other)
     SetPriority(kMovingPriority);
     MoveTo(other->GetX(), other->GetY(), kGlideMs);
     SetLinked(other);
-    _linkedToType59 = other->GetType() == kDeepMagnet;
+    _linkedToType59 = other->GetType() == MjTileTypes::kDeepMagnetType;
     CastMember::ChangeState(MjTileListener::kMagnetPulled, kGlideMs);
 }
 
@@ -235,7 +235,7 @@ void MjTile::MoveBeside(CastMember* target, int ms)
     SetPriority(kBesidePriority);
     _linked = dynamic_cast<MjTile*>(target);
     _linkedSprite = target;
-    const int dx = _type > kFirstSpecial ? kBesideShift : 0;
+    const int dx = _type > MjTileTypes::kFirstSpecialType ? kBesideShift : 0;
     MoveTo(target->GetX() + dx, target->GetY() - kBesideRise, ms);
     CastMember::ChangeState(kMoveBeside, ms);
 }
@@ -317,7 +317,7 @@ void MjTile::DoState(int state)
         FadeStep();
         return;
     case kSpecialOpaque:
-        if (_type >= kFirstSpecial) {
+        if (_type >= MjTileTypes::kFirstSpecialType) {
             _tileAlpha = 255;
         }
         Report(state);
@@ -381,7 +381,7 @@ void MjTile::DoState(int state)
 
 void MjTile::FadeStep()
 {
-    if (_type == kYinYang) {
+    if (_type == MjTileTypes::kYinYangType) {
         _tileAlpha = 255;
     } else if (_tileAlpha > kFadeFloor) {
         _tileAlpha = std::max(_tileAlpha - kFadeStep, 0);
@@ -410,11 +410,11 @@ void MjTile::Drop(int step)
 {
     if (step == 0) {
         StopBlinking();
-        if (_type != kFireCracker) {
+        if (_type != MjTileTypes::kFuseType) {
             SetFrame(MjTileTypes::FaceColumn(_face), MjTileTypes::FaceRow(_face));
         }
         if (_listener != nullptr) {
-            if (_type == kTyphoon) {
+            if (_type == MjTileTypes::kTyphoonType) {
                 _listener->PlaySound("stop", -2);
             }
             _listener->PlaySound("CFG_WATERDROP", 0);

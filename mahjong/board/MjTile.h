@@ -30,17 +30,9 @@ public:
     static constexpr int kJitter = 10055;
     static constexpr int kInFlight = 10057;
 
-    // Types with a meaning of their own to the tile.
-    static constexpr int kYinYang = MjTileTypes::kYinYangType;
-    static constexpr int kFirstSpecial = MjTileTypes::kFirstSpecialType;
-    static constexpr int kFireCracker = MjTileTypes::kFuseType;
-    static constexpr int kTyphoon = MjTileTypes::kTyphoonType;
-    static constexpr int kDeepMagnet = MjTileTypes::kDeepMagnetType;
-
     // The hidden face: column and row of the tile sheet.
     static constexpr int kHiddenCol = 2;
     static constexpr int kHiddenRow = 7;
-    static constexpr int kSheetColumns = MjTileTypes::kSheetColumns;
 
     // The jitter keeps the tile inside this area.
     static constexpr int kJitterMaxX = 750;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The board's vocabulary: tile types, faces and where a face sits on the tile sheet. A face is a
 // frame of the sheet; the type says which tiles match and what a special tile does.
 struct MjTileTypes
@@ -68,4 +70,23 @@ struct MjTileTypes
 
     // The type and face a magnet takes again once a pulled tile has taken its place.
     static constexpr int RenewedMagnet(bool deep) { return deep ? kDeepMagnetType : kMagnetType; }
+};
+
+// The grid's code for a special cell (MjCell::specialKind): which kind of special tile sits
+// there, set from the tile's type when the layout is loaded. The free rule tests only the brick;
+// the deal has moves for the fuse, typhoon, magnets, clone and swapper, and adds MjDeal::kUsed
+// to the code of a special tile it has used up.
+enum class MjSpecialKind : int32_t {
+    kNoSpecialKind = 0, // an ordinary tile, or a special cell of the layout
+    kOtherSpecialKind = 1,
+    kBrickKind = 2,
+    kFuseKind = 3,
+    kTyphoonKind = 4,
+    kMagnetKind = 5,
+    kCloneKind = 6,
+    kSwapperKind = 7,
+    kUpKind = 8,
+    kDownKind = 9,
+    kWandKind = 10,
+    kDeepMagnetKind = 11,
 };

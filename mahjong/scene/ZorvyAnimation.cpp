@@ -10,7 +10,7 @@
 #include "framework/media/Image.h"
 #include "framework/media/ImageResource.h"
 #include "framework/stage/CastMemberImage.h"
-#include "mahjong/app/MjGameScript.h"
+#include "mahjong/scene/MjGameHost.h"
 #include "mahjong/scene/SceneBackgroundListener.h"
 
 #include <algorithm>
@@ -49,8 +49,8 @@ struct ZorvyAnimation::ImageKeys
     int priority = kDefaultPriority;
 };
 
-ZorvyAnimation::ZorvyAnimation(ConfigFile* config, MjGameScript* script)
-    : Debug("Zorvy Animation"), _config(config), _script(script)
+ZorvyAnimation::ZorvyAnimation(ConfigFile* config, MjGameHost& host)
+    : Debug("Zorvy Animation"), _config(config), _host(host)
 {}
 
 ZorvyAnimation::~ZorvyAnimation()
@@ -203,20 +203,20 @@ CastMemberImage* ZorvyAnimation::LoadSprites(int index)
 void ZorvyAnimation::StartLoading(int puzzle)
 {
     Framework* app = Framework::GetApp();
-    if (app == nullptr || _script == nullptr || !app->AllowLoadingThread()) {
+    if (app == nullptr || !app->AllowLoadingThread()) {
         return;
     }
-    const int state = _script->GetAnimState();
-    if (state == MjGameScript::kAnimLoading) {
+    const int state = _host.GetAnimState();
+    if (state == MjGameHost::kAnimLoading) {
         return;
     }
-    if (state != MjGameScript::kAnimNone) {
+    if (state != MjGameHost::kAnimNone) {
         DebugVar(-1, "Animation already loaded for puzzle %d", puzzle);
         return;
     }
     // The worker reads the animation name until it ends, and the script frees its loader only
     // when it has seen it stop: neither may be replaced before then.
-    if (_script->GetSceneLoader() != nullptr) {
+    if (_host.GetSceneLoader() != nullptr) {
         DebugVar(-1, "Scene loader still busy, no animation loaded for puzzle %d", puzzle);
         return;
     }
@@ -224,9 +224,9 @@ void ZorvyAnimation::StartLoading(int puzzle)
     if (name == kNoAnimation) {
         return;
     }
-    _script->SetAnimState(MjGameScript::kAnimLoading);
-    _script->SetAnimName(name);
-    _script->SetSceneLoader(new LoadingThread(app, LoadingThread::kOtherResources));
+    _host.SetAnimState(MjGameHost::kAnimLoading);
+    _host.SetAnimName(name);
+    _host.SetSceneLoader(new LoadingThread(app, LoadingThread::kOtherResources));
 }
 
 void ZorvyAnimation::ShowBackground(Image* picture)
@@ -241,9 +241,7 @@ void ZorvyAnimation::ShowBackground(Image* picture)
 
 void ZorvyAnimation::ScheduleScript(int state, int delay)
 {
-    if (_script != nullptr) {
-        _script->ChangeState(state, delay);
-    }
+    _host.ChangeState(state, delay);
 }
 
 void ZorvyAnimation::LoadFadeImages(int puzzle, int delay)
@@ -258,17 +256,16 @@ void ZorvyAnimation::LoadFadeImages(int puzzle, int delay)
     if (animation != kNoAnimation && _pendingAnimation.empty()) {
         // An animation without a fade series plays at once. A running loader reads the name, so
         // it is left alone then: the loader was started for this puzzle's animation.
-        if (_script != nullptr && _script->GetSceneLoader() == nullptr &&
-            _script->GetAnimState() != MjGameScript::kAnimLoading) {
-            _script->SetAnimName(animation);
+        if (_host.GetSceneLoader() == nullptr && _host.GetAnimState() != MjGameHost::kAnimLoading) {
+            _host.SetAnimName(animation);
         }
-        ScheduleScript(MjGameScript::kPlayAnimationState, delay);
+        ScheduleScript(MjGameHost::kPlayAnimationState, delay);
         return;
     }
     const bool reversePreparation = ReadFlag(section, "reverse");
     if (_numFadeImages == 0) {
         DebugVar(-1, "No Fade Images Set Here %s", section.c_str());
-        ScheduleScript(MjGameScript::kAnimationEndedState, kNoSeriesMs);
+        ScheduleScript(MjGameHost::kAnimationEndedState, kNoSeriesMs);
         return;
     }
     if (reversePreparation) {
@@ -290,7 +287,7 @@ void ZorvyAnimation::LoadFadeImages(int puzzle, int delay)
     }
     _reverseFade = ReadFlag(section, "reversefade");
     _fadeStep = _reverseFade ? _numFadeImages : 0;
-    ScheduleScript(MjGameScript::kFadeStepState, kFirstFadeStepMs);
+    ScheduleScript(MjGameHost::kFadeStepState, kFirstFadeStepMs);
 }
 
 void ZorvyAnimation::LoadFades(int)
@@ -324,11 +321,11 @@ void ZorvyAnimation::LoadFades(int)
     } while (pause == 0 && _fadeStep >= 0 && _fadeStep < _numFadeImages);
 
     if (_fadeStep >= 0 && _fadeStep < _numFadeImages) {
-        ScheduleScript(MjGameScript::kFadeStepState, pause);
+        ScheduleScript(MjGameHost::kFadeStepState, pause);
     } else if (!_pendingAnimation.empty()) {
-        ScheduleScript(MjGameScript::kPendingAnimationState, pause + kSeriesEndMs);
+        ScheduleScript(MjGameHost::kPendingAnimationState, pause + kSeriesEndMs);
     } else {
-        ScheduleScript(MjGameScript::kAnimationEndedState, pause + kSeriesEndMs);
+        ScheduleScript(MjGameHost::kAnimationEndedState, pause + kSeriesEndMs);
     }
 }
 

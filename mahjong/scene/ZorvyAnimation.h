@@ -12,7 +12,7 @@ class Cast;
 class CastMemberImage;
 class ConfigFile;
 class Image;
-class MjGameScript;
+class MjGameHost;
 class SceneBackgroundListener;
 
 // The scene behind the quest's boards: for each puzzle a stage background made of a picture and
@@ -34,7 +34,7 @@ public:
     static constexpr int kDefaultPriority = 50;
 
     // Both are borrowed and must outlive the scene; nothing is loaded yet.
-    ZorvyAnimation(ConfigFile* config, MjGameScript* script);
+    ZorvyAnimation(ConfigFile* config, MjGameHost& host);
     ~ZorvyAnimation() override;
     ZorvyAnimation(const ZorvyAnimation&) = delete;
     ZorvyAnimation& operator=(const ZorvyAnimation&) = delete;
@@ -91,8 +91,8 @@ private:
     void ScheduleScript(int state, int delay);
 
     std::string _pendingAnimation;
-    ConfigFile* _config = nullptr;   // borrowed
-    MjGameScript* _script = nullptr; // borrowed
+    ConfigFile* _config = nullptr; // borrowed
+    MjGameHost& _host;             // borrowed
     int _puzzle = 0;
     int _numFadeImages = 0;
     int _fadeStep = 0;

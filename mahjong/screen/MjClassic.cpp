@@ -13,13 +13,14 @@
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberButton.h"
 #include "framework/stage/CastMemberImage.h"
-#include "mahjong/app/MjGameScript.h"
 #include "mahjong/board/MjDeal.h"
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjMoves.h"
+#include "mahjong/board/MjScoring.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/board/MjTileTypes.h"
+#include "mahjong/scene/MjGameHost.h"
 #include "mahjong/scene/ZorvyAnimation.h"
 #include "mahjong/screen/MjClassicConfig.h"
 
@@ -68,22 +69,13 @@ std::string MjClassic::ConfigText(ConfigFile* file, const std::string& section,
     return static_cast<std::string>(file->Value(section, key, defaultValue, true));
 }
 
-MjGameScript* MjClassic::GameScript() const
-{
-    if (_framework == nullptr || _framework->_animationManager == nullptr) {
-        return nullptr;
-    }
-    return dynamic_cast<MjGameScript*>(_framework->_animationManager->GetScript());
-}
-
 CastMemberButton* MjClassic::MenuButton() const
 {
-    MjGameScript* script = GameScript();
-    return script != nullptr ? script->GetMenuButton() : nullptr;
+    return _host.GetMenuButton();
 }
 
-MjClassic::MjClassic(Framework* framework, MjClassicConfig* config)
-    : Debug("MjClassic"), _config(config), _framework(framework)
+MjClassic::MjClassic(Framework* framework, MjClassicConfig* config, MjGameHost& host)
+    : Debug("MjClassic"), _config(config), _framework(framework), _host(host)
 {
     // What a new screen must not inherit from the one before.
     MjClassicShared& shared = Shared();
@@ -98,7 +90,7 @@ MjClassic::MjClassic(Framework* framework, MjClassicConfig* config)
         slot = nullptr;
     }
     shared.savedBoard = -1;
-    shared.savedPlayMode = -1;
+    shared.savedPlayMode = MjPlayMode::kExpert;
     _spritesReleased = 0;
 
     if (_framework != nullptr && _framework->_animationManager != nullptr) {
@@ -123,7 +115,7 @@ MjClassic::MjClassic(Framework* framework, MjClassicConfig* config)
     _quest = type == kQuestType;
     if (_quest) {
         _scenesFile = std::make_unique<ConfigFile>("cfg/movie.cfg", false, false, false);
-        _scene = std::make_unique<ZorvyAnimation>(_heroFile.get(), GameScript());
+        _scene = std::make_unique<ZorvyAnimation>(_heroFile.get(), _host);
         _scene->SetBackgroundListener(this);
     } else {
         _scenesFile = std::make_unique<ConfigFile>("cfg/scenes.cfg", false, false, false);
@@ -190,7 +182,7 @@ MjClassic::MjClassic(Framework* framework, MjClassicConfig* config)
     MakeButtons();
     // The scene animation behind the quest's boards is made by the scene code once it exists;
     // until then every screen takes the plain background.
-    if (type == kTimedType) {
+    if (type == MjScoring::kTimedGameType) {
         _titleText2 = MakeLabel("TitleText2", " ", kLabelPriority, -1, -1);
     }
     _matchCounter = 0;
@@ -211,7 +203,7 @@ MjClassic::MjClassic(Framework* framework, MjClassicConfig* config)
     _timerBonusImage = std::make_unique<Image>("images/MiniTimerBonus.png", nullptr);
     _selectionKind = 0;
     LoadSelectionImages();
-    _playMode = 0;
+    _playMode = MjPlayMode::kClassic;
 }
 
 void MjClassic::OpenProgressFile()
@@ -258,7 +250,7 @@ void MjClassic::LoadTileImages()
     _oneTileImage = std::make_unique<Image>("images/mj_one_tile.png", nullptr);
     auto* dark = new ImageResource(_quest ? "images/mj_standard_tile_dark.jpg"
                                           : "images/MjClassicTiles_V2_Darker.jpg",
-                                   MjTileSet::kColumns, MjTileSet::kRows, nullptr);
+                                   MjTileTypes::kSheetColumns, MjTileSet::kRows, nullptr);
     _darkTilesImage = std::make_unique<Image>(dark, 0, 0, 1);
     for (int n = 0; n < kTileSets; ++n) {
         const std::string section = "tileset" + std::to_string(n + 1);
@@ -268,9 +260,10 @@ void MjClassic::LoadTileImages()
         set.posX = ConfigInt(_config, section, "pos_x", 8);
         set.posY = ConfigInt(_config, section, "pos_y", 0);
         set.shadow = ConfigInt(_config, section, "shadow", 0);
-        set.sheet = std::make_unique<ImageResource>(MjTileSet::kColumns * MjTileSet::kCellWidth,
-                                                    MjTileSet::kRows * MjTileSet::kCellHeight,
-                                                    MjTileSet::kColumns, MjTileSet::kRows);
+        set.sheet =
+            std::make_unique<ImageResource>(MjTileTypes::kSheetColumns * MjTileSet::kCellWidth,
+                                            MjTileSet::kRows * MjTileSet::kCellHeight,
+                                            MjTileTypes::kSheetColumns, MjTileSet::kRows);
         set.faceSheet.reset();
         LoadTileSet(n);
     }
@@ -278,14 +271,14 @@ void MjClassic::LoadTileImages()
 
 void MjClassic::LoadMiniTiles()
 {
-    _miniTileGrid = std::make_unique<ImageResource>(MjTileSet::kColumns * kMiniTileWidth,
+    _miniTileGrid = std::make_unique<ImageResource>(MjTileTypes::kSheetColumns * kMiniTileWidth,
                                                     MjTileSet::kRows * kMiniTileHeight,
-                                                    MjTileSet::kColumns, MjTileSet::kRows);
+                                                    MjTileTypes::kSheetColumns, MjTileSet::kRows);
     _miniOneTileImage = std::make_unique<Image>("images/MiniOneTile.png", nullptr);
     ImageResource faces(_quest ? "images/MiniStandardTiles.png" : "images/MiniClassic.png",
-                        MjTileSet::kColumns, MjTileSet::kRows, nullptr);
+                        MjTileTypes::kSheetColumns, MjTileSet::kRows, nullptr);
     Image face(&faces, 0, 0, 0);
-    for (int c = 0; c < MjTileSet::kColumns; ++c) {
+    for (int c = 0; c < MjTileTypes::kSheetColumns; ++c) {
         for (int r = 0; r < MjTileSet::kRows; ++r) {
             _miniTileGrid->CopyIntoGrid(c, r, _miniOneTileImage.get(), 0, 0);
             face.SetFrame(c, r);
@@ -316,9 +309,10 @@ ImageResource* MjClassic::LoadAnimationStrip(const std::string& section,
 
 void MjClassic::LoadSpecialSheets()
 {
-    for (int type = kFirstSpecialType; type < kFirstSpecialType + kSpecialTypes; ++type) {
-        if (type != kNoAnimationType) {
-            _specialSheets[type - kFirstSpecialType].reset(
+    for (int type = MjTileTypes::kFirstSpecialType;
+         type < MjTileTypes::kFirstSpecialType + MjTileTypes::kSpecialTypes; ++type) {
+        if (type != MjTileTypes::kNoAnimationType) {
+            _specialSheets[type - MjTileTypes::kFirstSpecialType].reset(
                 LoadAnimationStrip("special" + std::to_string(type), ""));
         }
     }

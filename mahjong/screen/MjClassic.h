@@ -9,6 +9,7 @@
 #include "framework/stage/InputCatcher.h"
 #include "mahjong/board/MjBoardSettings.h"
 #include "mahjong/board/MjPuzzleRules.h"
+#include "mahjong/board/MjSpriteStates.h"
 #include "mahjong/board/MjTileListener.h"
 #include "mahjong/board/MjTileTypes.h"
 #include "mahjong/scene/SceneBackgroundListener.h"
@@ -29,7 +30,7 @@ class Image;
 class ImageResource;
 class MjClassicConfig;
 class MjDeal;
-class MjGameScript;
+class MjGameHost;
 class MjLayout;
 struct MjCell;
 class MjMoves;
@@ -39,6 +40,27 @@ class MjTileFactory;
 class Music;
 class ZorvyAnimation;
 struct MjPopupPointsLook;
+
+// The play modes of the board-selection screen's mode tiles (mode tile n chooses mode n - 1). A
+// saved mode keeps its number.
+enum class MjPlayMode : int {
+    kExpert = -1,     // every face shows; the hint button stays off
+    kClassic = 0,     // plain play
+    kFreeFaces = 1,   // only free tiles that can match show their faces
+    kScrambling = 2,  // faces hidden, and the board scrambles itself while the player waits
+    kFacesOnPick = 3, // faces hidden until a tile is picked
+    kInvisible = 4,   // the tiles fade out of sight, the Yin-Yang tiles excepted
+};
+
+// The mode tile that chooses a play mode, and the mode a mode tile chooses.
+constexpr int ModeTileOf(MjPlayMode mode)
+{
+    return static_cast<int>(mode) + 1;
+}
+constexpr MjPlayMode PlayModeOfTile(int tile)
+{
+    return static_cast<MjPlayMode>(tile - 1);
+}
 
 // State of the board screen that outlives one screen and is shared by all of its sources: one
 // instance per program. The constructor resets what a new screen must not inherit.
@@ -63,10 +85,10 @@ struct MjClassicShared
     // The self-scrambling board's state and reference time (ms).
     int scrambleState = 0;
     int scrambleTime = 0;
-    int savedBoard = -1;    // the board current when the selection screen opened, -1 when none
-    int savedPlayMode = -1; // restored by the selection screen's cancel button
-    int faceHiding = 0;     // the board hides faces (derived from the play mode by the set-up)
-    int sanity = 0;         // the puzzle-set check is dealing
+    int savedBoard = -1; // the board current when the selection screen opened, -1 when none
+    MjPlayMode savedPlayMode = MjPlayMode::kExpert; // restored by the chooser's cancel button
+    int faceHiding = 0; // the board hides faces (derived from the play mode by the set-up)
+    int sanity = 0;     // the puzzle-set check is dealing
     int sanityCounts[kSanityEntries] = {};
     std::string text; // text formatted by one operation and read by the next
     // The typed debug command line and the popup section stored by command x.
@@ -87,6 +109,7 @@ struct MjClassicShared
 class MjClassic : public Debug,
                   public InputCatcher,
                   public MjTileListener,
+                  public MjScreenStates,
                   public CueListener,
                   public ButtonListener,
                   public DialogListener,
@@ -120,17 +143,13 @@ public:
     // or the board picture below the top bar at kBoardPictureY.
     static constexpr int kBottomBarY = 525;
     static constexpr int kBoardPictureY = 75;
-    // Look-file game types.
-    static constexpr int kTimedType = 1;
+    // The look file's quest game type (its timed game type is MjScoring::kTimedGameType).
     static constexpr int kQuestType = 2;
     // Counts.
     static constexpr int kFonts = 7;
     static constexpr int kTileSets = 3;
     static constexpr int kMusics = 4;
     static constexpr int kBoardMusic = 3;
-    static constexpr int kSpecialTypes = MjTileTypes::kSpecialTypes;
-    static constexpr int kFirstSpecialType = MjTileTypes::kFirstSpecialType;
-    static constexpr int kNoAnimationType = MjTileTypes::kNoAnimationType;
     static constexpr int kScoreTimes = 4;
     static constexpr int kSelectionSlots = 4;
     static constexpr int kCellImages = 10;
@@ -150,8 +169,7 @@ public:
     static constexpr int kDefaultSceneChoice = 4;
     static constexpr int kBackgroundPictures = 4;
     static constexpr int kTimerSteps = 336;
-    // The title label's state that opens a board, and its delays.
-    static constexpr int kOpenBoardState = 10031;
+    // The delays of the title label's state that opens a board.
     static constexpr int kOpenFirstBoardMs = 10;
     static constexpr int kOpenBoardMs = 500;
     // A time allowance of exactly this on a board after kTimeRuleBoard becomes
@@ -176,33 +194,9 @@ public:
     static constexpr int kCueStop = -2;
     // The log level below which PlayCue traces every cue.
     static constexpr int kCueTraceLevel = 4;
-    // Board tile types with a meaning of their own to the press handler.
-    static constexpr int kGoldYinYangType = MjTileTypes::kGoldYinYangType;
-    static constexpr int kBrickType = MjTileTypes::kBrickType;
-    static constexpr int kDownType = MjTileTypes::kDownType;
-    static constexpr int kUpType = MjTileTypes::kUpType;
-    static constexpr int kFuseType = MjTileTypes::kFuseType;
-    static constexpr int kCloneType = MjTileTypes::kCloneType;
-    static constexpr int kTyphoonType = MjTileTypes::kTyphoonType;
-    static constexpr int kPlainSpecialType = MjTileTypes::kPlainSpecialType;
-    static constexpr int kSwapperType = MjTileTypes::kSwapperType;
-    static constexpr int kWandType = MjTileTypes::kWandType;
-    static constexpr int kMagnetType = MjTileTypes::kMagnetType;
-    static constexpr int kDeepMagnetType = MjTileTypes::kDeepMagnetType;
-    static constexpr int kFirstHonourType = MjTileTypes::kFirstHonourType;
     // Tile sprites that are not board tiles: the software cursor's and the mode tiles.
     static constexpr int kCursorTileKind = 5;
     static constexpr int kModeTileKind = 6;
-    // States of the heads-up labels that the play handlers start or answer (those the tiles
-    // report are MjTileListener's and MjTile's).
-    static constexpr int kClockStep = 10045;
-    static constexpr int kElapsedSecond = 10046;
-    static constexpr int kMapCloseStep = 10047;
-    static constexpr int kMapOpenStep = 10049;
-    // The tray effect's next step at the end of a quest board.
-    static constexpr int kTrayEffectStep = 10009;
-    // The score label's state that builds the next cell of the selection screen.
-    static constexpr int kBuildPreviewState = 10050;
     // Dialog id of the popups that pause the board (the quest's Yin-Yang notes among them).
     static constexpr int kPausePopupId = 114;
     // Popups of the running board, by the dialog id their answer comes back with.
@@ -220,11 +214,6 @@ public:
     // The notice of the player's files over the board chooser: answered, it leaves the chooser
     // as it is.
     static constexpr int kFileNoticeDialog = 121;
-    // Game-flow states of the labels.
-    static constexpr int kStartPlay = 10000;
-    static constexpr int kOpeningCase = 10032;
-    static constexpr int kOpeningDone = 10036;
-    static constexpr int kAutoAdvance = 10051;
     // The fuse burns one column per step down to this count; from it on the ending image shows,
     // until the count passes kClockLastStep.
     static constexpr int kFuseLastStep = 10;
@@ -232,7 +221,7 @@ public:
     // The longest the screen blocks on the scene loader before it goes on without the scene.
     static constexpr int kSceneLoaderWaitMs = 10000;
 
-    MjClassic(Framework* framework, MjClassicConfig* config);
+    MjClassic(Framework* framework, MjClassicConfig* config, MjGameHost& host);
     ~MjClassic() override;
 
     // --- construction, teardown and background
@@ -433,6 +422,7 @@ public:
     int _replayRunEnd = 0;
     int _matchCounter = 0;
     Framework* _framework; // borrowed from the program
+    MjGameHost& _host;     // the game script that made the screen, which outlives it
     Cast* _cast = nullptr; // borrowed from the animation manager
     std::string _layoutFile;
     std::unique_ptr<ZorvyAnimation> _scene;
@@ -490,7 +480,7 @@ public:
     MjTextLabel* _matchesLeftText = nullptr;       // borrowed from the stage
     MjTextLabel* _scoreTimeText[kScoreTimes] = {}; // borrowed from the stage
     // By tile type - 42.
-    std::unique_ptr<ImageResource> _specialSheets[kSpecialTypes];
+    std::unique_ptr<ImageResource> _specialSheets[MjTileTypes::kSpecialTypes];
     int _puzzle = 0;
     int _puzzleCount = kDefaultPuzzleCount;
     int _lives = kDefaultLives;
@@ -507,7 +497,7 @@ public:
     int _fadeInSpeed = 2500;
     int _rightPressSelect = 0;
     int _buttonLock = 0;
-    int _playMode = 0;
+    MjPlayMode _playMode = MjPlayMode::kClassic;
     // The puzzle description of the board (solvable, difficulty, match size, time, seed and
     // flags).
     MjPuzzleRules _rules;
@@ -541,7 +531,6 @@ private:
                          int defaultValue);
     static std::string ConfigText(ConfigFile* file, const std::string& section,
                                   const std::string& key, const std::string& defaultValue);
-    MjGameScript* GameScript() const;
     CastMemberButton* MenuButton() const;
     void OpenProgressFile();
     void LoadFonts();

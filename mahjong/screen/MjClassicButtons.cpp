@@ -5,6 +5,7 @@
 #include "framework/stage/CastMemberButton.h"
 #include "framework/stage/CastMemberImage.h"
 #include "mahjong/board/MjLayout.h"
+#include "mahjong/board/MjScoring.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/screen/MjClassic.h"
@@ -92,7 +93,7 @@ void MjClassic::HideBoardSprites()
     HideSprite(_titleText2);
     HideSprite(_titleText);
     HideSprite(_scoreText);
-    if (_config->_type == kTimedType) {
+    if (_config->_type == MjScoring::kTimedGameType) {
         for (MjTextLabel* label : _scoreTimeText) {
             HideSprite(label);
         }

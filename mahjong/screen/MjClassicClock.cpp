@@ -8,13 +8,14 @@
 #include "framework/media/Image.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberImage.h"
-#include "mahjong/app/MjGameScript.h"
 #include "mahjong/board/MjDeal.h"
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjPuzzleRules.h"
+#include "mahjong/board/MjScoring.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/board/MjTileTypes.h"
+#include "mahjong/scene/MjGameHost.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
 
@@ -36,8 +37,6 @@ constexpr int kLivesBlinkTimes = 999;
 constexpr int kLivesBlinkRate = 200;
 constexpr int kHopBoard = 35;
 // Play modes whose faces hide, and whose speed the warning explains.
-constexpr int kHidingMode = 1;
-constexpr int kScramblingMode = 2;
 // The time bonus: its clock period, its rise per step and the ending's steps while it counts.
 constexpr int kBonusPeriodMs = 15;
 constexpr int kBonusStep = 5;
@@ -49,8 +48,6 @@ constexpr int kWonPollMs = 150;
 constexpr int kTimeUpStep = 27;
 constexpr int kBonusPopupX = 370;
 constexpr int kBonusPopupY = 325;
-// The face before the first face of the congratulation picture.
-constexpr int kLastCongratsFace = MjTileTypes::kLastGroupedFace;
 // The self-scrambling board: its tiles look again every 50 to 69 ms; a state of 2 waits, 1
 // holds still once matches are left after the settle time; the reference time renews.
 constexpr int kScrambleBaseMs = 50;
@@ -151,7 +148,7 @@ void MjClassic::OpenBoard()
         ShowIf(_titleText);
         ShowIf(_scoreText);
         ShowIf(_scoreTotText);
-        if (_config->_type == kTimedType) {
+        if (_config->_type == MjScoring::kTimedGameType) {
             for (MjTextLabel* label : _scoreTimeText) {
                 ShowIf(label);
             }
@@ -195,13 +192,10 @@ void MjClassic::OpenBoard()
 void MjClassic::OpeningDone()
 {
     MjClassicShared& shared = Shared();
-    MjGameScript* script = GameScript();
-    if ((_playMode == kHidingMode || _playMode == kScramblingMode) && shared.faceHiding == 0 &&
-        !shared.scrambleWarningShown) {
+    if ((_playMode == MjPlayMode::kFreeFaces || _playMode == MjPlayMode::kScrambling) &&
+        shared.faceHiding == 0 && !shared.scrambleWarningShown) {
         // Closing the warning starts play.
-        if (script != nullptr) {
-            script->ShowPopup("scramblespeedwarning", kOpeningPopupDialog, 0, kCentred, kCentred);
-        }
+        _host.ShowPopup("scramblespeedwarning", kOpeningPopupDialog, 0, kCentred, kCentred);
         shared.scrambleWarningShown = true;
         _noMovesMark = 0;
         return;
@@ -217,17 +211,16 @@ void MjClassic::OpeningDone()
             at = Point(kCentred, kCentred);
         }
         // Closing the board's popup starts play.
-        if (script != nullptr) {
-            script->ShowPopup(ConfigText(_puzzlesFile.get(), section, "popupname", "0"),
-                              kOpeningPopupDialog, 0, at.GetX(), at.GetY());
-        }
+        _host.ShowPopup(ConfigText(_puzzlesFile.get(), section, "popupname", "0"),
+                        kOpeningPopupDialog, 0, at.GetX(), at.GetY());
         const Point tiles = _puzzlesFile->ValueAsPoint(section, "popuptiles", Point(-1, -1));
         if (tiles.GetX() != -1) {
             BlinkTilesOfType(tiles.GetX(), tiles.GetY(), kBlinkMs);
         }
         if (_quest && _puzzle == kHopBoard) {
             MjTile::SetAllHop(true);
-            for (int type : {kUpType, kDownType, kWandType}) {
+            for (int type :
+                 {MjTileTypes::kUpType, MjTileTypes::kDownType, MjTileTypes::kWandType}) {
                 BlinkTilesOfType(type, 1, kBlinkMs);
             }
         }
@@ -332,15 +325,13 @@ void MjClassic::BoardWonPoll()
         }
         _timerBonusSprite = nullptr;
         const std::string text = FormatNumber(bonus);
-        if (_config->_type != kTimedType) {
+        if (_config->_type != MjScoring::kTimedGameType) {
             ShowPoints(text, kBonusPopupX, kBonusPopupY);
         }
         AddToScore(bonus);
         bonus = 0;
         RecordBoard();
-        if (MjGameScript* script = GameScript()) {
-            script->ShowPopup("youwinnewboard", kWinDialog, 0, kCentred, kCentred);
-        }
+        _host.ShowPopup("youwinnewboard", kWinDialog, 0, kCentred, kCentred);
         HideIf(_bonusText);
     } else if (_titleText != nullptr) {
         _titleText->ChangeState(kBoardWonPoll, kWonPollMs);
@@ -349,8 +340,10 @@ void MjClassic::BoardWonPoll()
     ForEachOriginCell([](int, int, int, MjCell& cell) {
         auto* tile = static_cast<MjTile*>(cell.tile);
         if (tile != nullptr && tile->IsActive()) {
+            // Below face 0 the cycle goes on from the last grouped face, the one before the
+            // picture's first face.
             const int face = tile->GetFace() - 1;
-            tile->SetFace(face < 0 ? kLastCongratsFace : face);
+            tile->SetFace(face < 0 ? MjTileTypes::kLastGroupedFace : face);
             tile->ShowFace();
         }
     });

@@ -84,7 +84,7 @@ void MjClassic::StateReached(CastMember* sender, int state, int value)
             if (_buttonLock != 0) {
                 ShowBoard(kShowBoardAfterLanding);
             }
-            CheckNoMoves(tile->GetType() == MjTile::kYinYang);
+            CheckNoMoves(tile->GetType() == MjTileTypes::kYinYangType);
         }
         return;
     }

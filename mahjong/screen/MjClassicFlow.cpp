@@ -6,11 +6,12 @@
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberImage.h"
 #include "framework/stage/GameTime.h"
-#include "mahjong/app/MjGameScript.h"
 #include "mahjong/board/MjCell.h"
 #include "mahjong/board/MjLayout.h"
+#include "mahjong/board/MjScoring.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
+#include "mahjong/scene/MjGameHost.h"
 #include "mahjong/scene/ZorvyAnimation.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
@@ -54,7 +55,7 @@ void MjClassic::BoardCleared()
 
 void MjClassic::ShowCongratulations()
 {
-    if (_config->_type == kTimedType && _titleText2 != nullptr) {
+    if (_config->_type == MjScoring::kTimedGameType && _titleText2 != nullptr) {
         _titleText2->ChangeState(0);
     }
     if (_layout != nullptr) {
@@ -66,15 +67,12 @@ void MjClassic::ShowCongratulations()
     }
     _inPlay = 0;
     _buttonsDisabled = 0;
-    MjGameScript* script = GameScript();
-    if (_config->_type == kTimedType || _timerValues[1] == 0) {
-        if (_config->_type == kTimedType && _titleText != nullptr) {
+    if (_config->_type == MjScoring::kTimedGameType || _timerValues[1] == 0) {
+        if (_config->_type == MjScoring::kTimedGameType && _titleText != nullptr) {
             _titleText->ChangeState(kBoardWonPoll, kCongratsStartMs);
         }
         RecordBoard();
-        if (script != nullptr) {
-            script->ShowPopup("youwinnewboard", kWinDialog, 0, -1, -1);
-        }
+        _host.ShowPopup("youwinnewboard", kWinDialog, 0, -1, -1);
         return;
     }
     // The clock runs on fast and pays the time left as a bonus.
@@ -110,15 +108,9 @@ void MjClassic::NextBoard()
         GameTime::SetTestSlow(0);
     }
     SelectPuzzle(_puzzle + 1);
-    MjGameScript* script = GameScript();
     if (_scene != nullptr) {
         // The stage shows the new picture before the old one is freed.
-        Image* background = _scene->LoadBackground(_puzzleNumber, _cast, false, -1);
-        if (script != nullptr) {
-            script->ReplaceBackground(background);
-        } else {
-            delete background;
-        }
+        _host.ReplaceBackground(_scene->LoadBackground(_puzzleNumber, _cast, false, -1));
     } else if (!_quest) {
         MakeBackground();
     }
@@ -129,9 +121,9 @@ void MjClassic::NextBoard()
         ReplayRunStep();
         return;
     }
-    if (script != nullptr && script->ClosingPlayed() && _previewDeal == 0 && _skipFlag == 0) {
-        script->LeaveGame();
-        script->SetClosingPlayed(false);
+    if (_host.ClosingPlayed() && _previewDeal == 0 && _skipFlag == 0) {
+        _host.LeaveGame();
+        _host.SetClosingPlayed(false);
         return;
     }
     if (_quest && _puzzle != 0 && _previewDeal == 0 && _skipFlag == 0) {

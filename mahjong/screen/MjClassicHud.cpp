@@ -8,6 +8,7 @@
 #include "framework/stage/CastMemberButton.h"
 #include "framework/stage/CastMemberImage.h"
 #include "mahjong/board/MjLayout.h"
+#include "mahjong/board/MjScoring.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
@@ -67,7 +68,7 @@ std::string TwoDigits(int value)
 void ShowCount(MjClassic& screen, int count, MjTextLabel* number, MjTextLabel* minutes,
                MjTextLabel* seconds)
 {
-    if (screen._config->_type == MjClassic::kTimedType) {
+    if (screen._config->_type == MjScoring::kTimedGameType) {
         SetLabel(minutes, TwoDigits(count / 60));
         SetLabel(seconds, TwoDigits(count % 60));
         SetLabel(number, ":");
@@ -136,7 +137,7 @@ void MjClassic::RefreshFreeCount()
     }
     _freePairs = _layout->UpdateFree();
     MjClassicShared& shared = Shared();
-    if (_playMode == 2 && shared.faceHiding != 0) {
+    if (_playMode == MjPlayMode::kScrambling && shared.faceHiding != 0) {
         // The self-scrambling board: no pair left lets the scrambling go on at once, any change
         // puts off its next round.
         if (_freePairs == 0) {
@@ -154,7 +155,7 @@ void MjClassic::RefreshFreeCount()
     if (_freePairs == kTooFewFree) {
         _freePairs = 0;
     }
-    if (_playMode == 1 && shared.faceHiding != 0) {
+    if (_playMode == MjPlayMode::kFreeFaces && shared.faceHiding != 0) {
         _layout->ShowHint(true);
     }
     UpdateHintLabel();

@@ -5,14 +5,14 @@
 #include "framework/core/Framework.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Image.h"
+#include "framework/shell/AppScript.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberButton.h"
 #include "framework/stage/GameTime.h"
-#include "mahjong/app/Mahjong.h"
-#include "mahjong/app/MjGameScript.h"
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
+#include "mahjong/scene/MjGameHost.h"
 #include "mahjong/screen/MjClassic.h"
 
 #include <climits>
@@ -109,11 +109,9 @@ int SaturatedNumber(const std::string& text)
     return value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 
-void ShowPopupOn(MjGameScript* script, const std::string& section, int id, int mode)
+void ShowPopupOn(MjGameHost& host, const std::string& section, int id, int mode)
 {
-    if (script != nullptr) {
-        script->ShowPopup(section, id, mode, kCentred, kCentred);
-    }
+    host.ShowPopup(section, id, mode, kCentred, kCentred);
 }
 
 } // namespace
@@ -151,7 +149,7 @@ void MjClassic::ButtonClicked(int id, int value)
             _seed = 0;
             SetupBoard(kReasonReplay, 0, kStartQuiet, _layoutFile);
         } else {
-            ShowPopupOn(GameScript(), "restartconfirmation", kRestartDialog, kPopupPlain);
+            ShowPopupOn(_host, "restartconfirmation", kRestartDialog, kPopupPlain);
         }
         return;
     case kUndoId:
@@ -169,7 +167,7 @@ void MjClassic::ButtonClicked(int id, int value)
         return;
     case kPauseId:
         PlayCue("CFG_SELECT", 0);
-        ShowPopupOn(GameScript(), "paused", kPausePopupId, kPopupOutsideCloses);
+        ShowPopupOn(_host, "paused", kPausePopupId, kPopupOutsideCloses);
         HideBoard(kHideForPause);
         return;
     default:
@@ -240,9 +238,7 @@ void MjClassic::SelectionButtonClicked(int id)
         }
         _playMode = shared.savedPlayMode;
         if (_firstBoard) {
-            if (MjGameScript* script = GameScript()) {
-                script->LeaveGame();
-            }
+            _host.LeaveGame();
         } else if (_selectionKind != 0) {
             SetSceneChoice(_sceneChoice);
             LeaveSelectionScreen(true);
@@ -285,14 +281,14 @@ void MjClassic::DialogButtonClicked(int dialogId, int itemId, int value)
 {
     // The no-moves choice acts on a left click, Enter or Escape only; closing it on another
     // report would leave a board without moves and without a way on.
-    if (dialogId == MjGameScript::kNoMovesDialog && value != kAnswered) {
+    if (dialogId == MjGameHost::kNoMovesDialog && value != kAnswered) {
         return;
     }
     if (_cast != nullptr) {
         _cast->ForceDialogsDispose();
     }
     switch (dialogId) {
-    case MjGameScript::kNoMovesDialog:
+    case MjGameHost::kNoMovesDialog:
         AnswerNoMoves(itemId, value);
         return;
     case kPausePopupId:
@@ -319,27 +315,21 @@ void MjClassic::DialogButtonClicked(int dialogId, int itemId, int value)
         return;
     case kMoviesDialog:
         if (itemId == kFirstItem) {
-            if (MjGameScript* script = GameScript()) {
-                // The shell's quit, at the next frame: a change with no delay would never come.
-                script->ChangeState(AppScript::kQuit, 1);
-            }
+            // The shell's quit, at the next frame: a change with no delay would never come.
+            _host.ChangeState(AppScript::kQuit, 1);
         } else {
             ShowBoard(kShowAfterMovies);
         }
         return;
     case kLeaveDialog:
         if (itemId == kFirstItem) {
-            if (MjGameScript* script = GameScript()) {
-                script->LeaveGame();
-            }
+            _host.LeaveGame();
         } else {
             ShowBoard(kShowAfterLeave);
         }
         return;
     case kQuestLostDialog:
-        if (MjGameScript* script = GameScript()) {
-            script->LeaveGame();
-        }
+        _host.LeaveGame();
         return;
     case kOfferLifeDialog:
         if (_matchesLeftText != nullptr) {
@@ -353,7 +343,7 @@ void MjClassic::DialogButtonClicked(int dialogId, int itemId, int value)
             HideButtons();
             FinishBoard(1);
         } else {
-            ShowPopupOn(GameScript(), "timesup", kTimesUpDialog, kPopupPlain);
+            ShowPopupOn(_host, "timesup", kTimesUpDialog, kPopupPlain);
         }
         return;
     case kTimesUpDialog:
@@ -471,11 +461,9 @@ void MjClassic::RunDebugCommand(char command, int number, const std::string& tex
         const bool black = command == 'b';
         SetupBoard(black ? kReasonBlackBack : kReasonEmptyBack, _seed, kStartQuiet,
                    "puzzles/quilvarnoth1.cfg");
-        // The game script owns the stage's background; without one nothing would delete it.
-        if (MjGameScript* script = GameScript()) {
-            script->ReplaceBackground(
-                new Image(black ? "images/blackback.png" : "images/empty_bg.png", nullptr));
-        }
+        // The game script owns the stage's background.
+        _host.ReplaceBackground(
+            new Image(black ? "images/blackback.png" : "images/empty_bg.png", nullptr));
         return;
     }
     case 'c':
@@ -546,19 +534,17 @@ void MjClassic::RunDebugCommand(char command, int number, const std::string& tex
         return;
     case 'x':
         shared.commandPopup = text;
-        ShowPopupOn(GameScript(), shared.commandPopup, kCommandPopupDialog, kPopupPlain);
+        ShowPopupOn(_host, shared.commandPopup, kCommandPopupDialog, kPopupPlain);
         return;
     case 'v':
-        ShowPopupOn(GameScript(), shared.commandPopup, kCommandPopupDialog, kPopupPlain);
+        ShowPopupOn(_host, shared.commandPopup, kCommandPopupDialog, kPopupPlain);
         return;
     case 'y':
         _fastTest = _fastTest == 0 ? 1 : 0;
         return;
     case 'z':
         _cheatMode = 0;
-        if (auto* app = dynamic_cast<Mahjong*>(_framework)) {
-            app->_cheatMode = false;
-        }
+        _host.EndCheatMode();
         UpdateHintLabel();
         return;
     default:
@@ -584,15 +570,14 @@ void MjClassic::CheckAutoPause()
     GameTime* clock = manager != nullptr ? manager->GetGameTime() : nullptr;
     const bool stopped = clock != nullptr && clock->Stopped();
     if (stopped || !_framework->HasInputFocus()) {
-        ShowPopupOn(GameScript(), "paused", kPausePopupId, kPopupNoFade);
+        ShowPopupOn(_host, "paused", kPausePopupId, kPopupNoFade);
         HideBoard(kHideForAutoPause);
     }
 }
 
 void MjClassic::TellFileNotices()
 {
-    MjGameScript* script = GameScript();
-    if (script == nullptr || _cast == nullptr || _cast->GetDialog() != nullptr) {
+    if (_cast == nullptr || _cast->GetDialog() != nullptr) {
         return;
     }
     const bool chooser = SelectionPageShown();
@@ -610,10 +595,10 @@ void MjClassic::TellFileNotices()
         return;
     }
     if (chooser) {
-        script->ShowPopup(kFileNoticeSection, kFileNoticeDialog, kPopupPlain, kCentred, kCentred,
-                          text);
+        _host.ShowPopup(kFileNoticeSection, kFileNoticeDialog, kPopupPlain, kCentred, kCentred,
+                        text);
         return;
     }
-    script->ShowPopup(kFileNoticeSection, kPausePopupId, kPopupPlain, kCentred, kCentred, text);
+    _host.ShowPopup(kFileNoticeSection, kPausePopupId, kPopupPlain, kCentred, kCentred, text);
     HideBoard(kHideForPause);
 }

@@ -7,6 +7,7 @@
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjMoves.h"
 #include "mahjong/board/MjPowerRules.h"
+#include "mahjong/board/MjScoring.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/board/MjTileTypes.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 3;
-constexpr int kFirstPowerType = MjTileTypes::kDownType;
 constexpr int kTrayMs = 500;
 constexpr int kTrayPriority = 20;
 constexpr int kSameTypeBonus = 25;
@@ -45,21 +45,21 @@ bool s_bonusMessageShown = false;
 const char* PowerCue(int type)
 {
     switch (type) {
-    case MjClassic::kDownType:
+    case MjTileTypes::kDownType:
         return "CFG_DOWN";
-    case MjClassic::kUpType:
+    case MjTileTypes::kUpType:
         return "CFG_UP";
-    case MjClassic::kFuseType:
+    case MjTileTypes::kFuseType:
         return "CFG_FUSE";
-    case MjClassic::kCloneType:
+    case MjTileTypes::kCloneType:
         return "CFG_CLONE";
-    case MjClassic::kTyphoonType:
+    case MjTileTypes::kTyphoonType:
         return "CFG_TYPHOON";
-    case MjClassic::kSwapperType:
+    case MjTileTypes::kSwapperType:
         return "CFG_SWAPPER";
-    case MjClassic::kWandType:
+    case MjTileTypes::kWandType:
         return "CFG_MAGICWAND";
-    case MjClassic::kMagnetType:
+    case MjTileTypes::kMagnetType:
         return "CFG_MAGNET";
     default:
         return nullptr;
@@ -94,7 +94,7 @@ void MjClassic::StartBoardClock()
             }
         }
     }
-    if (_config->_type == kTimedType && _titleText2 != nullptr) {
+    if (_config->_type == MjScoring::kTimedGameType && _titleText2 != nullptr) {
         _titleText2->ChangeState(kElapsedSecond, kElapsedMs);
     }
 }
@@ -106,11 +106,11 @@ void MjClassic::TileMouseDown(MjTile* tile, int button, int x, int y)
     }
     if (tile->GetKind() == kModeTileKind) {
         if (_pageReady != 0 && !_quest) {
-            const int current = _playMode + 1;
+            const int current = ModeTileOf(_playMode);
             if (current >= 0 && current < kModeTiles && _modeTiles[current] != nullptr) {
                 _modeTiles[current]->SetFrame(current, 0);
             }
-            _playMode = tile->GridI() - 1;
+            _playMode = PlayModeOfTile(tile->GridI());
             tile->SetFrame(tile->GridI(), 2);
             PlayCue("CFG_SELECT", 0);
         }
@@ -142,7 +142,7 @@ void MjClassic::TileMouseDown(MjTile* tile, int button, int x, int y)
         _firstPressDone = 1;
     }
     MjTile* power = _selected[0];
-    if (power != nullptr && tile == power && power->GetType() > kGoldYinYangType) {
+    if (power != nullptr && tile == power && power->GetType() > MjTileTypes::kGoldYinYangType) {
         PlayCue("stop", kCueStop);
         PlayCue("CFG_SELECT", 0);
         ClearSelection(true);
@@ -170,8 +170,8 @@ void MjClassic::TileMouseDown(MjTile* tile, int button, int x, int y)
     case MjPowerRules::Verdict::kOrdinary:
         break;
     }
-    if (selectedType > MjTile::kYinYang && targetType == selectedType &&
-        targetType != kPlainSpecialType) {
+    if (selectedType > MjTileTypes::kYinYangType && targetType == selectedType &&
+        targetType != MjTileTypes::kPlainSpecialType) {
         Reselect(tile);
         return;
     }
@@ -186,7 +186,8 @@ void MjClassic::TileMouseDown(MjTile* tile, int button, int x, int y)
         alreadySelected = alreadySelected || _selected[n] == tile;
     }
     if (alreadySelected &&
-        (targetType == kFuseType || targetType == kTyphoonType || targetType == kMagnetType)) {
+        (targetType == MjTileTypes::kFuseType || targetType == MjTileTypes::kTyphoonType ||
+         targetType == MjTileTypes::kMagnetType)) {
         PlayCue("stop", kCueStop);
         PlayCue("CFG_SELECT", 0);
         EndSelection();
@@ -224,7 +225,7 @@ void MjClassic::TileMouseDown(MjTile* tile, int button, int x, int y)
         }
     }
     if (_selected[0]->GetType() == targetType && _selectedCount == size - 1) {
-        if (_playMode == 3) {
+        if (_playMode == MjPlayMode::kFacesOnPick) {
             tile->ShowFace();
         }
         _selected[_selectedCount] = tile;
@@ -239,25 +240,25 @@ void MjClassic::TileMouseDown(MjTile* tile, int button, int x, int y)
 void MjClassic::DispatchPower(MjTile* power, MjTile* target, int /*button*/)
 {
     switch (power->GetType()) {
-    case kFuseType:
+    case MjTileTypes::kFuseType:
         Fuse(power, target);
         return;
-    case kTyphoonType:
+    case MjTileTypes::kTyphoonType:
         Typhoon(power, target);
         return;
-    case kMagnetType:
-    case kDeepMagnetType:
+    case MjTileTypes::kMagnetType:
+    case MjTileTypes::kDeepMagnetType:
         Magnet(power, target);
         return;
-    case kDownType:
-    case kUpType:
-    case kWandType:
+    case MjTileTypes::kDownType:
+    case MjTileTypes::kUpType:
+    case MjTileTypes::kWandType:
         RankPower(power, target);
         return;
-    case kCloneType:
-    case kSwapperType:
+    case MjTileTypes::kCloneType:
+    case MjTileTypes::kSwapperType:
         if (_selected[1] != nullptr) {
-            if (power->GetType() == kCloneType) {
+            if (power->GetType() == MjTileTypes::kCloneType) {
                 Clone(power, _selected[1], target);
             } else {
                 Swap(power, _selected[1], target);
@@ -276,7 +277,7 @@ void MjClassic::DispatchPower(MjTile* power, MjTile* target, int /*button*/)
 void MjClassic::MakeMatch(MjTile* target)
 {
     const int size = MatchSize();
-    const bool yinYang = target->GetType() == MjTile::kYinYang;
+    const bool yinYang = target->GetType() == MjTileTypes::kYinYangType;
     if (yinYang && _quest) {
         CheckNoMoves(true);
         return;
@@ -310,12 +311,12 @@ void MjClassic::AfterMatch()
     }
     if (_matchCounter == kYinYangOkMatches && _puzzle == 0) {
         ShowQuestPopup("YinYangOk", 20, 192);
-        BlinkTilesOfType(MjTile::kYinYang, 2, kQuestBlinkMs);
+        BlinkTilesOfType(MjTileTypes::kYinYangType, 2, kQuestBlinkMs);
     }
     if (_puzzle == 1 && !s_bonusMessageShown && AllYinYangFree()) {
         s_bonusMessageShown = true;
         ShowQuestPopup("BonusMessage", 52, 197);
-        BlinkTilesOfType(MjTile::kYinYang, 2, kQuestBlinkMs);
+        BlinkTilesOfType(MjTileTypes::kYinYangType, 2, kQuestBlinkMs);
     }
 }
 
@@ -330,7 +331,8 @@ void MjClassic::TileMouseOver(MjTile* tile, int x, int y, bool entering)
         }
         return;
     }
-    if (_playMode == 0 || _playMode == 1 || _playMode == 2 || !tile->IsActive()) {
+    if (_playMode == MjPlayMode::kClassic || _playMode == MjPlayMode::kFreeFaces ||
+        _playMode == MjPlayMode::kScrambling || !tile->IsActive()) {
         return;
     }
     for (MjTile* selected : _selected) {
@@ -338,7 +340,7 @@ void MjClassic::TileMouseOver(MjTile* tile, int x, int y, bool entering)
             return;
         }
     }
-    if (_playMode == 3 && _selected[0] != nullptr) {
+    if (_playMode == MjPlayMode::kFacesOnPick && _selected[0] != nullptr) {
         return;
     }
     if (entering) {
@@ -355,23 +357,23 @@ void MjClassic::SelectTile(MjTile* tile)
     if (tile == nullptr || _selectedCount < 0 || _selectedCount >= kSelectionSlots) {
         return;
     }
-    if (_playMode == 3) {
+    if (_playMode == MjPlayMode::kFacesOnPick) {
         tile->ShowFace();
     }
     _selected[_selectedCount++] = tile;
     const int type = tile->GetType();
-    if (type >= kFirstPowerType && SpecialSheet(type) != nullptr) {
+    if (type >= MjTileTypes::kDownType && SpecialSheet(type) != nullptr) {
         if (const char* cue = PowerCue(type)) {
             PlayCue(cue, kCueRepeat);
         }
         tile->ChangeState(MjTile::kOverlayLoop);
         return;
     }
-    if (_selected[0]->GetType() < kFirstPowerType) {
+    if (_selected[0]->GetType() < MjTileTypes::kDownType) {
         PlayCue("stop", kCueStop);
         PlayCue("CFG_SELECT", 0);
     }
-    if (type == MjTile::kYinYang && _quest) {
+    if (type == MjTileTypes::kYinYangType && _quest) {
         tile->ChangeState(MjTile::kOverlayLoop);
         return;
     }
@@ -497,7 +499,7 @@ void MjClassic::ScoreMatch(MjTile* last)
     int points = MatchValue(last->GetType());
     MjTile* previous = Shared().traySlots[1];
     const bool bonus = previous != nullptr && previous->GetType() == last->GetType();
-    const bool withPoints = _config->_type != kTimedType;
+    const bool withPoints = _config->_type != MjScoring::kTimedGameType;
     char text[32];
     if (withPoints) {
         std::snprintf(text, sizeof text, "%d", points);
@@ -521,16 +523,16 @@ void MjClassic::ScoreMatch(MjTile* last)
 
 int MjClassic::TilePoints(int type)
 {
-    if (type >= kFirstHonourType && type <= MjTileTypes::kLastBonusType) {
+    if (type >= MjTileTypes::kFirstHonourType && type <= MjTileTypes::kLastBonusType) {
         return kHonourPoints;
     }
-    return type < MjTile::kYinYang ? kOrdinaryPoints : kSpecialPoints;
+    return type < MjTileTypes::kYinYangType ? kOrdinaryPoints : kSpecialPoints;
 }
 
 bool MjClassic::CanTrayTileMatch(MjTile* tile)
 {
-    if (tile == nullptr || Shared().faceHiding == 0 || tile->GetType() >= MjTile::kYinYang ||
-        !tile->IsActive()) {
+    if (tile == nullptr || Shared().faceHiding == 0 ||
+        tile->GetType() >= MjTileTypes::kYinYangType || !tile->IsActive()) {
         return false;
     }
     const int size = MatchSize();
@@ -581,7 +583,7 @@ bool MjClassic::AllYinYangFree()
         MjLayout::IndexToCell(index, i, j, k);
         const MjCell& cell = _layout->Cell(i, j, k);
         if (cell.state == MjCell::kOrigin && cell.tile != nullptr &&
-            cell.tile->GetType() == MjTile::kYinYang &&
+            cell.tile->GetType() == MjTileTypes::kYinYangType &&
             _layout->FreeState(i, j, k) != MjLayout::kFree) {
             return false;
         }

@@ -2,13 +2,13 @@
 #include "framework/media/Image.h"
 #include "framework/media/ImageResource.h"
 #include "framework/stage/CastMemberImage.h"
-#include "mahjong/app/MjGameScript.h"
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjMoves.h"
 #include "mahjong/board/MjPowerRules.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/board/MjTileTypes.h"
+#include "mahjong/scene/MjGameHost.h"
 #include "mahjong/screen/MjClassic.h"
 
 #include <vector>
@@ -66,25 +66,25 @@ std::vector<MjTile*> TilesOnGrid(MjLayout* layout)
 const char* SpecialTileName(int type, int puzzle)
 {
     switch (type) {
-    case MjTile::kYinYang:
+    case MjTileTypes::kYinYangType:
         return "YinYangOk";
-    case MjClassic::kBrickType:
+    case MjTileTypes::kBrickType:
         return puzzle == kBrickTutorialBoard ? "BricksBlock" : "FireCracker";
-    case MjClassic::kDownType:
+    case MjTileTypes::kDownType:
         return "Down";
-    case MjClassic::kUpType:
+    case MjTileTypes::kUpType:
         return "Up";
-    case MjClassic::kFuseType:
+    case MjTileTypes::kFuseType:
         return "FireCracker";
-    case MjClassic::kCloneType:
+    case MjTileTypes::kCloneType:
         return "Clone";
-    case MjClassic::kTyphoonType:
+    case MjTileTypes::kTyphoonType:
         return "Typhoon";
-    case MjClassic::kSwapperType:
+    case MjTileTypes::kSwapperType:
         return "Swap";
-    case MjClassic::kWandType:
+    case MjTileTypes::kWandType:
         return "Magic";
-    case MjClassic::kMagnetType:
+    case MjTileTypes::kMagnetType:
         return "Magnet";
     default:
         return nullptr;
@@ -103,7 +103,7 @@ bool MjClassic::RankPower(MjTile* power, MjTile* target)
     if (newType < 0) {
         return false;
     }
-    const bool wand = power->GetType() == kWandType;
+    const bool wand = power->GetType() == MjTileTypes::kWandType;
 
     ++_groupCounter;
     _moves->BeginGroup();
@@ -202,7 +202,7 @@ void MjClassic::Fuse(MjTile* fuse, MjTile* brick)
         _firecrackerSprite->MoveTo(brick->GetX() + kExplosionOffsetX, brick->GetY(), kPowerFlightMs,
                                    false, kExplosionSpeed);
     }
-    if (SpecialSheet(kBrickType) != nullptr) {
+    if (SpecialSheet(MjTileTypes::kBrickType) != nullptr) {
         // The brick burns through its overlay frames and reports kOverlayNearEnd and kOverlayEnded.
         brick->StartOverlayAnimation(fuse, _firecrackerSprite, kPowerFlightMs);
     } else {
@@ -285,12 +285,8 @@ void MjClassic::CheckNoMoves(bool force)
         return;
     }
     _inPlay = 0;
-    MjGameScript* script = GameScript();
-    if (script == nullptr) {
-        return;
-    }
     const char* section = !_quest ? "nzvnomoves" : _lives != 0 ? "zvnomoves" : "zvnomoveszero";
-    script->ShowRadioDialog(section, MjGameScript::kNoMovesDialog, -1, -1);
+    _host.ShowRadioDialog(section, MjGameHost::kNoMovesDialog, -1, -1);
 }
 
 void MjClassic::EffectTick()
@@ -330,18 +326,12 @@ void MjClassic::ShowSpecialTileName(MjTile* tile, int x, int y)
         PlayCue("CFG_TILESNOTMATCHED", 0);
         return;
     }
-    MjGameScript* script = GameScript();
-    if (script != nullptr) {
-        const int popupX = x < kNameRightOfPressBelowX ? x + kNameRightOffset : x + kNameLeftOffset;
-        script->ShowPopup(name, MjGameScript::kTileNameDialog, 0, popupX, y + kNameAboveOffset);
-    }
+    const int popupX = x < kNameRightOfPressBelowX ? x + kNameRightOffset : x + kNameLeftOffset;
+    _host.ShowPopup(name, MjGameHost::kTileNameDialog, 0, popupX, y + kNameAboveOffset);
     PlayCue("CFG_SELECT", 0);
 }
 
 void MjClassic::ShowQuestPopup(const std::string& name, int x, int y)
 {
-    MjGameScript* script = GameScript();
-    if (script != nullptr) {
-        script->ShowPopup(name, kPausePopupId, 0, x, y);
-    }
+    _host.ShowPopup(name, kPausePopupId, 0, x, y);
 }

@@ -6,12 +6,13 @@
 #include "framework/media/Music.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberImage.h"
-#include "mahjong/app/MjGameScript.h"
 #include "mahjong/board/MjCell.h"
 #include "mahjong/board/MjLayout.h"
+#include "mahjong/board/MjScoring.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/board/MjTileTypes.h"
+#include "mahjong/scene/MjGameHost.h"
 #include "mahjong/scene/ZorvyAnimation.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
@@ -19,12 +20,6 @@
 #include <string>
 
 namespace {
-
-// The label and tile states of the quest's flow.
-constexpr int kYinYangToTray = 10008;
-constexpr int kTilesArrive = 10033;
-constexpr int kCaseClosing = 10034;
-constexpr int kCaseAtRest = 10035;
 
 // The case's frames: closed, ajar, open.
 constexpr int kCaseClosed = 0;
@@ -155,24 +150,21 @@ void MjClassic::QuestSceneHandOver(int fadeInMusic)
     if (Shared().sanity != 0) {
         return;
     }
-    MjGameScript* script = GameScript();
-    if (script != nullptr) {
-        if (!WaitForSceneLoader("StartPlay")) {
-            // A loader that ended without its animation leaves the state behind; with no loader
-            // left it would hold every later board for the whole wait.
-            if (script->GetSceneLoader() == nullptr) {
-                script->SetAnimState(MjGameScript::kAnimNone);
-            }
-        } else if (script->GetAnimState() == MjGameScript::kAnimLoaded) {
-            script->CleanUpAnimation(fadeInMusic);
-            if (fadeInMusic != 0 && _replayRun == 0) {
-                Music* music = _music[_puzzle % kQuestMusics].get();
-                if (music != nullptr) {
-                    Music::FadeIn(music, kMusicFadeMs, -1, 0.0);
-                }
-            }
-            script->SetAnimState(MjGameScript::kAnimNone);
+    if (!WaitForSceneLoader("StartPlay")) {
+        // A loader that ended without its animation leaves the state behind; with no loader
+        // left it would hold every later board for the whole wait.
+        if (_host.GetSceneLoader() == nullptr) {
+            _host.SetAnimState(MjGameHost::kAnimNone);
         }
+    } else if (_host.GetAnimState() == MjGameHost::kAnimLoaded) {
+        _host.CleanUpAnimation(fadeInMusic);
+        if (fadeInMusic != 0 && _replayRun == 0) {
+            Music* music = _music[_puzzle % kQuestMusics].get();
+            if (music != nullptr) {
+                Music::FadeIn(music, kMusicFadeMs, -1, 0.0);
+            }
+        }
+        _host.SetAnimState(MjGameHost::kAnimNone);
     }
     if (_scene != nullptr) {
         _scene->StartLoading(_puzzleNumber);
@@ -255,11 +247,8 @@ void MjClassic::TimeUp()
     // The next opening takes a life.
     _firstBoard = true;
     _extraLives = 0;
-    MjGameScript* script = GameScript();
-    const auto open = [script](const char* section, int id) {
-        if (script != nullptr) {
-            script->ShowPopup(section, id, 0, kCentred, kCentred);
-        }
+    const auto open = [this](const char* section, int id) {
+        _host.ShowPopup(section, id, 0, kCentred, kCentred);
     };
     const bool lost = _lives == 0;
     if (lost) {
@@ -300,7 +289,8 @@ void MjClassic::FinishBoard(int endNow)
     int held = 0;
     ForEachOriginCell([this, &held](int, int, int, MjCell& cell) {
         auto* tile = static_cast<MjTile*>(cell.tile);
-        if (tile != nullptr && tile->GetType() == MjTile::kYinYang && held < kSelectionSlots) {
+        if (tile != nullptr && tile->GetType() == MjTileTypes::kYinYangType &&
+            held < kSelectionSlots) {
             _selected[held++] = tile;
         }
     });
@@ -370,11 +360,12 @@ void MjClassic::TileBesideArrived(MjTile* tile)
     }
     // A swept tile has reached the Yin-Yang tile it was gathered to.
     auto* joined = static_cast<MjTile*>(tile->Linked());
-    if (joined != nullptr && joined->GetType() == MjTile::kYinYang &&
-        _config->_type != kTimedType) {
+    if (joined != nullptr && joined->GetType() == MjTileTypes::kYinYangType &&
+        _config->_type != MjScoring::kTimedGameType) {
         const int points = TilePoints(tile->GetType());
         AddToScore(points);
-        const int dx = kSweepPointsX + (tile->GetType() < MjTile::kYinYang ? kSweepOrdinaryX : 0);
+        const int dx =
+            kSweepPointsX + (tile->GetType() < MjTileTypes::kYinYangType ? kSweepOrdinaryX : 0);
         const int dy = joined == _selected[1] ? kSweepBelowY : -kSweepAboveY;
         ShowPoints(std::to_string(points), tile->GetX() + dx, tile->GetY() + dy);
     }

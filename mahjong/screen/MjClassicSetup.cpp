@@ -8,7 +8,6 @@
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberButton.h"
 #include "framework/stage/CastMemberImage.h"
-#include "mahjong/app/MjGameScript.h"
 #include "mahjong/board/MjDeal.h"
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjMoves.h"
@@ -16,6 +15,7 @@
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/board/MjTileTypes.h"
+#include "mahjong/scene/MjGameHost.h"
 #include "mahjong/scene/ZorvyAnimation.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
@@ -26,8 +26,6 @@ namespace {
 
 // Play modes whose board hides faces unless the layout holds special tiles; in the second the
 // board also scrambles itself.
-constexpr int kHideUnlessSpecials = 1;
-constexpr int kScrambling = 2;
 constexpr int kQuestMusics = 3;
 
 } // namespace
@@ -159,19 +157,17 @@ void MjClassic::SetupBoard(int /*reason*/, int seed, int startMode, const std::s
         // file.
         DebugVar(-1, "%s holds no board; the game cannot go on", _layoutFile.c_str());
         ConfigFile::NoteUnread(_layoutFile);
-        if (MjGameScript* script = GameScript()) {
-            script->LeaveGame();
-        }
+        _host.LeaveGame();
     }
 }
 
 void MjClassic::ApplyPlayMode()
 {
     MjClassicShared& shared = Shared();
-    if (_playMode == kHideUnlessSpecials || _playMode == kScrambling) {
+    if (_playMode == MjPlayMode::kFreeFaces || _playMode == MjPlayMode::kScrambling) {
         if (_layout->SpecialCount() == 0) {
             shared.faceHiding = 1;
-            if (_playMode == kScrambling) {
+            if (_playMode == MjPlayMode::kScrambling) {
                 _rules.solvable = 0;
                 shared.scrambleState = 0;
                 shared.scrambleTime = static_cast<int>(TickSource::Now()) + kScrambleDelayMs;
@@ -180,7 +176,7 @@ void MjClassic::ApplyPlayMode()
             shared.faceHiding = 0;
         }
     } else {
-        shared.faceHiding = _playMode != 0 ? 1 : 0;
+        shared.faceHiding = _playMode != MjPlayMode::kClassic ? 1 : 0;
     }
     // A board chosen on the selection screen in another mode fades the bar in before its switch
     // is known: the hint button stands with the other buttons while the switch is clear.
@@ -260,21 +256,15 @@ Image* MjClassic::MakeBackground()
             _cast->SetBackgroundOffset(kBoardPictureY, black);
         }
         Image* scene = _scene->LoadBackground(_puzzleNumber, _cast, false, -1);
-        MjGameScript* script = GameScript();
-        if (script != nullptr) {
-            script->ReplaceBackground(scene);
-        }
+        _host.ReplaceBackground(scene);
         return scene;
     }
     if (_cast != nullptr) {
         _cast->SetBackgroundOffset(0, black);
     }
-    MjGameScript* script = GameScript();
     // The picture shown goes before its successor is built, so that the two (and the board
     // picture read for it) are never held at once; nothing is drawn in between.
-    if (script != nullptr) {
-        script->ReplaceBackground(nullptr);
-    }
+    _host.ReplaceBackground(nullptr);
     auto* background = new Image("images/empty_bg.png", nullptr);
     if (_sceneChoice < 0 || _sceneChoice > kDefaultSceneChoice) {
         _sceneChoice = kDefaultSceneChoice;
@@ -294,9 +284,7 @@ Image* MjClassic::MakeBackground()
     if (_bottomImage != nullptr) {
         background->BlitInto(_bottomImage.get(), 0, kBottomBarY);
     }
-    if (script != nullptr) {
-        script->ReplaceBackground(background);
-    }
+    _host.ReplaceBackground(background);
     return background;
 }
 

@@ -12,10 +12,6 @@ namespace {
 
 constexpr int kShadowAlpha = 128;
 // Tile looks of the play modes.
-constexpr int kModeNoFaces = 3;
-constexpr int kModeHideUnseen = 1;
-constexpr int kModeFaded = 4;
-constexpr int kModeSpecialsOpaque = 2;
 
 // The board's tile sprites.
 class TileSpriteFactory final : public MjTileFactory
@@ -40,8 +36,8 @@ MjTileFactory* MjClassic::TileFactory()
 
 ImageResource* MjClassic::SpecialSheet(int type) const
 {
-    const int index = type - kFirstSpecialType;
-    return index >= 0 && index < kSpecialTypes ? _specialSheets[index].get() : nullptr;
+    const int index = type - MjTileTypes::kFirstSpecialType;
+    return index >= 0 && index < MjTileTypes::kSpecialTypes ? _specialSheets[index].get() : nullptr;
 }
 
 MjTile* MjClassic::AddTile(int i, int j, int k, int value, int faceCol, int faceRow)
@@ -64,19 +60,20 @@ MjTile* MjClassic::AddTile(int i, int j, int k, int value, int faceCol, int face
     const bool ownLook =
         face == MjTileTypes::kGoldYinYangType || face == MjTileTypes::kJadeYinYangType;
     ImageResource* overlay = SpecialSheet(ownLook ? face : type);
-    if (type >= kFirstSpecialType && SpecialSheet(type) != nullptr && overlay != nullptr) {
+    if (type >= MjTileTypes::kFirstSpecialType && SpecialSheet(type) != nullptr &&
+        overlay != nullptr) {
         const std::string section = "special" + std::to_string(type);
         const int size = ConfigInt(_config, section, "size", 0);
         const int from = ConfigInt(_config, section, "from", 1);
         const int time = ConfigInt(_config, section, "time", 120);
         tile->SetOverlay(new Image(overlay, 0, 0, 0), from - 1, size - 2, time, set.posX, set.posY,
-                         type == MjTile::kYinYang ? 0 : 1);
+                         type == MjTileTypes::kYinYangType ? 0 : 1);
     }
     tile->UseTransparency(true);
     tile->SetDropShadow(-set.shadow, set.shadow, Color(0, 0, 0, 255), kShadowAlpha);
     if (Shared().faceHiding != 0) {
-        if (_playMode == kModeFaded) {
-            if (type != MjTile::kYinYang) {
+        if (_playMode == MjPlayMode::kInvisible) {
+            if (type != MjTileTypes::kYinYangType) {
                 tile->SetAlpha(0);
             }
         } else {
@@ -118,13 +115,13 @@ void MjClassic::LoadTileSet(int n)
     }
     MjTileSet& set = _tileSets[n];
     set.faceSheet.reset();
-    set.faceSheet =
-        std::make_unique<ImageResource>(set.img, MjTileSet::kColumns, MjTileSet::kRows, nullptr);
+    set.faceSheet = std::make_unique<ImageResource>(set.img, MjTileTypes::kSheetColumns,
+                                                    MjTileSet::kRows, nullptr);
     if (set.sheet == nullptr || _oneTileImage == nullptr) {
         return;
     }
     Image face(set.faceSheet.get(), 0, 0, 0);
-    for (int c = 0; c < MjTileSet::kColumns; ++c) {
+    for (int c = 0; c < MjTileTypes::kSheetColumns; ++c) {
         for (int r = 0; r < MjTileSet::kRows; ++r) {
             set.sheet->CopyIntoGrid(c, r, _oneTileImage.get(), 0, 0);
             face.SetFrame(c, r);
@@ -141,8 +138,8 @@ void MjClassic::ClearSelection(bool resetPowers)
             continue;
         }
         tile->ResetFrame();
-        const bool questlessYinYang = tile->GetType() == MjTile::kYinYang && !_quest;
-        if (tile->GetType() >= kFirstSpecialType && resetPowers && !questlessYinYang) {
+        const bool questlessYinYang = tile->GetType() == MjTileTypes::kYinYangType && !_quest;
+        if (tile->GetType() >= MjTileTypes::kFirstSpecialType && resetPowers && !questlessYinYang) {
             tile->ChangeState(MjTile::kIdle);
         }
         if (Shared().faceHiding != 0) {
@@ -160,18 +157,18 @@ void MjClassic::RestoreTileLook(MjTile* tile)
     }
     const bool hiding = Shared().faceHiding != 0;
     switch (_playMode) {
-    case kModeNoFaces:
+    case MjPlayMode::kFacesOnPick:
         tile->HideFace();
         break;
-    case kModeHideUnseen:
+    case MjPlayMode::kFreeFaces:
         if (hiding && !tile->IsFaceShown()) {
             tile->HideFace();
         }
         break;
-    case kModeFaded:
+    case MjPlayMode::kInvisible:
         tile->ChangeState(MjTile::kFadeAway);
         break;
-    case kModeSpecialsOpaque:
+    case MjPlayMode::kScrambling:
         if (hiding) {
             tile->ChangeState(MjTile::kSpecialOpaque);
         }

@@ -10,10 +10,10 @@
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberImage.h"
 #include "framework/stage/GameTime.h"
-#include "mahjong/app/MjGameScript.h"
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
+#include "mahjong/scene/MjGameHost.h"
 #include "mahjong/scene/ZorvyAnimation.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
@@ -210,12 +210,8 @@ void MjClassic::MapCloseStep()
 
 bool MjClassic::WaitForSceneLoader(const char* where)
 {
-    MjGameScript* script = GameScript();
-    if (script == nullptr) {
-        return true;
-    }
     const unsigned int start = TickSource::Now();
-    while (script->GetAnimState() == MjGameScript::kAnimLoading) {
+    while (_host.GetAnimState() == MjGameHost::kAnimLoading) {
         if (TickSource::Now() - start >= static_cast<unsigned int>(kSceneLoaderWaitMs)) {
             // The loader keeps its animation; the scene goes on without it for now.
             DebugVar(-1, "%s: scene still loading after %d ms, going on without it", where,
@@ -226,7 +222,7 @@ bool MjClassic::WaitForSceneLoader(const char* where)
     }
     // An ended loader is freed before the caller uses its animation: freed by a later frame, it
     // would mark loaded again an animation the caller has cleaned up by then.
-    script->ReapSceneLoader(true);
+    _host.ReapSceneLoader(true);
     return true;
 }
 
@@ -266,11 +262,9 @@ bool MjClassic::QuestSceneStep()
     if (_puzzle != 0 || !_quest || _scene == nullptr) {
         return false;
     }
-    MjGameScript* script = GameScript();
-    if (WaitForSceneLoader("SceneStep") && script != nullptr &&
-        script->GetAnimState() == MjGameScript::kAnimLoaded) {
-        script->CleanUpAnimation(1);
-        script->SetAnimState(MjGameScript::kAnimNone);
+    if (WaitForSceneLoader("SceneStep") && _host.GetAnimState() == MjGameHost::kAnimLoaded) {
+        _host.CleanUpAnimation(1);
+        _host.SetAnimState(MjGameHost::kAnimNone);
     }
     _scene->StartLoading(0);
     _sceneLoading = true;
@@ -298,10 +292,5 @@ void MjClassic::ReplayRunStep()
 
 void MjClassic::SceneBackgroundReady(Image* picture)
 {
-    MjGameScript* script = GameScript();
-    if (script == nullptr) {
-        delete picture;
-        return;
-    }
-    script->ReplaceBackground(picture);
+    _host.ReplaceBackground(picture);
 }

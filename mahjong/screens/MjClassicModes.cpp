@@ -6,6 +6,7 @@
 #include "framework/media/ImageResource.h"
 #include "framework/stage/Cast.h"
 #include "mahjong/board/MjPuzzleRules.h"
+#include "mahjong/board/MjScoring.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/screen/MjClassic.h"
@@ -81,7 +82,7 @@ void MjClassic::MakeModeControls()
                                                kModeTileY, n, n, kModeTileKind, n, n, n, n);
                     _modeTiles[n]->UseTransparency(true);
                 }
-                _modeTiles[n]->SetFrame(n, n == _playMode + 1 ? kChosenRow : kPlainRow);
+                _modeTiles[n]->SetFrame(n, n == ModeTileOf(_playMode) ? kChosenRow : kPlainRow);
             }
         }
     }
@@ -148,7 +149,7 @@ void MjClassic::ShowModeText(MjTile* tile, bool entering, int, int)
         _hoveredMode = n;
         return;
     }
-    tile->SetFrame(n, n == _playMode + 1 ? kChosenRow : kPlainRow);
+    tile->SetFrame(n, n == ModeTileOf(_playMode) ? kChosenRow : kPlainRow);
     if (n == _hoveredMode) {
         for (int k = 0; k < kInfoLines; ++k) {
             ShowLabel(_infoLines[k], true);
@@ -167,7 +168,7 @@ void MjClassic::ShowBestPanel(int x, int y, int lineHeight)
     if (holder.empty()) {
         holder = " ";
     }
-    const bool timed = _config->_type == kTimedType;
+    const bool timed = _config->_type == MjScoring::kTimedGameType;
     const int h = lineHeight;
     struct Line
     {
@@ -252,8 +253,5 @@ void MjClassic::SetSceneChoice(int scene)
         _progressFile->Flush();
     }
     // The game script shows the new picture before it frees the old one.
-    Image* background = MakeBackground();
-    if (_cast != nullptr && background != nullptr) {
-        _cast->SetBackground(background);
-    }
+    MakeBackground();
 }

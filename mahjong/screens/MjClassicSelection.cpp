@@ -468,11 +468,6 @@ void MjClassic::DrawSelectionBackground()
             canvas->BlitInto(&ornament, x0 + dx, y0 + dy);
         }
     }
-    // The game script shows and owns the background MakeBackground gave it; without a script
-    // the stage is told here.
-    if (GameScript() == nullptr && _cast != nullptr) {
-        _cast->SetBackground(canvas);
-    }
 }
 
 namespace {

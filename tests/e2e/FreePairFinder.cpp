@@ -28,7 +28,6 @@ constexpr int kOrdinaryFaces = 34;
 // The sweep at a quest board's end: bricks and the Yin-Yang tiles stay, the types are taken in
 // this order (the honours 27 to 29 last), a group of the match size per step, special tiles one
 // per step.
-constexpr int kBrickType = MjTileTypes::kBrickType;
 constexpr int kSweepSkipStart = 27;
 constexpr int kSweepSkipEnd = 30;
 constexpr int kSweepLastStep = 63;
@@ -99,7 +98,7 @@ std::string Deal(DealtBoard& board, const std::string& puzzleSetFile, int number
 
 int FaceOf(const MjCell& cell)
 {
-    return cell.faceCol + MjTile::kSheetColumns * cell.faceRow;
+    return cell.faceCol + MjTileTypes::kSheetColumns * cell.faceRow;
 }
 
 // The type the board screen gives the tile: the seasons and the flowers each match as one type.
@@ -125,7 +124,8 @@ FreePair FindFreePair(const std::string& lookFile, const std::string& puzzleSetF
         for (int j = 0; j < layout.Rows() && !result.found; ++j) {
             for (int i = 0; i < layout.Columns() && !result.found; ++i) {
                 const MjCell& cell = layout.Cell(i, j, k);
-                if (cell.state != MjCell::kOrigin || cell.specialKind != 0 || cell.faceCol < 0 ||
+                if (cell.state != MjCell::kOrigin ||
+                    cell.specialKind != MjSpecialKind::kNoSpecialKind || cell.faceCol < 0 ||
                     cell.faceRow < 0 || layout.FreeState(i, j, k) != MjLayout::kFree) {
                     continue;
                 }
@@ -186,8 +186,9 @@ struct Planner
             int i, j, k;
             MjLayout::IndexToCell(index, i, j, k);
             const MjCell& cell = layout.Cell(i, j, k);
-            if (cell.state != MjCell::kOrigin || cell.specialKind != 0 || cell.faceCol < 0 ||
-                cell.faceRow < 0 || TypeOf(cell) >= MjTile::kYinYang ||
+            if (cell.state != MjCell::kOrigin ||
+                cell.specialKind != MjSpecialKind::kNoSpecialKind || cell.faceCol < 0 ||
+                cell.faceRow < 0 || TypeOf(cell) >= MjTileTypes::kYinYangType ||
                 layout.FreeState(i, j, k) != MjLayout::kFree) {
                 continue;
             }
@@ -276,7 +277,7 @@ struct Planner
             const MjCell& cell = board.layout->Cell(i, j, k);
             if (cell.state == MjCell::kOrigin && cell.faceCol >= 0 && cell.faceRow >= 0) {
                 types.push_back(TypeOf(cell));
-                bricks = bricks || TypeOf(cell) == kBrickType;
+                bricks = bricks || TypeOf(cell) == MjTileTypes::kBrickType;
             }
         }
         const int groupSize = board.rules.matchSize;
@@ -287,7 +288,8 @@ struct Planner
             for (int& type : types) {
                 const bool wanted = (type == step && step != kSweepSkipStart) ||
                                     (type == step - kSweepHonourShift && step > kSweepHonourStep);
-                if (!wanted || type == kBrickType || type == MjTile::kYinYang) {
+                if (!wanted || type == MjTileTypes::kBrickType ||
+                    type == MjTileTypes::kYinYangType) {
                     continue;
                 }
                 type = -1;
@@ -328,7 +330,7 @@ QuestFinish PlanQuestFinish(const std::string& lookFile, const std::string& puzz
         MjLayout::IndexToCell(index, i, j, k);
         const MjCell& cell = dealt.layout->Cell(i, j, k);
         if (cell.state == MjCell::kOrigin && cell.faceCol >= 0 && cell.faceRow >= 0 &&
-            TypeOf(cell) == MjTile::kYinYang) {
+            TypeOf(cell) == MjTileTypes::kYinYangType) {
             planner.yinYang.push_back(dealt.Tile(i, j, k, FaceOf(cell)));
         }
     }

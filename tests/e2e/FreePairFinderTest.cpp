@@ -132,7 +132,7 @@ TEST_F(FreePairFinderTest, QuestPlanClickedOnTheGamesBoardFreesTheYinYangPair)
         for (const e2e::FreePairTile& tile : {plan.yinYang.a, plan.yinYang.b}) {
             MjTile* sprite = TileAt(tile.i, tile.j, tile.k);
             ASSERT_NE(sprite, nullptr);
-            EXPECT_EQ(sprite->GetType(), MjTile::kYinYang);
+            EXPECT_EQ(sprite->GetType(), MjTileTypes::kYinYangType);
             EXPECT_TRUE(sprite->OnPixel(tile.x, tile.y)) << tile.x << "," << tile.y;
             EXPECT_EQ(screen->_layout->FreeState(tile.i, tile.j, tile.k), MjLayout::kFree);
         }

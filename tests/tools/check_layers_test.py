@@ -20,7 +20,8 @@ CLASSIC = '#include "mahjong/screen/MjClassic.h"'
 SCRIPT = '#include "mahjong/app/MjGameScript.h"'
 HUD = "mahjong/screen/MjClassicHud.cpp"
 TILE = "mahjong/board/MjTile.cpp"
-CLOCK_PAIR = "mahjong/screen/MjClassicClock.cpp mahjong/app/MjGameScript.h"
+TIMER = "framework/core/Timer.cpp"
+TIMER_PAIR = TIMER + " framework/stage/GameTime.h"
 
 # (what the trial does, its edits, the reports it must draw: (path, words) each, none to pass).
 # An edit adds a line to a file (made if absent) or drops a line the file has.
@@ -33,8 +34,8 @@ TRIALS = [
      [("add", TILE, "#include <framework/core/Debug.h>")],
      [(TILE, 'a project include is quoted: "framework/core/Debug.h"')]),
     ("an allowed file including a second upward header",
-     [("add", "mahjong/screen/MjClassicClock.cpp", '#include "mahjong/app/Mahjong.h"')],
-     [("mahjong/screen/MjClassicClock.cpp", 'includes a higher layer: "mahjong/app/Mahjong.h"')]),
+     [("add", TIMER, '#include "framework/shell/AppScript.h"')],
+     [(TIMER, 'includes a higher layer: "framework/shell/AppScript.h"')]),
     ("an upward include in a .hpp header",
      [("add", "mahjong/board/MjTrialShape.hpp", CLASSIC)],
      [("mahjong/board/MjTrialShape.hpp",
@@ -74,14 +75,14 @@ TRIALS = [
      [("add", "mahjong/MjTrial.cpp", '#include "mahjong/board/MjTile.h"')],
      [("mahjong/MjTrial.cpp", "a source outside the layers' folders")]),
     ("a listed pair no longer included",
-     [("drop", "mahjong/screen/MjClassicSetup.cpp", SCRIPT)],
-     [(ALLOW, '"mahjong/screen/MjClassicSetup.cpp mahjong/app/MjGameScript.h" is no longer')]),
+     [("drop", TIMER, '#include "framework/stage/GameTime.h"')],
+     [(ALLOW, '"%s" is no longer' % TIMER_PAIR)]),
     ("a pair listed without its reason",
      [("add", HUD, SCRIPT), ("add", ALLOW, HUD + " mahjong/app/MjGameScript.h")],
      [(ALLOW, "gives no reason")]),
     ("a pair listed twice",
-     [("add", ALLOW, CLOCK_PAIR + "  # again")],
-     [(ALLOW, '"%s" is listed twice' % CLOCK_PAIR)]),
+     [("add", ALLOW, TIMER_PAIR + "  # again")],
+     [(ALLOW, '"%s" is listed twice' % TIMER_PAIR)]),
     ("a line naming a file alone",
      [("add", ALLOW, HUD + "  # trial")],
      [(ALLOW, "a line names one source file and one header")]),

@@ -198,7 +198,7 @@ private:
         AutoPlayer::GridCopy(screen, &sprites);
         std::vector<MjTile*> found;
         for (MjTile* tile : sprites) {
-            if (tile->GetType() == MjTile::kYinYang) {
+            if (tile->GetType() == MjTileTypes::kYinYangType) {
                 found.push_back(tile);
             }
         }
@@ -341,11 +341,13 @@ private:
     {
         std::vector<std::string> points;
         for (const PlanTile& tile : AutoPlayer::GridCopy(screen, nullptr)) {
-            if (tile.type == MjTile::kYinYang) {
+            if (tile.type == MjTileTypes::kYinYangType) {
                 continue;
             }
             const bool honour = tile.type >= kFirstThousandType && tile.type <= kLastThousandType;
-            points.push_back(honour ? "1000" : tile.type < MjTile::kYinYang ? "50" : "250");
+            points.push_back(honour                                  ? "1000"
+                             : tile.type < MjTileTypes::kYinYangType ? "50"
+                                                                     : "250");
         }
         std::sort(points.begin(), points.end());
         return points;

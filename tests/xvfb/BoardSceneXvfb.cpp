@@ -21,6 +21,7 @@
 #include "framework/stage/CastMemberButton.h"
 #include "mahjong/app/MjGameScript.h"
 #include "mahjong/board/MjLayout.h"
+#include "mahjong/board/MjScoring.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/screen/MjClassic.h"
@@ -139,7 +140,7 @@ private:
     {
         std::vector<MjTextLabel*> labels = {screen._matchesLeftText, screen._titleText,
                                             screen._scoreText, screen._scoreTotText};
-        if (screen._config->_type == MjClassic::kTimedType) {
+        if (screen._config->_type == MjScoring::kTimedGameType) {
             for (MjTextLabel* time : screen._scoreTimeText) {
                 labels.push_back(time);
             }

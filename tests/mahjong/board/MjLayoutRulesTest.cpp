@@ -225,7 +225,8 @@ TEST(MjLayoutRulesTest, SpecialKindsAndSpecialCount)
     MjBoardSettings settings = mjtest::Settings(40, 4, 2);
     const auto layout = mjtest::MakeLayout(settings, spots);
     for (size_t n = 0; n < cases.size(); ++n) {
-        EXPECT_EQ(layout->Cell(static_cast<int>(n) * 2, 0, 0).specialKind, cases[n].kind)
+        EXPECT_EQ(static_cast<int>(layout->Cell(static_cast<int>(n) * 2, 0, 0).specialKind),
+                  cases[n].kind)
             << cases[n].type;
     }
     EXPECT_EQ(layout->SpecialCount(), 11); // types 42 and above except the brick

@@ -456,14 +456,14 @@ TEST(MjSolverTest, SolverClearsOnlyBoardsThatCanBeCleared)
 TEST(MjSolverTest, EverySpecialFixtureUsesItsKinds)
 {
     MjBoardSettings settings = mjtest::CatalogSettings();
-    const std::map<std::string, std::set<int>> specials = {
-        {"fixture:magnet", {MjDeal::kMagnet}},
-        {"fixture:deepmagnet", {MjDeal::kDeepMagnet}},
-        {"fixture:typhoon", {MjDeal::kTyphoon}},
-        {"fixture:fuse", {MjDeal::kFuse}},
-        {"fixture:clone_swapper", {MjDeal::kClone, MjDeal::kSwapper}},
+    const std::map<std::string, std::set<MjSpecialKind>> specials = {
+        {"fixture:magnet", {MjSpecialKind::kMagnetKind}},
+        {"fixture:deepmagnet", {MjSpecialKind::kDeepMagnetKind}},
+        {"fixture:typhoon", {MjSpecialKind::kTyphoonKind}},
+        {"fixture:fuse", {MjSpecialKind::kFuseKind}},
+        {"fixture:clone_swapper", {MjSpecialKind::kCloneKind, MjSpecialKind::kSwapperKind}},
     };
-    std::map<std::string, std::set<int>> used;
+    std::map<std::string, std::set<MjSpecialKind>> used;
     for (const mjtest::CatalogBoard& board : mjtest::CatalogBoards()) {
         if (specials.count(board.name) == 0) {
             continue;
@@ -481,8 +481,9 @@ TEST(MjSolverTest, EverySpecialFixtureUsesItsKinds)
         }
     }
     for (const auto& [name, kinds] : specials) {
-        for (int kind : kinds) {
-            EXPECT_EQ(used[name].count(kind), 1u) << name << " never used kind " << kind;
+        for (MjSpecialKind kind : kinds) {
+            EXPECT_EQ(used[name].count(kind), 1u)
+                << name << " never used kind " << static_cast<int>(kind);
         }
     }
 }

@@ -154,7 +154,7 @@ TEST_F(MjTileTest, FadeStepsDownByFiftyToZeroAndType42StaysOpaque)
     Run(1000);
     EXPECT_EQ(timed->GetTileAlpha(), 155);
 
-    MjTile* yinYang = Make(MjTile::kYinYang, 42, 100, 100);
+    MjTile* yinYang = Make(MjTileTypes::kYinYangType, 42, 100, 100);
     yinYang->DoState(MjTile::kFadeAway);
     yinYang->DoState(MjTile::kFadeAway);
     EXPECT_EQ(yinYang->GetTileAlpha(), 255);
@@ -201,7 +201,7 @@ TEST_F(MjTileTest, JitterStaysInsideTheBoardArea)
 
 TEST_F(MjTileTest, DropRunsSixStepsAndReportsItsEndOnce)
 {
-    MjTile* typhoon = Make(MjTile::kTyphoon, 11, 100, 100);
+    MjTile* typhoon = Make(MjTileTypes::kTyphoonType, 11, 100, 100);
     typhoon->FlyTo(300, 200, 100);
     EXPECT_EQ(typhoon->GetLastState(), MjTile::kInFlight);
     Run(100);
@@ -226,7 +226,7 @@ TEST_F(MjTileTest, DropRunsSixStepsAndReportsItsEndOnce)
     EXPECT_TRUE(typhoon->IsVisible());
 
     _listener.sounds.clear();
-    MjTile* cracker = Make(MjTile::kFireCracker, 0, 100, 100);
+    MjTile* cracker = Make(MjTileTypes::kFuseType, 0, 100, 100);
     cracker->SetNewFrameOnly(4, 1);
     cracker->FlyTo(300, 200, 10);
     Run(10);
@@ -372,10 +372,10 @@ protected:
     void SetUp() override
     {
         for (int row = 0; row < 8; ++row) {
-            for (int col = 0; col < MjTile::kSheetColumns; ++col) {
+            for (int col = 0; col < MjTileTypes::kSheetColumns; ++col) {
                 Rectangle cell(static_cast<short>(col * kFrame), static_cast<short>(row * kFrame),
                                kFrame, kFrame);
-                _sheet->FillRect(cell, FaceColor(col + MjTile::kSheetColumns * row));
+                _sheet->FillRect(cell, FaceColor(col + MjTileTypes::kSheetColumns * row));
             }
         }
         auto* white = new Canvas(4, 4, nullptr);
@@ -395,7 +395,8 @@ protected:
 
     MjTile* Make(int face)
     {
-        Image picture(_sheet.get(), face % MjTile::kSheetColumns, face / MjTile::kSheetColumns, 0);
+        Image picture(_sheet.get(), face % MjTileTypes::kSheetColumns,
+                      face / MjTileTypes::kSheetColumns, 0);
         auto* tile = new MjTile(&_listener, &_cast, &picture, 0, 0, 1000, 0, 0, 0, 0, 0, 0);
         tile->SetType(face);
         tile->SetFace(face);

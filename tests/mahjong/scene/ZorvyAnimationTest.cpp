@@ -111,7 +111,7 @@ protected:
         scene.reset();
         ASSERT_TRUE(testsupport::WriteFile("cfg/zorvy.cfg", text));
         config = std::make_unique<ConfigFile>("cfg/zorvy.cfg", false, true, false);
-        scene = std::make_unique<ZorvyAnimation>(config.get(), sceneScript.get());
+        scene = std::make_unique<ZorvyAnimation>(config.get(), *sceneScript);
         scene->SetBackgroundListener(&keeper);
     }
 

@@ -112,7 +112,7 @@ TEST_F(ZorvySceneDataTest, EveryShippedSceneLoadsAndPlaysToItsAnimation)
         const std::string animation = Text(section, "animation");
         EXPECT_TRUE(fs::is_regular_file(dataDir + "/" + animation)) << animation;
 
-        ZorvyAnimation scene(config.get(), sceneScript.get());
+        ZorvyAnimation scene(config.get(), *sceneScript);
         BackgroundKeeper keeper;
         scene.SetBackgroundListener(&keeper);
         std::unique_ptr<Image> picture(
@@ -184,7 +184,7 @@ protected:
 TEST_F(ZorvySceneLoaderDataTest, EveryShippedAnimationLoadsOnTheSceneLoader)
 {
     MjGameScript* script = app->GetGameScript();
-    ZorvyAnimation scene(config.get(), script);
+    ZorvyAnimation scene(config.get(), *script);
     const std::vector<std::string> listed = config->GetSectionsThatStartWith("puzzle");
     const std::set<std::string> sections(listed.begin(), listed.end());
     for (size_t p = 0; p < sections.size(); ++p) {
@@ -280,7 +280,7 @@ TEST_F(ZorvySceneLoaderDataTest, LeavingTheGameMidLoadWaitsForTheLoaderAndFreesI
     MjGameScript* script = app->GetGameScript();
     // The game's start takes the stage's cast as the game's (no variant chosen: no board).
     script->DoState(MjGameScript::kStartGame);
-    ZorvyAnimation scene(config.get(), script);
+    ZorvyAnimation scene(config.get(), *script);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         scene.StartLoading(1);

@@ -310,10 +310,10 @@ TEST_F(MjClassicClockTest, ScrambleWarningOpensOncePerRun)
 {
     MjClassic::Shared().scrambleWarningShown = false;
     FixtureBoard board = Board();
-    board.spots.push_back({16, 0, 1, MjTile::kYinYang});
-    board.spots.push_back({20, 0, 1, MjTile::kYinYang});
+    board.spots.push_back({16, 0, 1, MjTileTypes::kYinYangType});
+    board.spots.push_back({20, 0, 1, MjTileTypes::kYinYangType});
     MakeScreen();
-    screen->_playMode = 1;
+    screen->_playMode = MjPlayMode::kFreeFaces;
     EnterBoard(board);
     ASSERT_EQ(OpenPopupId(), MjClassic::kOpeningPopupDialog);
     Answer(1);
@@ -337,7 +337,7 @@ TEST_F(MjClassicClockTest, ScramblingSwapsFacesWithAnyTileThatCanMatch)
                    {0, 4, 1, 8},  {2, 4, 1, 7},  {4, 4, 1, 6},  {6, 4, 1, 5},
                    {0, 8, 1, 10}, {4, 8, 1, 10}, {8, 8, 1, 11}, {12, 8, 1, 11}};
     MakeScreen();
-    screen->_playMode = 2;
+    screen->_playMode = MjPlayMode::kScrambling;
     EnterBoard(board);
     ASSERT_EQ(MjClassic::Shared().faceHiding, 1);
     const auto typeAt = [this](const std::pair<int, int>& at) {
@@ -404,9 +404,9 @@ TEST_F(MjClassicClockTest, ScramblingSwapsFacesWithAnyTileThatCanMatch)
         MjTile* tile = TileAt(spot.i, spot.j);
         ++counts[tile->GetType()];
         EXPECT_EQ(tile->GetType(), tile->GetFace());
-        EXPECT_EQ(tile->GetFrame(), tile->GetFace() % MjTile::kSheetColumns)
+        EXPECT_EQ(tile->GetFrame(), tile->GetFace() % MjTileTypes::kSheetColumns)
             << spot.i << "," << spot.j;
-        EXPECT_EQ(tile->GetImage()->GetRow(), tile->GetFace() / MjTile::kSheetColumns)
+        EXPECT_EQ(tile->GetImage()->GetRow(), tile->GetFace() / MjTileTypes::kSheetColumns)
             << spot.i << "," << spot.j;
     }
     for (const auto& [type, count] : counts) {

@@ -6,11 +6,13 @@
 #include "framework/stage/CastMemberButton.h"
 #include "framework/stage/CastMemberImage.h"
 #include "mahjong/board/MjLayout.h"
+#include "mahjong/board/MjScoring.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
 #include "tests/mahjong/board/FakeGridTile.h"
 #include "tests/mahjong/board/MjLayoutTestSupport.h"
+#include "tests/mahjong/support/TestGameHost.h"
 #include "tests/shell/ShellTestSupport.h"
 
 #include <filesystem>
@@ -44,6 +46,7 @@ protected:
         }
         config.reset();
         screen.reset();
+        host.reset();
         ShellTest::TearDown();
     }
 
@@ -54,9 +57,13 @@ protected:
         if (edit) {
             edit(*config);
         }
-        screen = std::make_unique<MjClassic>(app.get(), config.get());
+        if (host == nullptr) {
+            host = std::make_unique<mjtest::TestGameHost>(app.get());
+        }
+        screen = std::make_unique<MjClassic>(app.get(), config.get(), *host);
     }
 
+    std::unique_ptr<mjtest::TestGameHost> host;
     std::unique_ptr<MjClassicConfig> config;
     std::unique_ptr<MjClassic> screen;
 };
@@ -161,7 +168,7 @@ TEST_F(MjClassicHudTest, ScoreAndTotalNeverDropBelowZeroAndShowGroupedNumbers)
 TEST_F(MjClassicHudTest, TimedLookShowsMinutesAndSecondsAroundTheSeparator)
 {
     Make(kTimedLook);
-    ASSERT_EQ(config->_type, MjClassic::kTimedType);
+    ASSERT_EQ(config->_type, MjScoring::kTimedGameType);
     screen->_boardScore = 0;
     screen->_score = 0;
     struct Case
@@ -250,7 +257,7 @@ TEST_F(MjClassicHudTest, FreeCountComesFromTheLayoutAndDrivesTheHidingModes)
     EXPECT_EQ(screen->_matchesLeftText->GetText(), "0");
 
     // The self-scrambling board restarts its reference time on every refresh that finds a count.
-    screen->_playMode = 2;
+    screen->_playMode = MjPlayMode::kScrambling;
     shared.faceHiding = 1;
     shared.scrambleState = 2;
     shared.scrambleTime = 0;
@@ -276,7 +283,7 @@ TEST_F(MjClassicHudTest, FreeCountComesFromTheLayoutAndDrivesTheHidingModes)
     mjtest::AddTiles(*pair, factory);
     MjLayout* shown = pair.get();
     screen->_layout = std::move(pair);
-    screen->_playMode = 1;
+    screen->_playMode = MjPlayMode::kFreeFaces;
     screen->RefreshFreeCount();
     EXPECT_EQ(screen->_freePairs, 1);
     EXPECT_EQ(screen->_matchesLeftText->GetText(), "1");

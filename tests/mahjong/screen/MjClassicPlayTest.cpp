@@ -486,7 +486,7 @@ TEST_F(MjClassicPlayTest, CoveredTilesAndBricksAreRefused)
     MjTile* brick = TileAt(10, 0, 0);
     ASSERT_NE(bottom, nullptr);
     ASSERT_NE(top, nullptr);
-    ASSERT_EQ(brick->GetType(), MjClassic::kBrickType);
+    ASSERT_EQ(brick->GetType(), MjTileTypes::kBrickType);
     ASSERT_TRUE(screen->_layout->IsFullyCovered(0, 0, 0));
     struct Case
     {
@@ -531,8 +531,8 @@ TEST_F(MjClassicPlayTest, SelectedPowerPlaysItsCueUntilPressedAgain)
     board.spots = {{0, 0, 1, 50}, {10, 0, 1, 5}, {20, 0, 1, 5}};
     StartBoard(board);
     MjTile* typhoon = TileAt(0, 0);
-    ASSERT_EQ(typhoon->GetType(), MjClassic::kTyphoonType);
-    ASSERT_NE(screen->_specialSheets[MjClassic::kTyphoonType - MjClassic::kFirstSpecialType],
+    ASSERT_EQ(typhoon->GetType(), MjTileTypes::kTyphoonType);
+    ASSERT_NE(screen->_specialSheets[MjTileTypes::kTyphoonType - MjTileTypes::kFirstSpecialType],
               nullptr);
     Press(typhoon);
     EXPECT_EQ(TakeCues(), (Cues{"stop -2", "CFG_TYPHOON -1"}));
@@ -665,17 +665,20 @@ TEST_F(MjClassicPlayTest, HoverShowsTheFaceInTheHidingModes)
     Press(selected);
     struct Case
     {
-        int playMode;
+        MjPlayMode playMode;
         MjTile* tile;
         int entered; // state after entering, -1: unchanged
         int left;    // state after leaving, -1: unchanged
     };
     const Case cases[] = {
-        {0, tile, -1, -1},     {2, tile, -1, -1}, {4, tile, MjTile::kOpaque, MjTile::kFadeAway},
-        {4, selected, -1, -1}, {3, tile, -1, -1}, // the face-less mode while a tile is selected
+        {MjPlayMode::kClassic, tile, -1, -1},
+        {MjPlayMode::kScrambling, tile, -1, -1},
+        {MjPlayMode::kInvisible, tile, MjTile::kOpaque, MjTile::kFadeAway},
+        {MjPlayMode::kInvisible, selected, -1, -1},
+        {MjPlayMode::kFacesOnPick, tile, -1, -1}, // faces hidden while a tile is selected
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.playMode);
+        SCOPED_TRACE(static_cast<int>(c.playMode));
         screen->_playMode = c.playMode;
         c.tile->ChangeState(MjTile::kIdle);
         screen->TileMouseOver(c.tile, 0, 0, true);
@@ -744,8 +747,8 @@ TEST_F(MjClassicPlayTest, YinYangPairsAndTheFifthMatchMarkTheBoard)
     }
     MjTile* gold = TileAt(0, 14);
     MjTile* jade = TileAt(10, 14);
-    ASSERT_EQ(gold->GetType(), MjTile::kYinYang);
-    ASSERT_EQ(jade->GetType(), MjTile::kYinYang);
+    ASSERT_EQ(gold->GetType(), MjTileTypes::kYinYangType);
+    ASSERT_EQ(jade->GetType(), MjTileTypes::kYinYangType);
     EXPECT_EQ(screen->_yinYangMatched, 0);
     Press(gold);
     Press(jade);

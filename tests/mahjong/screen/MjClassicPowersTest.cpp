@@ -107,6 +107,8 @@ protected:
         Frame();
     }
 
+    MjGameHost& ScreenHost() override { return *popups; }
+
     // The spots as the board of the fixture set, played as board `puzzle`.
     void MakeBoard(const std::vector<mjtest::Spot>& spots = kBoard, int puzzle = 0,
                    const std::function<void(MjClassicConfig&)>& edit = {})

@@ -17,6 +17,7 @@
 #include "mahjong/board/MjTile.h"
 #include "mahjong/screen/MjClassicConfig.h"
 #include "tests/mahjong/board/MjLayoutTestSupport.h"
+#include "tests/mahjong/support/TestGameHost.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -80,6 +81,7 @@ protected:
     void TearDown() override
     {
         Drop();
+        host.reset();
         GameDataTest::TearDown();
     }
 
@@ -100,7 +102,10 @@ protected:
         if (edit) {
             edit(*config);
         }
-        screen = std::make_unique<MjClassic>(app.get(), config.get());
+        if (host == nullptr) {
+            host = std::make_unique<mjtest::TestGameHost>(app.get());
+        }
+        screen = std::make_unique<MjClassic>(app.get(), config.get(), *host);
     }
 
     // A look that reads its boards from the puzzle set "cfg/puzzles9.cfg" with this text.
@@ -138,6 +143,7 @@ protected:
         }
     }
 
+    std::unique_ptr<mjtest::TestGameHost> host;
     std::unique_ptr<MjClassicConfig> config;
     std::unique_ptr<MjClassic> screen;
 };
@@ -445,18 +451,22 @@ TEST_F(MjClassicTest, PlayModeDecidesTheFaceHidingAndTheScrambling)
                                   "[puzzle1]\nlayout=special.cfg\n");
     struct Case
     {
-        int mode;
+        MjPlayMode mode;
         int board;
         int hiding;
         bool scrambling;
     };
     const Case cases[] = {
-        {1, 0, 1, false}, {1, 1, 0, false}, {2, 0, 1, true},   {2, 1, 0, false}, {3, 0, 1, false},
-        {3, 1, 1, false}, {4, 1, 1, false}, {-1, 0, 1, false}, {0, 0, 0, false}, {0, 1, 0, false},
+        {MjPlayMode::kFreeFaces, 0, 1, false},   {MjPlayMode::kFreeFaces, 1, 0, false},
+        {MjPlayMode::kScrambling, 0, 1, true},   {MjPlayMode::kScrambling, 1, 0, false},
+        {MjPlayMode::kFacesOnPick, 0, 1, false}, {MjPlayMode::kFacesOnPick, 1, 1, false},
+        {MjPlayMode::kInvisible, 1, 1, false},   {MjPlayMode::kExpert, 0, 1, false},
+        {MjPlayMode::kClassic, 0, 0, false},     {MjPlayMode::kClassic, 1, 0, false},
     };
     MjClassicShared& shared = MjClassic::Shared();
     for (const Case& c : cases) {
-        SCOPED_TRACE("mode " + std::to_string(c.mode) + " board " + std::to_string(c.board));
+        SCOPED_TRACE("mode " + std::to_string(static_cast<int>(c.mode)) + " board " +
+                     std::to_string(c.board));
         screen->_playMode = c.mode;
         shared.scrambleState = 9;
         shared.scrambleTime = 5;
@@ -503,7 +513,7 @@ TEST_F(MjClassicTest, BackgroundPaintsThePictureOfTheSceneChoiceOrOfTheBoard)
         screen->_sceneChoice = c.choice;
         screen->_puzzle = c.board;
         MjClassic::Shared().savedBoard = c.savedBoard;
-        std::unique_ptr<Image> background(screen->MakeBackground());
+        Image* background = screen->MakeBackground(); // the host owns it
         MjClassic::Shared().savedBoard = -1;
         ASSERT_NE(background, nullptr);
         EXPECT_EQ(screen->_sceneChoice, c.storedChoice);
@@ -574,10 +584,10 @@ TEST_F(MjClassicTest, TileTakesTypeOverlayShadowAndTheLookOfThePlayMode)
     // While faces are hidden: the faded mode makes every tile but Yin-Yang invisible, the
     // face-less mode turns faces down.
     MjClassic::Shared().faceHiding = 1;
-    screen->_playMode = 4;
+    screen->_playMode = MjPlayMode::kInvisible;
     EXPECT_EQ(screen->AddTile(10, 12, 0, 0, 4, 1)->GetAlpha(), 0);
     EXPECT_EQ(screen->AddTile(10, 12, 0, 0, 56 % 6, 56 / 6)->GetAlpha(), 255);
-    screen->_playMode = 3;
+    screen->_playMode = MjPlayMode::kFacesOnPick;
     MjTile* down = screen->AddTile(12, 12, 0, 0, 4, 1);
     EXPECT_TRUE(down->GetImage()->IsCurrentFrame(MjTile::kHiddenCol, MjTile::kHiddenRow));
     MjClassic::Shared().faceHiding = 0;

@@ -345,8 +345,8 @@ TEST_F(MjQuestFlowTest, YinYangOnALaterBoardSweepsTheTrayAndDropsIntoTheCase)
     MjTile* second = screen->_selected[1];
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(first->GetType(), MjTile::kYinYang);
-    EXPECT_EQ(second->GetType(), MjTile::kYinYang);
+    EXPECT_EQ(first->GetType(), MjTileTypes::kYinYangType);
+    EXPECT_EQ(second->GetType(), MjTileTypes::kYinYangType);
     Play(600);
     EXPECT_EQ(first->GetX(), 350);
     EXPECT_EQ(first->GetY(), 400);
@@ -383,7 +383,7 @@ TEST_F(MjQuestFlowTest, YinYangOnALaterBoardSweepsTheTrayAndDropsIntoTheCase)
     EXPECT_EQ(Progress("score"), screen->_boardScore);
     // The swept tiles are gone and the pair lies in the case.
     for (const TileState& t : Snapshot().tiles) {
-        if (t.type != MjTile::kYinYang) {
+        if (t.type != MjTileTypes::kYinYangType) {
             EXPECT_FALSE(t.visible) << "type " << t.type;
         }
     }
@@ -475,7 +475,7 @@ TEST_F(MjQuestFlowTest, FinishWithoutOrWithManyYinYangTiles)
     EXPECT_EQ(screen->_selectedCount, 4);
     for (MjTile* tile : screen->_selected) {
         ASSERT_NE(tile, nullptr);
-        EXPECT_EQ(tile->GetType(), MjTile::kYinYang);
+        EXPECT_EQ(tile->GetType(), MjTileTypes::kYinYangType);
     }
     Play(15000);
     EXPECT_EQ(Progress("highestGameReached"), 1);

@@ -297,7 +297,7 @@ TEST_F(MjClassicChooserTest, PlayStartsTheChosenBoardInTheChosenMode)
     BuildPage();
     screen->ButtonClicked(MjClassic::kFirstCellId + 6, 1);
     ASSERT_EQ(screen->_puzzle, 6);
-    screen->_playMode = 3;
+    screen->_playMode = MjPlayMode::kFacesOnPick;
     PressSprite(Button(kPlayButton));
     EXPECT_EQ(screen->_previewDeal, 0);
     EXPECT_EQ(MjClassic::Shared().savedBoard, -1);
@@ -315,7 +315,7 @@ TEST_F(MjClassicChooserTest, PlayStartsTheChosenBoardInTheChosenMode)
     Play(kOpeningMs);
     EXPECT_EQ(screen->_puzzle, 6);
     EXPECT_EQ(screen->_layout->Title(), "Board 6");
-    EXPECT_EQ(screen->_playMode, 3);
+    EXPECT_EQ(screen->_playMode, MjPlayMode::kFacesOnPick);
     // Mode 3 hides the faces of a board without special tiles.
     EXPECT_EQ(MjClassic::Shared().faceHiding, 1);
     EXPECT_EQ(screen->_inPlay, 1);
@@ -339,7 +339,7 @@ TEST_F(MjClassicChooserTest, TheHintButtonFollowsTheModeOfEachChosenBoard)
         }
         BuildPage();
         Press(screen->_modeTiles[c.modeTile]);
-        ASSERT_EQ(screen->_playMode, c.modeTile - 1);
+        ASSERT_EQ(static_cast<int>(screen->_playMode), c.modeTile - 1);
         PressSprite(Button(kPlayButton));
         Play(kOpeningMs);
         ASSERT_EQ(MjClassic::Shared().faceHiding, c.faceHiding);
@@ -443,14 +443,14 @@ TEST_F(MjClassicChooserTest, ALaterCancelRestartsTheSavedBoardInTheSavedMode)
     screen->_selectionKind = 0;
     screen->ShowSelectionScreen(0);
     EXPECT_EQ(MjClassic::Shared().savedBoard, 3);
-    EXPECT_EQ(MjClassic::Shared().savedPlayMode, 0);
+    EXPECT_EQ(MjClassic::Shared().savedPlayMode, MjPlayMode::kClassic);
     BuildPage();
     screen->ButtonClicked(MjClassic::kFirstCellId + 5, 1);
-    screen->_playMode = 2;
+    screen->_playMode = MjPlayMode::kScrambling;
     screen->ButtonClicked(MjClassic::kCancelChoiceId, 1);
     EXPECT_FALSE(script->Leaving());
     EXPECT_EQ(screen->_previewDeal, 0);
-    EXPECT_EQ(screen->_playMode, 0);
+    EXPECT_EQ(screen->_playMode, MjPlayMode::kClassic);
     Play(kOpeningMs);
     EXPECT_EQ(screen->_puzzle, 3);
     EXPECT_EQ(screen->_layout->Title(), "Board 3");

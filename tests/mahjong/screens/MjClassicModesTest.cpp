@@ -35,7 +35,7 @@ class MjClassicModesTest : public FlowHarness
 protected:
     // The boards chooser as its opening leaves it: a board behind it, the page complete, the
     // centre label showing the chosen board, the mode tiles, the help lines and the best panel.
-    void OpenBoardsChooser(int playMode)
+    void OpenBoardsChooser(MjPlayMode playMode)
     {
         MakeScreen();
         StartBoard(ThirtySixTiles());
@@ -102,7 +102,7 @@ const std::vector<bool> kNoneShown(6, false);
 
 TEST_F(MjClassicModesTest, ModeTilesLineTheTopBarWithTheChosenModeFramed)
 {
-    OpenBoardsChooser(2);
+    OpenBoardsChooser(MjPlayMode::kScrambling);
     for (int n = 0; n < MjClassic::kModeTiles; ++n) {
         SCOPED_TRACE(n);
         MjTile* tile = screen->_modeTiles[n];
@@ -160,7 +160,7 @@ TEST_F(MjClassicModesTest, OnlyTheClassicBoardsChooserHasModeTiles)
 
 TEST_F(MjClassicModesTest, HoverShowsTheModeHelpAndLeavingRestoresThePanel)
 {
-    OpenBoardsChooser(0);
+    OpenBoardsChooser(MjPlayMode::kClassic);
     ASSERT_EQ(InfoLinesShown(), kAllShown);
 
     HoverModeTile(3);
@@ -209,7 +209,7 @@ TEST_F(MjClassicModesTest, HoverShowsTheModeHelpAndLeavingRestoresThePanel)
 
 TEST_F(MjClassicModesTest, HoverBeforeThePageIsCompleteShowsNothing)
 {
-    OpenBoardsChooser(0);
+    OpenBoardsChooser(MjPlayMode::kClassic);
     screen->_pageReady = 0;
     HoverModeTile(3);
     EXPECT_TRUE(ShowsFrame(3, 3, kPlain));
@@ -219,17 +219,17 @@ TEST_F(MjClassicModesTest, HoverBeforeThePageIsCompleteShowsNothing)
 
 TEST_F(MjClassicModesTest, PressChoosesTheModeAndTheNextBoardPlaysInIt)
 {
-    OpenBoardsChooser(0);
+    OpenBoardsChooser(MjPlayMode::kClassic);
     // Not before the page is complete.
     screen->_pageReady = 0;
     Press(screen->_modeTiles[4]);
-    EXPECT_EQ(screen->_playMode, 0);
+    EXPECT_EQ(screen->_playMode, MjPlayMode::kClassic);
     EXPECT_TRUE(ShowsFrame(1, 1, kChosen));
     EXPECT_TRUE(TakeCues().empty());
 
     screen->_pageReady = 1;
     Press(screen->_modeTiles[4]);
-    EXPECT_EQ(screen->_playMode, 3);
+    EXPECT_EQ(screen->_playMode, MjPlayMode::kFacesOnPick);
     EXPECT_TRUE(ShowsFrame(1, 1, kPlain));
     EXPECT_TRUE(ShowsFrame(4, 4, kChosen));
     EXPECT_EQ(TakeCues(), std::vector<std::string>({"CFG_SELECT 0"}));
@@ -238,7 +238,7 @@ TEST_F(MjClassicModesTest, PressChoosesTheModeAndTheNextBoardPlaysInIt)
 
     // Tile 0 chooses no mode at all.
     Press(screen->_modeTiles[0]);
-    EXPECT_EQ(screen->_playMode, -1);
+    EXPECT_EQ(screen->_playMode, MjPlayMode::kExpert);
     EXPECT_TRUE(ShowsFrame(4, 4, kPlain));
     EXPECT_TRUE(ShowsFrame(0, 0, kChosen));
 
@@ -340,7 +340,7 @@ TEST_F(MjClassicModesTest, BestPanelShowsTheBoardsRecords)
 
 TEST_F(MjClassicModesTest, BestPanelRefreshesItsValuesAndHidesTheModeHelp)
 {
-    OpenBoardsChooser(0);
+    OpenBoardsChooser(MjPlayMode::kClassic);
     HoverModeTile(2);
     ASSERT_EQ(InfoLinesShown(), kNoneShown);
     // Another board chosen: its records replace the values, the headings stay.

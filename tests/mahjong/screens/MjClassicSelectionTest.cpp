@@ -265,17 +265,7 @@ TEST_F(MjClassicSelectionTest, PendingStepAfterLeavingBuildsNothing)
     EXPECT_EQ(MjClassic::Shared().previewIndex, 1);
 }
 
-namespace {
-
-// The stage background that the panel leaves, taken off the stage (no game script owns it here).
-std::unique_ptr<Image> TakeBackground(Cast* cast)
-{
-    std::unique_ptr<Image> background(cast->GetBackground());
-    cast->SetBackground(static_cast<Image*>(nullptr));
-    return background;
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST_F(MjClassicSelectionTest, PanelPaintsTheSkinPiecesIntoTheBackground)
 {
@@ -287,9 +277,10 @@ TEST_F(MjClassicSelectionTest, PanelPaintsTheSkinPiecesIntoTheBackground)
     set->Write("replay5", "size", Point(780, 480));
     screen->_selectionTitle = "replay5";
     screen->_selectionKind = 1; // scenes: no ornaments over the pieces
-    std::unique_ptr<Image> plain(screen->MakeBackground());
+    // The board's own background, before the panel's replaces it (the host owns both).
+    const Color plainBeside = screen->MakeBackground()->GetCanvas()->GetPixel(16 - 3, 300);
     screen->DrawSelectionBackground();
-    std::unique_ptr<Image> panel = TakeBackground(cast);
+    Image* panel = cast->GetBackground();
     ASSERT_NE(panel, nullptr);
 
     // 24-pixel frames: 32 x 20 pieces from x 10 + (780 % 24) / 2, centred below the top bar.
@@ -310,8 +301,7 @@ TEST_F(MjClassicSelectionTest, PanelPaintsTheSkinPiecesIntoTheBackground)
             << "piece " << p.c << "," << p.r;
     }
     // Outside the panel the board's own background stays.
-    EXPECT_TRUE(testsupport::SameRgb(panel->GetCanvas()->GetPixel(x0 - 3, 300),
-                                     plain->GetCanvas()->GetPixel(x0 - 3, 300)));
+    EXPECT_TRUE(testsupport::SameRgb(panel->GetCanvas()->GetPixel(x0 - 3, 300), plainBeside));
 }
 
 TEST_F(MjClassicSelectionTest, PanelWithoutSkinPaintsNoPieces)
@@ -321,12 +311,17 @@ TEST_F(MjClassicSelectionTest, PanelWithoutSkinPaintsNoPieces)
     screen->_puzzlesFile->Write("replay8", "size", Point(780, 500));
     screen->_selectionTitle = "replay8"; // no "skin": file "0"
     screen->_selectionKind = 1;
-    std::unique_ptr<Image> plain(screen->MakeBackground());
-    screen->DrawSelectionBackground();
-    std::unique_ptr<Image> panel = TakeBackground(cast);
-    ASSERT_NE(panel, nullptr);
+    // The board's own background, before the panel's replaces it (the host owns both).
+    std::vector<Color> plain;
+    Image* board = screen->MakeBackground();
     for (int y : {100, 300, 500}) {
-        EXPECT_TRUE(testsupport::SameRgb(panel->GetCanvas()->GetPixel(400, y),
-                                         plain->GetCanvas()->GetPixel(400, y)));
+        plain.push_back(board->GetCanvas()->GetPixel(400, y));
+    }
+    screen->DrawSelectionBackground();
+    Image* panel = cast->GetBackground();
+    ASSERT_NE(panel, nullptr);
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_TRUE(
+            testsupport::SameRgb(panel->GetCanvas()->GetPixel(400, 100 + 200 * n), plain[n]));
     }
 }

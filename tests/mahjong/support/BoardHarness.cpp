@@ -106,6 +106,7 @@ void BoardHarness::TearDown()
     }
     screen.reset();
     config.reset();
+    host.reset();
     ShellTest::TearDown();
 }
 
@@ -117,11 +118,19 @@ void BoardHarness::MakeScreen(const std::string& look,
     if (edit) {
         edit(*config);
     }
-    screen = std::make_unique<MjClassic>(app.get(), config.get());
+    screen = std::make_unique<MjClassic>(app.get(), config.get(), ScreenHost());
     // As the game's start does once its stage shows.
     Manager()->SetMasterInput(true);
     screen->SetLogLevel(kTraceLevel);
     TakeCues();
+}
+
+MjGameHost& BoardHarness::ScreenHost()
+{
+    if (host == nullptr) {
+        host = std::make_unique<TestGameHost>(app.get());
+    }
+    return *host;
 }
 
 void BoardHarness::DropScreen()

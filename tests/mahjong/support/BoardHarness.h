@@ -3,6 +3,7 @@
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
 #include "tests/mahjong/board/MjLayoutTestSupport.h"
+#include "tests/mahjong/support/TestGameHost.h"
 #include "tests/shell/ShellTestSupport.h"
 
 #include <functional>
@@ -110,6 +111,10 @@ protected:
     // The tray slot's tile (1 to 3).
     static MjTile* Tray(int slot);
 
+    // What the screen asks of the game script: a recording host, made with the first screen
+    // and outliving every one, unless a harness runs the screen under a game script.
+    virtual MjGameHost& ScreenHost();
+    std::unique_ptr<TestGameHost> host;
     std::unique_ptr<MjClassicConfig> config;
     std::unique_ptr<MjClassic> screen;
 

@@ -47,6 +47,8 @@ protected:
     int ShownTiles();
     bool LogHas(const std::string& text);
 
+    MjGameHost& ScreenHost() override { return *script; }
+
     FlowScript* script = nullptr;
 };
 
