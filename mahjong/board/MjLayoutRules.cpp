@@ -51,22 +51,8 @@ int MjLayout::FreeCount(int type) const
 int MjLayout::PairsAvailable(int type) const
 {
     const int count = FreeCount(type);
-    switch (type) {
-    case MjTileTypes::kDownType:
-    case MjTileTypes::kUpType:
-    case MjTileTypes::kFuseType:
-    case MjTileTypes::kCloneType:
-    case MjTileTypes::kTyphoonType:
-    case MjTileTypes::kSwapperType:
-    case MjTileTypes::kWandType:
-    case MjTileTypes::kMagnetType:
-    case MjTileTypes::kDeepMagnetType:
-        if (count != 0) {
-            return -1;
-        }
-        break;
-    default:
-        break;
+    if (MjPowerRules::IsPower(type) && count != 0) {
+        return -1;
     }
     if (count >= _matchSize && type != MjTileTypes::kBrickType) {
         return count / _matchSize;
