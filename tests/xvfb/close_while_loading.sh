@@ -25,21 +25,7 @@ rm -f "$background" "${background}e"
 mkfifo "$background"
 start_scene program "$out/program.log" "$out/program.err" "$program"
 
-window=""
-deadline=$((SECONDS + wait_seconds))
-while [ "$SECONDS" -lt "$deadline" ]; do
-    window=$(xdotool search --name '^Quorvane$' 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$scene_pid" 2>/dev/null || break
-    sleep 0.05
-done
-if [ -z "$window" ]; then
-    display_refused "$out/program.err" debug.txt && exit 75
-    echo "FAIL: no window titled Quorvane"
-    cat "$out/program.err"
-    exit 1
-fi
-echo "ok: window titled Quorvane"
+wait_for_window Quorvane
 
 # Both pipes are refused as files that cannot be read, and no thread is left waiting on one.
 refused=0

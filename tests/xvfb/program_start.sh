@@ -29,22 +29,7 @@ fi
 cd "$out/data"
 start_scene program "$out/program.log" "$out/program.err" "$program"
 
-window=""
-deadline=$((SECONDS + wait_seconds))
-while [ "$SECONDS" -lt "$deadline" ]; do
-    window=$(xdotool search --name '^Quorvane$' 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$scene_pid" 2>/dev/null || break
-    sleep 0.05
-done
-if [ -z "$window" ]; then
-    # The framework logs a display it could not open in its own log: the display was taken.
-    display_refused "$out/program.err" debug.txt && exit 75
-    echo "FAIL: no window titled Quorvane"
-    cat "$out/program.err"
-    exit 1
-fi
-echo "ok: window titled Quorvane"
+wait_for_window Quorvane
 
 # The menu: after the splash, the screen shows the menu's background picture away from the
 # buttons (the menu's own Xvfb scene checks the rest of its look).

@@ -196,6 +196,28 @@ wait_for() {
     wait_count "$1" 1
 }
 
+# Waits until the scene's program has a window titled TITLE and sets `window` to its id; ends
+# the run (75 when the display was taken) when it never comes.
+# Usage: wait_for_window TITLE
+wait_for_window() {
+    window=""
+    local deadline=$((SECONDS + wait_seconds))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        window=$(xdotool search --name "^$1\$" 2>/dev/null | head -1 || true)
+        [ -n "$window" ] && break
+        kill -0 "$scene_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if [ -z "$window" ]; then
+        # The framework logs a display it could not open in its own log: the display was taken.
+        display_refused "$scene_err" debug.txt && exit 75
+        echo "FAIL: no window titled $1"
+        cat "$scene_err"
+        exit 1
+    fi
+    echo "ok: window titled $1"
+}
+
 # Waits until the program printed a line (as wait_for) at least N times.
 # Usage: wait_count LINE N
 wait_count() {
