@@ -743,7 +743,7 @@ QUEST = [
     ("quest09", "The Moon Pagoda",
      moved(beside(with_yinyang(moon_pagoda(), [(24, 4, 1), (22, 10, 1)]), [DEEP]), 5, 2)),
     ("quest10", "The Temple on the Peak",
-     moved(beside(with_yinyang(peak_temple(), [(10, 0, 1), (10, 10, 1)]), [UP, MAGIC, TYPHOON, CLONE]), 5, 2)),
+     moved(beside(with_yinyang(peak_temple(), [(14, 0, 1), (10, 2, 1)]), [UP, MAGIC, TYPHOON, CLONE]), 5, 2)),
 ]
 
 
