@@ -84,6 +84,10 @@ expect=""
 route=menu
 # The links to the file outside that the case plants.
 planted=()
+# Whether the player is to be told in a notice (a file that could not be read, a copy kept
+# aside, a menu that cannot be used), or the case's line is logged only (a count out of range, a
+# picture refused by its content).
+notice_due=1
 
 # Puts COUNT into the first "num=" line of SECTION of FILE (its scrambled twin is not there: the
 # copy is made without twins, which the game makes again from the plain files).
@@ -186,10 +190,12 @@ zero-picture)
 menu-anim-num)
     set_count cfg/menu.cfg animations 2147483647
     expect="num.*2147483647|2147483647.*num"
+    notice_due=0
     ;;
 splash-anim-num)
     set_count cfg/splashanim.cfg animations 2147483647
     expect="num.*2147483647|2147483647.*num"
+    notice_due=0
     ;;
 many-scan-jpeg)
     # The content, not the name, says what a picture is: the JPEG stands at the background's name.
@@ -197,6 +203,7 @@ many-scan-jpeg)
     many_scan_jpeg "$background" "$dir/scans.jpg" >"$dir/scans.txt"
     cp "$dir/scans.jpg" "$background"
     expect="Picture refused before decoding \(more than 16 scans\): $background"
+    notice_due=0
     ;;
 damaged-picture-twin)
     head -c 20000 /dev/urandom >"${background}e"
@@ -385,8 +392,10 @@ if [ -n "$expect" ]; then
 fi
 if [ "$notice" = 1 ]; then
     line+=" a notice shown,"
-elif [ -n "$expect" ]; then
+elif [ -n "$expect" ] && [ "$notice_due" = 1 ]; then
     line+=" NO NOTICE SEEN,"
+elif [ -n "$expect" ]; then
+    line+=" no notice (logged only),"
 fi
 line+=" $verdict, peak $(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }') MB"
 if [ "${#planted[@]}" -gt 0 ]; then
