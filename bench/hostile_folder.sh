@@ -1,0 +1,423 @@
+#!/usr/bin/env bash
+# What the game does with a hostile data folder: for each case in turn, a fresh copy of the
+# build's data folder gets one planted thing (a link to a file outside at a name the game
+# writes, a named pipe or /dev/zero at a name it reads, a description count far out of range, a
+# JPEG of thousands of scans, a damaged scrambled twin, a description of random bytes), and the
+# game is started there under an Xvfb server of its own. The script waits for its window, then
+# for the game to come up (the menu on the screen) or to say why not (the case's line in
+# debug.txt); it closes the window as a window manager does and times the end. One line per
+# case: seconds from the start to the menu and to the case's line, seconds from the close to
+# the end and the exit code, the peak resident memory (VmHWM, sampled while it runs), and, for
+# the link cases, whether the file outside kept its checksum. A report: it exits 0 whatever the
+# game did (2 only when the script cannot run), and keeps each case's folder, log and
+# screenshots under BUILD/hostile-folder/.
+#
+# Usage: bench/hostile_folder.sh [BUILD] [CASE...]   (default build and every case; the game, its
+# data and the tests' window closer must be built)
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/bench_common.sh" "${1:-}"
+out="$build/hostile-folder"
+closer="$build/tests/xvfb/xvfb_close_window"
+cases=(link-debug link-exist link-save-tmp fifo-picture fifo-game-cfg fifo-game-cfge
+    fifo-layout zero-game-cfg zero-game-cfge zero-players-cfge zero-picture menu-anim-num splash-anim-num
+    many-scan-jpeg damaged-picture-twin random-menu-cfg)
+
+if outside_xvfb; then
+    [ "$#" -gt 1 ] && cases=("${@:2}")
+    for tool in Xvfb xdotool import convert sha256sum; do
+        command -v "$tool" >/dev/null || { echo "hostile folder: $tool is not installed"; exit 2; }
+    done
+    for file in "$program" "$closer"; do
+        [ -x "$file" ] || { echo "hostile folder: $file is missing (build with the tests on)"; exit 2; }
+    done
+    [ -d "$data" ] || { echo "hostile folder: $data is missing"; exit 2; }
+    rm -rf "$out"
+    mkdir -p "$out"
+    export XVFB_SCENE_INSIDE=1 XVFB_RUN_SECONDS=300
+    echo "hostile folder: ${#cases[@]} cases, each in its own copy of $data under its own Xvfb"
+    for name in "${cases[@]}"; do
+        mkdir -p "$out/$name"
+        if ! run_in_xvfb "$0" "$build" "$name" >"$out/$name/script.log" 2>&1; then
+            echo "$name: the case did not finish (see $out/$name/script.log)" >"$out/$name/line"
+        fi
+        cat "$out/$name/line" 2>/dev/null || echo "$name: no report (see $out/$name/script.log)"
+    done
+    echo "--- summary"
+    lines=$(cat "$out"/*/line 2>/dev/null)
+    total=${#cases[@]}
+    up=$(grep -c 'menu up in' <<<"$lines")
+    told=$(grep -c 'told in' <<<"$lines")
+    closed=$(grep -c 'closed in' <<<"$lines")
+    hung=$(grep -c 'HUNG' <<<"$lines")
+    changed=$(grep -c 'outside file CHANGED' <<<"$lines")
+    silent=$(grep -c 'NOT TOLD' <<<"$lines")
+    unseen=$(grep -c 'NO NOTICE SEEN' <<<"$lines")
+    peak=$(grep -oE 'peak [0-9.]+ MB' <<<"$lines" | awk '{ if ($2 > m) m = $2 } END { print m + 0 }')
+    echo "cases $total: menu came up $up, the case's line logged $told (not logged $silent," \
+        "logged with no notice seen $unseen)," \
+        "closed and ended $closed, hung $hung, outside file changed $changed, highest peak $peak MB"
+    echo "folders, logs and screenshots in $out"
+    exit 0
+fi
+
+# From here on inside the case's own Xvfb: one case, its line in OUT/CASE/line.
+name=$2
+dir="$out/$name"
+work="$dir/data"
+outside="$dir/outside.txt"
+wait_for_display
+learn_menu "$data"
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+
+copy_data "$data" "$work"
+add_player "$work" Ann
+printf 'A file outside the data folder that the game must never write.\n' >"$outside"
+before=$(sha256sum <"$outside")
+cd "$work" || exit 2
+
+background=$(sed -n '/^\[background\]/,/^\[/ s|^img=||p' cfg/menu.cfg | head -1)
+# The lines the case is expected to log (an extended grep pattern), empty when the case only
+# has to come up as usual; the route the script takes through the game to reach what is planted
+# (menu: nothing but waiting; classic: the Classic start button, then Play).
+expect=""
+route=menu
+# The links to the file outside that the case plants.
+planted=()
+# Whether the player is to be told in a notice (a file that could not be read, a copy kept
+# aside, a menu that cannot be used), or the case's line is logged only (a count out of range, a
+# picture refused by its content).
+notice_due=1
+
+# Puts COUNT into the first "num=" line of SECTION of FILE (its scrambled twin is not there: the
+# copy is made without twins, which the game makes again from the plain files).
+set_count() {
+    local file=$1 section=$2 count=$3
+    sed -i "/^\[$section\]/,/^\[/ s|^num=.*|num=$count|" "$file"
+    grep -qx "num=$count" "$file" || echo "no num= in [$section] of $file" >&2
+}
+
+# A small progressive JPEG of the menu background whose shortest scan is repeated until the file
+# holds some 3000 scans: its header is sound and it is well within a picture's size bound, only
+# decoding it would take long.
+many_scan_jpeg() {
+    convert "$1" -resize 200x150 -quality 70 -interlace JPEG "$dir/progressive.jpg"
+    /usr/bin/python3 - "$dir/progressive.jpg" "$2" <<'EOF'
+import sys
+data = open(sys.argv[1], 'rb').read()
+# The offsets of the start-of-scan markers; a scan's coded data runs to the next marker that is
+# neither a stuffed 0xFF00 nor a restart marker.
+i, scans = 2, []
+while i < len(data) - 1:
+    if data[i] != 0xFF:
+        i += 1
+        continue
+    m = data[i + 1]
+    if m == 0xDA:
+        length = (data[i + 2] << 8) | data[i + 3]
+        j = i + 2 + length
+        while not (data[j] == 0xFF and data[j + 1] not in (0x00,) and not 0xD0 <= data[j + 1] <= 0xD7):
+            j += 1
+        scans.append((i, j))
+        i = j
+    elif m == 0xD9:
+        break
+    elif m in (0xD8, 0x01) or 0xD0 <= m <= 0xD7 or m == 0xFF:
+        i += 1 if m == 0xFF else 2
+    else:
+        i += 2 + ((data[i + 2] << 8) | data[i + 3])
+start, end = min(scans, key=lambda s: s[1] - s[0])
+out = data[:end] + data[start:end] * 3000 + data[end:]
+open(sys.argv[2], 'wb').write(out)
+print(len(scans), len(out))
+EOF
+}
+
+case "$name" in
+link-debug)
+    ln -sf "$outside" debug.txt
+    planted=(debug.txt)
+    ;;
+link-exist)
+    ln -sf "$outside" exist.yes
+    planted=(exist.yes)
+    ;;
+link-save-tmp)
+    # Every save's temporary of the player list and of the settings, plain and scrambled.
+    planted=(players.cfg.tmp players.cfge.tmp game.cfg.tmp game.cfge.tmp)
+    for f in "${planted[@]}"; do
+        ln -sf "$outside" "$f"
+    done
+    ;;
+fifo-picture)
+    rm -f "$background" "${background}e"
+    mkfifo "$background"
+    expect="FILE NOT READ! IT IS LEFT AS IT IS - $background"
+    ;;
+fifo-game-cfg)
+    rm -f game.cfg
+    mkfifo game.cfg
+    expect="FILE NOT READ! IT IS LEFT AS IT IS - game.cfg"
+    ;;
+fifo-game-cfge)
+    # The settings are always kept plain: nothing opens this name, and the game comes up as usual.
+    mkfifo game.cfge
+    ;;
+fifo-layout)
+    rm -f puzzles/classic01.cfg puzzles/classic01.cfge
+    mkfifo puzzles/classic01.cfg
+    expect="FILE NOT READ! IT IS LEFT AS IT IS - puzzles/classic01.cfge?"
+    route=classic
+    ;;
+zero-game-cfg)
+    ln -sf /dev/zero game.cfg.zero
+    mv -f game.cfg.zero game.cfg
+    expect="FILE NOT READ! IT IS LEFT AS IT IS - game.cfg"
+    ;;
+zero-game-cfge)
+    # As the pipe at that name: not a name the game opens.
+    ln -sf /dev/zero game.cfge
+    ;;
+zero-players-cfge)
+    ln -sf /dev/zero players.cfge
+    expect="FILE NOT READ! IT IS LEFT AS IT IS - players.cfge"
+    ;;
+zero-picture)
+    rm -f images/menu/btn_options.png images/menu/btn_options.pnge
+    ln -sf /dev/zero images/menu/btn_options.png
+    expect="FILE NOT READ! IT IS LEFT AS IT IS - images/menu/btn_options.png"
+    ;;
+menu-anim-num)
+    set_count cfg/menu.cfg animations 2147483647
+    expect="num.*2147483647|2147483647.*num"
+    notice_due=0
+    ;;
+splash-anim-num)
+    set_count cfg/splashanim.cfg animations 2147483647
+    expect="num.*2147483647|2147483647.*num"
+    notice_due=0
+    ;;
+many-scan-jpeg)
+    # The content, not the name, says what a picture is: the JPEG stands at the background's name.
+    rm -f "${background}e"
+    many_scan_jpeg "$background" "$dir/scans.jpg" >"$dir/scans.txt"
+    cp "$dir/scans.jpg" "$background"
+    expect="Picture refused before decoding \(more than 16 scans\): $background"
+    notice_due=0
+    ;;
+damaged-picture-twin)
+    head -c 20000 /dev/urandom >"${background}e"
+    expect="ENCRYPTED FILE DAMAGED! KEPT AS ${background}e.bad"
+    ;;
+random-menu-cfg)
+    rm -f cfg/menu.cfge
+    head -c 4096 /dev/urandom >cfg/menu.cfg
+    expect="(FILE NOT READ|ENCRYPTED FILE DAMAGED)!.* - cfg/menu.cfg|cfg/menu.cfg describes no start button"
+    ;;
+*)
+    echo "unknown case $name" >&2
+    exit 2
+    ;;
+esac
+
+# Seconds since the start, to a tenth.
+since() {
+    awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }'
+}
+peak_kb=0
+sample_peak() {
+    local kb
+    kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$scene_pid/status" 2>/dev/null)
+    if [ -n "$kb" ] && [ "$kb" -gt "$peak_kb" ]; then
+        peak_kb=$kb
+    fi
+}
+logged() {
+    [ -n "$expect" ] && grep -qaE "$expect" debug.txt 2>/dev/null
+}
+# The menu: its background, or its row of red buttons at the foot should the background be
+# missing.
+menu_shown() {
+    is_menu "$1" || [ "$(count_where "$1" 660x40+70+536 "r>0.35&&g<0.12&&b<0.12")" -ge 8000 ]
+}
+# A notice in the middle of the screen: its red face left of the middle start button, where the
+# menu shows its sky and the intro its mountains.
+notice_shown() {
+    [ "$(count_where "$1" 20x90+268+250 "r>0.35&&g<0.12&&b<0.12")" -ge 1200 ]
+}
+# Seconds from A to B (both "since" figures) are at least N.
+apart() {
+    awk -v a="$1" -v b="$2" -v n="$3" 'BEGIN { exit !(b - a >= n) }'
+}
+# The game's 800 x 600 of the screen, as the e2e scripts' shot takes it from the corner: a game
+# whose settings could not be read runs full screen, its window centred on the Xvfb screen.
+# SDL paints a full screen game into a window of its own that covers the screen, whatever the
+# window found by its caption says; a game painted right of x 800 is the centred one.
+shot() {
+    mkdir -p "$1/shots"
+    last_shot="$1/shots/$2.png"
+    import -window root "PNG32:$1/shots/screen.png"
+    local x=0 y=0 size
+    if [ "$(count_where "$1/shots/screen.png" 100x600+800+84 "r+g+b>0.1")" -ge 1000 ]; then
+        size=$(xdotool getdisplaygeometry)
+        x=$(((${size% *} - 800) / 2)) y=$(((${size#* } - 600) / 2))
+    fi
+    convert "$1/shots/screen.png" -crop "800x600+$x+$y" +repage "PNG32:$last_shot"
+    rm -f "$1/shots/screen.png"
+}
+
+bound=$(scaled 40)
+start=$(date +%s.%N)
+"$program" >"$dir/program.log" 2>"$dir/program.err" &
+scene_pid=$!
+scene_err="$dir/program.err"
+trap 'kill -KILL "$scene_pid" 2>/dev/null' EXIT
+
+window=""
+until=$((SECONDS + bound))
+while [ "$SECONDS" -lt "$until" ] && kill -0 "$scene_pid" 2>/dev/null; do
+    sample_peak
+    window=$(xdotool search --onlyvisible --name "^$game_caption\$" 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.05
+done
+window_at=$(since "$start")
+display_refused "$scene_err" debug.txt && [ -z "$window" ] && exit 75
+
+menu_at="" told_at="" notice=0 now=""
+# Polls the log and the screen once: the case's line, the menu, a notice.
+look() {
+    sample_peak
+    if [ -z "$told_at" ] && logged; then
+        told_at=$(since "$start")
+    fi
+    shot "$dir" "$1" >/dev/null 2>&1
+    now=$(since "$start")
+    if [ -z "$menu_at" ] && menu_shown "$last_shot"; then
+        menu_at=$now
+    fi
+    if notice_shown "$last_shot"; then
+        notice=1
+        shown_at=${shown_at:-$now}
+    fi
+}
+shown_at=""
+# Until the menu is up (or a notice is) and the case's line is logged; then the screenshot kept
+# is the one with the notice, or one taken 3 s later should none come (a second for a case
+# with no line to log).
+until=$((SECONDS + bound))
+while [ -n "$window" ] && [ "$SECONDS" -lt "$until" ] && kill -0 "$scene_pid" 2>/dev/null; do
+    look menu
+    if [ "$route" = classic ]; then
+        [ -n "$menu_at" ] && is_menu "$last_shot" && break
+    elif [ -z "$expect" ]; then
+        [ -n "$menu_at" ] && apart "$menu_at" "$now" 1 && break
+    elif [ -n "$told_at" ]; then
+        [ "$notice" = 1 ] && break
+        [ -n "$menu_at" ] && apart "$menu_at" "$now" 3 && break
+    fi
+    sleep 0.2
+done
+
+if [ "$route" = classic ] && [ -n "$menu_at" ] && kill -0 "$scene_pid" 2>/dev/null; then
+    # Classic, then Play on the chooser: the first board's layout is read on the way. Whichever
+    # screen comes, the poll ends on the case's line.
+    notice=0 shown_at=""
+    click 400 296
+    played=0
+    until=$((SECONDS + bound))
+    while [ "$SECONDS" -lt "$until" ] && kill -0 "$scene_pid" 2>/dev/null; do
+        look told
+        [ -n "$told_at" ] && { [ "$notice" = 1 ] || apart "$told_at" "$now" 5; } && break
+        if [ -z "$told_at" ] && [ "$played" = 0 ] && is_chooser "$last_shot"; then
+            click 322 570
+            played=1
+        fi
+        sleep 0.2
+    done
+fi
+shot "$dir" before-close >/dev/null 2>&1
+
+# The window closed as a window manager closes it; the end within the bound, else a hang.
+closed="" code="" verdict=""
+if kill -0 "$scene_pid" 2>/dev/null && [ -n "$window" ]; then
+    sample_peak
+    "$closer" "$window" >/dev/null 2>&1
+    close_start=$(date +%s.%N)
+    until=$((SECONDS + $(scaled 15)))
+    while [ "$SECONDS" -lt "$until" ] && kill -0 "$scene_pid" 2>/dev/null; do
+        sample_peak
+        sleep 0.05
+    done
+    if kill -0 "$scene_pid" 2>/dev/null; then
+        gdb -p "$scene_pid" -batch -ex 'thread apply all bt' >"$dir/backtrace.txt" 2>&1 || true
+        shot "$dir" hang >/dev/null 2>&1
+        kill -KILL "$scene_pid" 2>/dev/null
+        wait "$scene_pid" 2>/dev/null
+        verdict="HUNG after the close (backtrace.txt kept)"
+    else
+        closed=$(since "$close_start")
+        code=0
+        wait "$scene_pid" || code=$?
+        verdict="closed in $closed s, code $code"
+    fi
+elif kill -0 "$scene_pid" 2>/dev/null; then
+    kill -KILL "$scene_pid" 2>/dev/null
+    wait "$scene_pid" 2>/dev/null
+    verdict="HUNG without a window"
+else
+    code=0
+    wait "$scene_pid" || code=$?
+    verdict="ended by itself before the close, code $code"
+fi
+trap - EXIT
+
+line="$name:"
+if [ -n "$window" ]; then
+    line+=" window in $window_at s,"
+else
+    line+=" NO WINDOW,"
+fi
+if [ -n "$menu_at" ]; then
+    line+=" menu up in $menu_at s,"
+else
+    line+=" no menu,"
+fi
+if [ -n "$expect" ]; then
+    if [ -n "$told_at" ]; then
+        line+=" told in $told_at s,"
+    else
+        line+=" NOT TOLD (no line /$expect/),"
+    fi
+fi
+if [ "$notice" = 1 ]; then
+    line+=" a notice shown,"
+elif [ -n "$expect" ] && [ "$notice_due" = 1 ]; then
+    line+=" NO NOTICE SEEN,"
+elif [ -n "$expect" ]; then
+    line+=" no notice (logged only),"
+fi
+line+=" $verdict, peak $(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }') MB"
+if [ "${#planted[@]}" -gt 0 ]; then
+    if [ "$(sha256sum <"$outside")" = "$before" ]; then
+        line+=", outside file unchanged"
+    else
+        line+=", outside file CHANGED"
+    fi
+    # A link the game wrote at is gone (the file made anew in its place); one still there was
+    # not written in this run.
+    left=()
+    for f in "${planted[@]}"; do
+        [ -L "$f" ] && left+=("$f")
+    done
+    line+=" (links still standing: ${left[*]:-none})"
+fi
+echo "$line" >"$dir/line"
+# What the game logged about the case, kept beside the line.
+if [ -n "$expect" ]; then
+    grep -aE "$expect" debug.txt >"$dir/told.txt" 2>/dev/null
+fi
+cp debug.txt "$dir/debug.txt" 2>/dev/null
+mv -f "$dir"/shots/*.png "$dir/" 2>/dev/null
+rmdir "$dir/shots" 2>/dev/null
+exit 0
