@@ -126,6 +126,8 @@ public:
     // Names a file to the player as one that could not be read, once per run: also for a file
     // that was read but holds nothing its user can work with.
     static void NoteUnread(const std::string& path);
+    // Names a damaged file to the player once for each copy kept aside, with the name it went to.
+    static void NoteKeptAside(const std::string& path, const std::string& aside);
 
     // How many damaged copies of one file are kept beside it: "<file>.bad", then "<file>.bad1" up
     // to "<file>.bad9".
@@ -212,8 +214,6 @@ private:
     // failure empty: the write succeeded; cause: the unreadable file that refused it, if any.
     static void NoteWrite(const std::string& path, const std::string& failure,
                           const std::string& cause);
-    // Names a damaged file to the player once for each copy kept aside, with the name it went to.
-    static void NoteKeptAside(const std::string& path, const std::string& aside);
 
     std::string _fileName;
     bool _yieldWhileLoading = false;

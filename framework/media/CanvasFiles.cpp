@@ -395,6 +395,7 @@ SDL_Surface* ReplaceDamagedTwin(const std::string& plain, const std::string& scr
         return s;
     }
     log.DebugVar(-1, "ENCRYPTED FILE DAMAGED! KEPT AS %s", aside.c_str());
+    ConfigFile::NoteKeptAside(scrambled, aside);
     if (!WriteScrambled(bytes, scrambled)) {
         log.DebugVar(-1, "Can't open encrypted image file %s", plain.c_str());
     }

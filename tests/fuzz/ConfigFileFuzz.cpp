@@ -132,7 +132,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ConfigFile::TurnEncryption(false);
     RoundTrip(plainFile, true);
 
-    // The bytes as a scrambled file.
+    // The bytes as a scrambled file. A damaged one is kept aside under a name of its own, and
+    // only so many are kept: each input starts with none.
+    for (int n = 0; n < ConfigFile::kKeptAsideLimit; ++n) {
+        std::remove(ConfigFile::KeptAsideName("s.cfge", n).c_str());
+    }
     ConfigFile::TurnEncryption(true);
     Put("s.cfge", data, size);
     {

@@ -5,6 +5,7 @@
 #include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -756,6 +757,11 @@ TEST(CanvasFilesTest, DamagedCopyGivesWayToThePlainPictureAndIsSetAside)
     EXPECT_EQ(testsupport::ReadFile("images/d.pnge.bad"), scrambled);
     EXPECT_EQ(testsupport::ReadFile("images/d.pnge").size(),
               testsupport::ReadFile("images/d.png").size());
+    // The player is told, as of a damaged configuration copy.
+    const std::vector<std::string> told = ConfigFile::TakeFileNotices(true);
+    EXPECT_NE(std::find(told.begin(), told.end(),
+                        "images/d.pnge could not be read; it is kept as images/d.pnge.bad."),
+              told.end());
 
     // The copy made again serves alone.
     ASSERT_EQ(std::remove("images/d.png"), 0);
