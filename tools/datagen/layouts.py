@@ -739,7 +739,7 @@ QUEST = [
     ("quest07", "Autumn Forest",
      moved(beside(with_yinyang(autumn_forest(), [(12, 6, 1), (16, 10, 1)]), [TYPHOON]), 5, 1)),
     ("quest08", "The Snowy Pass",
-     moved(beside(with_yinyang(snowy_pass(), [(6, 8, 1), (24, 10, 1)]), [MAGNET]), 4, 1)),
+     moved(beside(with_yinyang(snowy_pass(), [(4, 4, 1), (24, 4, 1)]), [MAGNET]), 4, 1)),
     ("quest09", "The Moon Pagoda",
      moved(beside(with_yinyang(moon_pagoda(), [(24, 4, 1), (22, 10, 1)]), [DEEP]), 5, 2)),
     ("quest10", "The Temple on the Peak",
