@@ -705,10 +705,10 @@ def moon_pagoda():
     """The Moon Pagoda: three roofs under the crescent moon."""
     p = art(["  #####", " ###   ", "###    ", "##     ", "###    ", " ###   ", "  #####"], 1, i0=0, j0=0)
     p += art(["  ##", " #  ", "#   ", "#   ", " #  ", "  ##"], 2, i0=1, j0=1)
-    p += art(["    ##    ", "  ######  ", "   ####   ", " ######## ", "   ####   ", "##########",
-              "  ######  ", "   ####   "], 1, i0=14, j0=0)
-    p += art(["   ##   ", " ###### ", "  ####  ", "########", "  ####  ", "#########", "  ####  "], 2, i0=15, j0=1)
-    p += art(["  ##  ", " #### ", "  ##  ", "######", "  ##  ", "#######"], 3, i0=16, j0=2)
+    p += art(["    ##    ", "  ######  ", "   #####  ", " ######## ", "   ####   ", "##########",
+              "  ####### ", "   ####   "], 1, i0=14, j0=0)
+    p += art(["   ##   ", " ###### ", "  ####  ", "########", "   ###  ", "#########", "  ####  "], 2, i0=15, j0=1)
+    p += art(["  ##  ", " #### ", "  ##  ", "######", "   #  ", "#######"], 3, i0=16, j0=2)
     p += art([" ## ", "", " ## ", "####", " ## "], 4, i0=17, j0=3)
     return p
 
@@ -739,9 +739,9 @@ QUEST = [
     ("quest07", "Autumn Forest",
      moved(beside(with_yinyang(autumn_forest(), [(12, 6, 1), (16, 10, 1)]), [TYPHOON]), 5, 1)),
     ("quest08", "The Snowy Pass",
-     moved(beside(with_yinyang(snowy_pass(), [(6, 8, 1), (24, 10, 1)]), [MAGNET]), 4, 1)),
+     moved(beside(with_yinyang(snowy_pass(), [(4, 4, 1), (24, 4, 1)]), [MAGNET]), 4, 1)),
     ("quest09", "The Moon Pagoda",
-     moved(beside(with_yinyang(moon_pagoda(), [(24, 4, 1), (22, 10, 1)]), [DEEP]), 5, 2)),
+     moved(beside(with_yinyang(moon_pagoda(), [(6, 12, 1), (24, 8, 1)]), [DEEP]), 5, 2)),
     ("quest10", "The Temple on the Peak",
      moved(beside(with_yinyang(peak_temple(), [(14, 0, 1), (10, 2, 1)]), [UP, MAGIC, TYPHOON, CLONE]), 5, 2)),
 ]
