@@ -687,7 +687,10 @@ def autumn_forest():
         p += art([" ### ", "#####", " ### "], 1, i0=c, j0=0)
     p += art([" ##############", "#################", " ################", "  ##############"], 1, i0=0, j0=6)
     p += art(["  ############", " ############", "   ############"], 2, i0=1, j0=7)
-    p += art(["   ########", "    ########"], 3, i0=2, j0=8)
+    # Leaves lie scattered on top, and each crown bears two more, so the bank thins early.
+    p += art(["   # # #  #", "    # #### #"], 3, i0=2, j0=8)
+    for c in (0, 12, 24):
+        p += art(["# #"], 2, i0=c + 2, j0=2)
     return p
 
 
@@ -737,7 +740,7 @@ QUEST = [
     ("quest06", "The Lantern Garden",
      moved(beside(with_yinyang(lantern_garden(), [(14, 0, 1), (16, 12, 1)]), [CLONE, SWAPPER]), 7, 0)),
     ("quest07", "Autumn Forest",
-     moved(beside(with_yinyang(autumn_forest(), [(12, 6, 1), (16, 10, 1)]), [TYPHOON]), 5, 1)),
+     moved(beside(with_yinyang(autumn_forest(), [(24, 10, 1), (10, 12, 1)]), [TYPHOON]), 5, 1)),
     ("quest08", "The Snowy Pass",
      moved(beside(with_yinyang(snowy_pass(), [(4, 4, 1), (24, 4, 1)]), [MAGNET]), 4, 1)),
     ("quest09", "The Moon Pagoda",
