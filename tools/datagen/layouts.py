@@ -667,16 +667,19 @@ def waterfall():
 
 
 def lantern_garden():
-    """The Lantern Garden: lanterns hang from a line over the garden path."""
+    """The Lantern Garden: lanterns hang from a line over the garden path; the two middle
+    lanterns burn tall, so the Yin-Yang pair inside them frees as they burn down."""
     p = art(["###############"], 1, i0=0)
     p += art(["##############"], 2, i0=1, j0=0)
-    p += art(["  ########"], 3, i0=2, j0=0)
     for c in (0, 8, 16, 24):
         p += art(["###", "###", "###", " # "], 1, i0=c, j0=2)
         p += art(["##", "##"], 2, i0=c + 1, j0=3)
+    for c in (8, 16):
+        p += art(["##", "##"], 3, i0=c + 1, j0=3)
+    p.append((10, 4, 4, DEAL))
     p += art(["###############", " ############# "], 1, i0=0, j0=12)
     p += art(["##############", ], 2, i0=1, j0=12)
-    p += art([" ###########", ], 3, i0=2, j0=12)
+    p += art(["##### #####", ], 3, i0=2, j0=12)
     return p
 
 
@@ -738,7 +741,7 @@ QUEST = [
     ("quest05", "The Waterfall",
      moved(beside(bricks_on_top(with_yinyang(waterfall(), [(28, 0, 1), (4, 4, 1)]), 1), [FUSE]), 4, 2)),
     ("quest06", "The Lantern Garden",
-     moved(beside(with_yinyang(lantern_garden(), [(14, 0, 1), (16, 12, 1)]), [CLONE, SWAPPER]), 7, 0)),
+     moved(beside(with_yinyang(lantern_garden(), [(10, 4, 1), (18, 4, 1)]), [CLONE, SWAPPER]), 3, 0)),
     ("quest07", "Autumn Forest",
      moved(beside(with_yinyang(autumn_forest(), [(24, 10, 1), (10, 12, 1)]), [TYPHOON]), 5, 1)),
     ("quest08", "The Snowy Pass",
