@@ -51,26 +51,5 @@ else
     echo "ok: no thread waits on a pipe"
 fi
 
-"$closer" "$window"
-trap - EXIT
-start=$SECONDS
-deadline=$((SECONDS + wait_seconds))
-while [ "$SECONDS" -lt "$deadline" ]; do
-    kill -0 "$scene_pid" 2>/dev/null || break
-    sleep 0.05
-done
-if kill -0 "$scene_pid" 2>/dev/null; then
-    kill -KILL "$scene_pid"
-    fail "the program did not end when its window was closed"
-else
-    echo "ok: the program ended about $((SECONDS - start)) s after the close"
-fi
-status=0
-wait "$scene_pid" || status=$?
-expect "$status" 0 "exit code after closing the window"
-if flock -n exist.yes true; then
-    echo "ok: lock released"
-else
-    fail "exist.yes still locked"
-fi
+close_and_expect_end "$closer"
 end_checks "$out"

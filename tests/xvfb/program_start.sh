@@ -84,25 +84,7 @@ fi
 kill -0 "$scene_pid" 2>/dev/null || fail "the first copy died when the second started"
 
 # Close the window as a window manager would; the program ends by itself with code 0.
-"$closer" "$window"
-trap - EXIT
-status=0
-deadline=$((SECONDS + wait_seconds))
-while [ "$SECONDS" -lt "$deadline" ]; do
-    kill -0 "$scene_pid" 2>/dev/null || break
-    sleep 0.05
-done
-if kill -0 "$scene_pid" 2>/dev/null; then
-    kill "$scene_pid"
-    fail "the program did not end when its window was closed"
-fi
-wait "$scene_pid" || status=$?
-expect "$status" 0 "exit code after closing the window"
-if flock -n exist.yes true; then
-    echo "ok: lock released"
-else
-    fail "exist.yes still locked"
-fi
+close_and_expect_end "$closer"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed; screenshots in $out"

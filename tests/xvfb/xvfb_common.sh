@@ -218,6 +218,33 @@ wait_for_window() {
     echo "ok: window titled $1"
 }
 
+# Closes the scene program's window as a window manager would (with the helper CLOSER) and
+# waits for the program to end; one still running when the wait runs out is killed and the run
+# marked failed. Then checks it ended with code 0 and let go of its lock, exist.yes.
+# Usage: close_and_expect_end CLOSER
+close_and_expect_end() {
+    "$1" "$window"
+    trap - EXIT
+    local start=$SECONDS deadline=$((SECONDS + wait_seconds)) status=0
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        kill -0 "$scene_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$scene_pid" 2>/dev/null; then
+        kill -KILL "$scene_pid"
+        fail "the program did not end when its window was closed"
+    else
+        echo "ok: the program ended about $((SECONDS - start)) s after the close"
+    fi
+    wait "$scene_pid" || status=$?
+    expect "$status" 0 "exit code after closing the window"
+    if flock -n exist.yes true; then
+        echo "ok: lock released"
+    else
+        fail "exist.yes still locked"
+    fi
+}
+
 # Waits until the program printed a line (as wait_for) at least N times.
 # Usage: wait_count LINE N
 wait_count() {
