@@ -35,40 +35,58 @@ bool IsOwn(int fd)
     return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
 }
 
-} // namespace
-
-int DataFile::OpenToRead(const std::string& path, int64_t most, Outcome& outcome)
+// Opens a regular file of at most `most` bytes for blocking reads and gives its size as opened;
+// -1 with the outcome otherwise.
+int OpenMeasured(const std::string& path, int64_t most, DataFile::Outcome& outcome, int64_t& size)
 {
     // Without O_NONBLOCK opening a FIFO waits for a writer that may never come.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        outcome = errno == ENOENT || errno == ENOTDIR ? Outcome::kMissing : Outcome::kUnreadable;
+        outcome = errno == ENOENT || errno == ENOTDIR ? DataFile::Outcome::kMissing
+                                                      : DataFile::Outcome::kUnreadable;
         return -1;
     }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > most ||
         !ClearNonBlocking(fd)) {
         ::close(fd);
-        outcome = Outcome::kUnreadable;
+        outcome = DataFile::Outcome::kUnreadable;
         return -1;
     }
-    outcome = Outcome::kRead;
+    outcome = DataFile::Outcome::kRead;
+    size = st.st_size;
     return fd;
 }
 
-DataFile::Outcome DataFile::Read(const std::string& path, int64_t most, std::string& bytes)
+// Reports a file found but not read when asked to; gives the outcome back.
+DataFile::Outcome Reported(DataFile::Outcome outcome, const std::string& path, Debug* reportTo)
+{
+    if (outcome == DataFile::Outcome::kUnreadable && reportTo != nullptr) {
+        DataFile::ReportUnread(*reportTo, path);
+    }
+    return outcome;
+}
+
+} // namespace
+
+int DataFile::OpenToRead(const std::string& path, int64_t most, Outcome& outcome)
+{
+    int64_t size = 0;
+    return OpenMeasured(path, most, outcome, size);
+}
+
+DataFile::Outcome DataFile::Read(const std::string& path, int64_t most, std::string& bytes,
+                                 Debug* reportTo)
 {
     bytes.clear();
     Outcome outcome = Outcome::kMissing;
-    const int fd = OpenToRead(path, most, outcome);
+    int64_t size = 0;
+    const int fd = OpenMeasured(path, most, outcome, size);
     if (fd < 0) {
-        return outcome;
+        return Reported(outcome, path, reportTo);
     }
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && st.st_size <= most;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(st.st_size));
-    }
+    bytes.resize(static_cast<size_t>(size));
+    bool ok = true;
     size_t got = 0;
     while (ok && got < bytes.size()) {
         const ssize_t n = ::read(fd, &bytes[got], bytes.size() - got);
@@ -89,12 +107,13 @@ DataFile::Outcome DataFile::Read(const std::string& path, int64_t most, std::str
     ::close(fd);
     if (!ok) {
         bytes.clear();
-        return Outcome::kUnreadable;
+        return Reported(Outcome::kUnreadable, path, reportTo);
     }
     return Outcome::kRead;
 }
 
-SDL_RWops* DataFile::OpenStream(const std::string& path, int64_t most, Outcome& outcome)
+SDL_RWops* DataFile::OpenStream(const std::string& path, int64_t most, Outcome& outcome,
+                                Debug* reportTo)
 {
     const int fd = OpenToRead(path, most, outcome);
     if (fd < 0) {
@@ -102,18 +121,26 @@ SDL_RWops* DataFile::OpenStream(const std::string& path, int64_t most, Outcome& 
         SDL_SetError(outcome == Outcome::kMissing ? "Couldn't open %s"
                                                   : "%s is no regular file that can be read",
                      path.c_str());
+        Reported(outcome, path, reportTo);
         return nullptr;
     }
-    std::FILE* file = ::fdopen(fd, "rb");
+    SDL_RWops* stream = StreamOf(fd, "rb");
+    if (stream == nullptr) {
+        outcome = Reported(Outcome::kUnreadable, path, reportTo);
+    }
+    return stream;
+}
+
+SDL_RWops* DataFile::StreamOf(int fd, const char* mode)
+{
+    std::FILE* file = ::fdopen(fd, mode);
     if (file == nullptr) {
         ::close(fd);
-        outcome = Outcome::kUnreadable;
         return nullptr;
     }
     SDL_RWops* stream = SDL_RWFromFP(file, 1);
     if (stream == nullptr) {
         std::fclose(file);
-        outcome = Outcome::kUnreadable;
     }
     return stream;
 }

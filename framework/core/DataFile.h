@@ -34,12 +34,19 @@ public:
     static constexpr int64_t kMostFontBytes = 32 << 20;
 
     // The whole file, as measured when it was opened; bytes is empty unless kRead. A file that
-    // changes length while it is read is unreadable.
-    static Outcome Read(const std::string& path, int64_t most, std::string& bytes);
-    // The checked file as a stream for SDL's readers, which close it; null unless kRead.
-    static SDL_RWops* OpenStream(const std::string& path, int64_t most, Outcome& outcome);
+    // changes length while it is read is unreadable. With reportTo, a file there but unreadable
+    // is reported (ReportUnread) by it.
+    static Outcome Read(const std::string& path, int64_t most, std::string& bytes,
+                        Debug* reportTo = nullptr);
+    // The checked file as a stream for SDL's readers, which close it; null unless kRead. With
+    // reportTo, a file there but unreadable is reported by it.
+    static SDL_RWops* OpenStream(const std::string& path, int64_t most, Outcome& outcome,
+                                 Debug* reportTo = nullptr);
     // A descriptor of the checked file, blocking reads, closed on exec; -1 unless kRead.
     static int OpenToRead(const std::string& path, int64_t most, Outcome& outcome);
+    // A stream for SDL over an open descriptor with the stdio mode, closing the descriptor with
+    // it; null (the descriptor closed) when none can be made.
+    static SDL_RWops* StreamOf(int fd, const char* mode);
 
     // Removes whatever stands at path (a link itself, never its target) and creates an empty
     // file there, refused should anything take the name meanwhile. Open for writing (and reading

@@ -83,16 +83,8 @@ File::~File()
 bool File::Open(const std::string& mode)
 {
     const std::string stdioMode = StdioMode(mode);
-    _stream = nullptr;
     const int fd = OpenDescriptor(_name, stdioMode);
-    if (fd >= 0) {
-        std::FILE* file = ::fdopen(fd, stdioMode.c_str());
-        if (file == nullptr) {
-            ::close(fd);
-        } else if ((_stream = SDL_RWFromFP(file, 1)) == nullptr) {
-            std::fclose(file);
-        }
-    }
+    _stream = fd >= 0 ? DataFile::StreamOf(fd, stdioMode.c_str()) : nullptr;
     _state = _stream != nullptr ? kOpen : kOpenFailed;
     const std::string::size_type dot = _name.rfind('.');
     _extension = dot == std::string::npos ? nullptr : _name.c_str() + dot + 1;

@@ -362,6 +362,7 @@ DataFile::Outcome ReadPlain(const std::string& plainName, std::string& bytes)
 {
     const DataFile::Outcome read = DataFile::Read(plainName, DataFile::kMostPictureBytes, bytes);
     if (read == DataFile::Outcome::kUnreadable) {
+        // Made only then: every picture goes through here.
         Debug log("Canvas");
         DataFile::ReportUnread(log, plainName);
     }

@@ -61,10 +61,7 @@ void Font::Open(const std::string& file, int size)
         const std::lock_guard<std::mutex> hold(OpenCloseLock());
         DataFile::Outcome outcome = DataFile::Outcome::kMissing;
         // The font reads its glyphs from the stream while it is open, and closes it.
-        SDL_RWops* stream = DataFile::OpenStream(file, DataFile::kMostFontBytes, outcome);
-        if (outcome == DataFile::Outcome::kUnreadable) {
-            DataFile::ReportUnread(*this, file);
-        }
+        SDL_RWops* stream = DataFile::OpenStream(file, DataFile::kMostFontBytes, outcome, this);
         _font = stream != nullptr ? TTF_OpenFontRW(stream, 1, size) : nullptr;
     }
     if (_font == nullptr) {

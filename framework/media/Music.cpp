@@ -51,10 +51,7 @@ Music::Music(const char* file)
     if (file != nullptr) {
         DataFile::Outcome outcome = DataFile::Outcome::kMissing;
         // The stream is read while the music plays; the music closes it.
-        SDL_RWops* stream = DataFile::OpenStream(_file, DataFile::kMostSoundBytes, outcome);
-        if (outcome == DataFile::Outcome::kUnreadable) {
-            DataFile::ReportUnread(*this, _file);
-        }
+        SDL_RWops* stream = DataFile::OpenStream(_file, DataFile::kMostSoundBytes, outcome, this);
         _music = stream != nullptr ? Mix_LoadMUSType_RW(stream, TypeByEnding(_file), 1) : nullptr;
     }
     if (_music == nullptr) {

@@ -52,10 +52,9 @@ void Sound::Init()
         return;
     }
     DataFile::Outcome outcome = DataFile::Outcome::kMissing;
-    SDL_RWops* stream = DataFile::OpenStream(_file, DataFile::kMostSoundBytes, outcome);
-    if (outcome == DataFile::Outcome::kUnreadable && !_reportedLoadFailure) {
-        DataFile::ReportUnread(*this, _file);
-    }
+    // Reported once, as the load failure is.
+    SDL_RWops* stream = DataFile::OpenStream(_file, DataFile::kMostSoundBytes, outcome,
+                                             _reportedLoadFailure ? nullptr : this);
     if (stream != nullptr) {
         _chunk = Mix_LoadWAV_RW(stream, 1); // the mixer closes the stream
     }

@@ -192,10 +192,7 @@ void MjLayout::Clear()
 void MjLayout::Load(const std::string& fileName)
 {
     std::string text;
-    if (DataFile::Read(fileName, DataFile::kMostLayoutBytes, text) ==
-        DataFile::Outcome::kUnreadable) {
-        DataFile::ReportUnread(*this, fileName);
-    }
+    DataFile::Read(fileName, DataFile::kMostLayoutBytes, text, this);
     LoadText(text);
 }
 
