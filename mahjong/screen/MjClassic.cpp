@@ -234,15 +234,25 @@ void MjClassic::OpenProgressFile()
 void MjClassic::LoadFonts()
 {
     for (int n = 0; n < kFonts; ++n) {
-        const std::string section = "font" + std::to_string(n);
-        const int size = ConfigInt(_config, section, "size", 0);
-        if (size == 0 && n != 0) {
-            continue;
+        // Only the first font is made without a size of its own.
+        if (n == 0 || ConfigInt(_config, "font" + std::to_string(n), "size", 0) != 0) {
+            _fonts[n] = MakeLookFont(n, 0);
         }
-        _fonts[n] = std::make_unique<Font>(
-            ConfigText(_config, section, "name", "fonts/MahJongNum.ttf"),
-            size != 0 ? size : kDefaultFontSize, ConfigInt(_config, section, "style", 0));
     }
+}
+
+int MjClassic::LookFontSize(int n) const
+{
+    const int size = ConfigInt(_config, "font" + std::to_string(n), "size", 0);
+    return size != 0 ? size : kDefaultFontSize;
+}
+
+std::unique_ptr<Font> MjClassic::MakeLookFont(int n, int size) const
+{
+    const std::string section = "font" + std::to_string(n);
+    return std::make_unique<Font>(ConfigText(_config, section, "name", "fonts/MahJongNum.ttf"),
+                                  size != 0 ? size : LookFontSize(n),
+                                  ConfigInt(_config, section, "style", 0));
 }
 
 void MjClassic::LoadTileImages()

@@ -534,6 +534,10 @@ private:
     CastMemberButton* MenuButton() const;
     void OpenProgressFile();
     void LoadFonts();
+    // Look font n ("font%d") at the given size, or at its own size when size is 0.
+    std::unique_ptr<Font> MakeLookFont(int n, int size) const;
+    // The size look font n is made at.
+    int LookFontSize(int n) const;
     void LoadTileImages();
     void LoadMiniTiles();
     // The strip of "size" frames named by "img" of a look section; null (and a log line) when

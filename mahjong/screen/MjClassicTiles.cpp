@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kShadowAlpha = 128;
-// Tile looks of the play modes.
 
 // The board's tile sprites.
 class TileSpriteFactory final : public MjTileFactory

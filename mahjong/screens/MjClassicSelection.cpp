@@ -790,14 +790,10 @@ void MjClassic::FitNameToPlate(MjTextLabel* label, CastMember* plate)
     const int room = plate->GetW() - 2 * kPlateStudRoom;
     Font* font = _fonts[index].get();
     if (font->TextDim(text).GetW() > room) {
-        const std::string section = "font" + std::to_string(index);
-        const std::string file = ConfigText(_config, section, "name", "fonts/MahJongNum.ttf");
-        const int style = ConfigInt(_config, section, "style", 0);
-        for (int size = ConfigInt(_config, section, "size", 0) - 1; size >= kSmallestNameSize;
-             --size) {
+        for (int size = LookFontSize(index) - 1; size >= kSmallestNameSize; --size) {
             std::unique_ptr<Font>& smaller = _nameFonts[size];
             if (smaller == nullptr) {
-                smaller = std::make_unique<Font>(file, size, style);
+                smaller = MakeLookFont(index, size);
             }
             font = smaller.get();
             if (font->TextDim(text).GetW() <= room) {
