@@ -42,6 +42,54 @@ SyncFault& TheSyncFault()
 
 constexpr uid_t kNobody = 65534;
 
+// What a child process said on its pipe, and how it ended; started is false when there was no
+// child.
+struct ChildRun
+{
+    bool started = false;
+    std::string said;
+    int status = 0;
+};
+
+// Runs what in a child process once prepare (run in the child) succeeds, and hands back what it
+// said. The child ends with 0 once it has said it, 3 when prepare failed, 4 when it could not
+// say it.
+ChildRun RunInChild(const std::function<bool()>& prepare, const std::function<std::string()>& what)
+{
+    ChildRun run;
+    // Nothing buffered may be written twice, once by each process.
+    Debug::DebugFlush();
+    std::fflush(nullptr);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return run;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        int code = 3;
+        if (prepare()) {
+            const std::string said = what();
+            Debug::DebugFlush();
+            code = write(pipeEnds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size())
+                       ? 0
+                       : 4;
+        }
+        _exit(code);
+    }
+    close(pipeEnds[1]);
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+        run.said.append(buffer, static_cast<size_t>(got));
+    }
+    close(pipeEnds[0]);
+    waitpid(child, &run.status, 0);
+    run.started = true;
+    return run;
+}
+
 } // namespace
 
 void OnSync(std::function<void(const std::string& path, bool folder)> observer)
@@ -63,39 +111,12 @@ std::string RunWithoutRootRights(const std::function<std::string()>& what)
     const std::filesystem::path folder = std::filesystem::current_path();
     EXPECT_EQ(chmod(folder.parent_path().c_str(), 0711), 0);
     EXPECT_EQ(chmod(folder.c_str(), 0777), 0);
-    // Nothing buffered may be written twice, once by each process.
-    Debug::DebugFlush();
-    std::fflush(nullptr);
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return std::string();
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        int code = 3;
-        if (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0) {
-            const std::string said = what();
-            Debug::DebugFlush();
-            code = write(pipeEnds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size())
-                       ? 0
-                       : 4;
-        }
-        _exit(code);
-    }
-    close(pipeEnds[1]);
-    std::string said;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
-        said.append(buffer, static_cast<size_t>(got));
-    }
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-    return said;
+    const ChildRun run = RunInChild(
+        [] { return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0; },
+        what);
+    EXPECT_TRUE(!run.started || (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0))
+        << "child status " << run.status;
+    return run.said;
 }
 
 Planted::Planted(const std::string& path, const std::string& how, const std::string& bytes,
@@ -145,46 +166,26 @@ Planted::~Planted()
 
 std::string RunBounded(const std::function<std::string()>& what)
 {
-    Debug::DebugFlush();
-    std::fflush(nullptr);
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return std::string();
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
+    const ChildRun run = RunInChild(
+        [] {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-        const rlimit memory{512u << 20, 512u << 20};
-        setrlimit(RLIMIT_AS, &memory);
+            const rlimit memory{512u << 20, 512u << 20};
+            setrlimit(RLIMIT_AS, &memory);
 #endif
-        const rlimit fileSize{16u << 20, 16u << 20};
-        setrlimit(RLIMIT_FSIZE, &fileSize);
-        // A reader that spins on an endless file without keeping what it reads.
-        const rlimit processor{30, 30};
-        setrlimit(RLIMIT_CPU, &processor);
-        const std::string said = what();
-        Debug::DebugFlush();
-        const bool sent =
-            write(pipeEnds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
-        _exit(sent ? 0 : 4);
+            const rlimit fileSize{16u << 20, 16u << 20};
+            setrlimit(RLIMIT_FSIZE, &fileSize);
+            // A reader that spins on an endless file without keeping what it reads.
+            const rlimit processor{30, 30};
+            setrlimit(RLIMIT_CPU, &processor);
+            return true;
+        },
+        what);
+    if (WIFSIGNALED(run.status)) {
+        return "ended by signal " + std::to_string(WTERMSIG(run.status));
     }
-    close(pipeEnds[1]);
-    std::string said;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
-        said.append(buffer, static_cast<size_t>(got));
-    }
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) {
-        return "ended by signal " + std::to_string(WTERMSIG(status));
-    }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-    return said;
+    EXPECT_TRUE(!run.started || (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0))
+        << "child status " << run.status;
+    return run.said;
 }
 
 OutsideFile::OutsideFile(const std::string& bytes)
