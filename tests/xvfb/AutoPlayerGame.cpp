@@ -155,6 +155,12 @@ int AutoPlayerGame::CongratsLayoutShown(MjClassic& screen)
     return 0;
 }
 
+bool AutoPlayerGame::MapUnrolled(MjClassic& screen)
+{
+    return screen._spiritStep == MjClassic::kMapSprites && screen._mapRollSprite != nullptr &&
+           !screen._mapRollSprite->IsVisible();
+}
+
 bool AutoPlayerGame::CongratsShown(MjClassic& screen)
 {
     return CongratsLayoutShown(screen) == screen._puzzle % kCongratsLayouts + 1;

@@ -42,6 +42,8 @@ protected:
     static int CongratsLayoutShown(MjClassic& screen);
     // The board shows the congratulation layout of its puzzle.
     static bool CongratsShown(MjClassic& screen);
+    // The progress map is unrolled: every strip out and the roll put away.
+    static bool MapUnrolled(MjClassic& screen);
     // The congratulation layouts a board's end cycles through, by its puzzle number.
     static constexpr int kCongratsLayouts = 4;
 

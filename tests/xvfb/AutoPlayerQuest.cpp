@@ -526,11 +526,7 @@ private:
     {
         MjClassic& screen = *Screen();
         // Unrolled: every strip out, the roll put away and the texts up.
-        if (screen._spiritStep != kMapStrips || screen._mapRollSprite == nullptr ||
-            screen._mapRollSprite->IsVisible()) {
-            return false;
-        }
-        if (AutoPlayer::MsSinceSeen(_mapSeenMs) < kSettleMs) {
+        if (!MapUnrolled(screen) || AutoPlayer::MsSinceSeen(_mapSeenMs) < kSettleMs) {
             return false;
         }
         _mapSeenMs = 0;

@@ -262,8 +262,7 @@ private:
     bool BonusMap()
     {
         MjClassic& screen = *Screen();
-        if (screen._spiritStep != kMapStrips || screen._mapRollSprite == nullptr ||
-            screen._mapRollSprite->IsVisible() || screen._infoLines[2] == nullptr) {
+        if (!MapUnrolled(screen) || screen._infoLines[2] == nullptr) {
             return false;
         }
         if (_mapSeenMs == 0) {
@@ -561,11 +560,7 @@ private:
     bool JourneyMap()
     {
         MjClassic& screen = *Screen();
-        if (screen._spiritStep != kMapStrips || screen._mapRollSprite == nullptr ||
-            screen._mapRollSprite->IsVisible()) {
-            return false;
-        }
-        if (AutoPlayer::MsSinceSeen(_mapSeenMs) < kSettleMs) {
+        if (!MapUnrolled(screen) || AutoPlayer::MsSinceSeen(_mapSeenMs) < kSettleMs) {
             return false;
         }
         _player.Check(screen._puzzle == kJourneyBoard + 1,

@@ -229,8 +229,7 @@ private:
             }
             return false;
         }
-        if (screen._spiritStep == kMapStrips && screen._mapRollSprite != nullptr &&
-            !screen._mapRollSprite->IsVisible() && !_mapPressed) {
+        if (MapUnrolled(screen) && !_mapPressed) {
             if (!Settled(-1)) {
                 return false;
             }
