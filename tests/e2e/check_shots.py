@@ -224,8 +224,10 @@ TABLE = [
     (r"congratulations-classic.*", CLASSIC_BOARD + TILES + [
         ("the time bonus plaque", BONUS_PLAQUE, panel_red, 0.4)]),
     (r"congratulations-puzzles", PUZZLE_BOARD + TILES),
-    # A power in flight over the puzzle board.
-    (r"power-.*", POWERS_BOARD + TILES),
+    # A power in flight over the puzzle board. One from the left tray crosses the gap between the
+    # tray and the board, where it may be at the shot: that gap is looked at on the still board's
+    # shot (board-puzzles-powers).
+    (r"power-.*", POWERS_BOARD[:1] + TILES),
     (r"popup-youwinnewboard", CLASSIC_BOARD + QUESTION + [
         ("the congratulation's tiles above it", ABOVE_PROMPT, tile_ivory, 0.1)]),
     (r"popup-youwinnewboard-puzzles", PUZZLE_BOARD + QUESTION + [
