@@ -12,7 +12,7 @@ class DescriptionValues
 public:
     // The longest fade or delay a description may ask for: the shipped ones take under a
     // second.
-    static constexpr int kMostMillis = 10000;
+    static constexpr int kMostMillis = 5000;
 
     static int Int(ConfigFile& file, const std::string& section, const std::string& key,
                    double defaultValue)

@@ -243,9 +243,9 @@ TEST_F(ConfigFileMenuTest, HostileCountsAreBoundedAndAnimationsWithoutAPictureLe
     }
 }
 
-// The menu's fade and its animations' delays are held to 0..10 s, each value out of range
+// The menu's fade and its animations' delays are held to 0..5 s, each value out of range
 // logged once: a fade of 2147483647 ms left the menu dark with no word.
-TEST_F(ConfigFileMenuTest, TimesAreHeldToTenSecondsAndLoggedWhenOutOfRange)
+TEST_F(ConfigFileMenuTest, TimesAreHeldToFiveSecondsAndLoggedWhenOutOfRange)
 {
     struct Case
     {
@@ -254,7 +254,7 @@ TEST_F(ConfigFileMenuTest, TimesAreHeldToTenSecondsAndLoggedWhenOutOfRange)
         bool logged;
     };
     const std::vector<Case> cases = {
-        {"500", 500, false}, {"10000", 10000, false},  {"2147483647", 10000, true},
+        {"500", 500, false}, {"5000", 5000, false},    {"2147483647", 5000, true},
         {"-1", 0, true},     {"-2147483648", 0, true},
     };
     for (const Case& c : cases) {

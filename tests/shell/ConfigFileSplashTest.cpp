@@ -74,9 +74,9 @@ TEST(ConfigFileSplash, ValuesAreReadAsNumbersTruncatedAndFlagsSetByAnythingButZe
     }
 }
 
-// The fade and the cursors' loop delays are held to 0..10 s, each value out of range logged
+// The fade and the cursors' loop delays are held to 0..5 s, each value out of range logged
 // once: a fade of 2147483647 ms left the window black with no word.
-TEST(ConfigFileSplash, TimesAreHeldToTenSecondsAndLoggedWhenOutOfRange)
+TEST(ConfigFileSplash, TimesAreHeldToFiveSecondsAndLoggedWhenOutOfRange)
 {
     struct Case
     {
@@ -85,10 +85,8 @@ TEST(ConfigFileSplash, TimesAreHeldToTenSecondsAndLoggedWhenOutOfRange)
         bool logged;
     };
     const std::vector<Case> cases = {
-        {"600", 600, false},         {"0", 0, false},
-        {"10000", 10000, false},     {"10001", 10000, true},
-        {"2147483647", 10000, true}, {"-1", 0, true},
-        {"-2147483648", 0, true},    {"0.5", 0, false},
+        {"600", 600, false},        {"0", 0, false}, {"5000", 5000, false},    {"5001", 5000, true},
+        {"2147483647", 5000, true}, {"-1", 0, true}, {"-2147483648", 0, true}, {"0.5", 0, false},
     };
     ConfigFile::TurnEncryption(false);
     for (const Case& c : cases) {
