@@ -21,8 +21,8 @@ class FRAMEWORK_API SpriteRunnerConfigFile : public ConfigFile
 public:
     // The most animation records read: a scene moves a handful of sprites.
     static constexpr int kMaxAnimations = 64;
-    // The longest animation: the shipped ones play for seconds.
-    static constexpr int kMostSeconds = 600;
+    // The longest animation, an hour: the shipped ones play for seconds.
+    static constexpr int kMostSeconds = 3600;
 
     // A missing file reads as all defaults: background "0", that is no animation.
     explicit SpriteRunnerConfigFile(const std::string& file);

@@ -178,7 +178,7 @@ TEST(SpriteRunnerConfigFileTest, HostileCountsAreBoundedAndTrailingRecordsWithou
     }
 }
 
-// The length in seconds is held to 0..600 (the frame count, (1000 / framemillis) x seconds,
+// The length in seconds is held to 0..3600 (the frame count, (1000 / framemillis) x seconds,
 // overflowed on a large one) and the records' delays to 0..5 s, each out of range logged once.
 TEST(SpriteRunnerConfigFileTest, LengthAndDelaysAreHeldAndLoggedWhenOutOfRange)
 {
@@ -190,9 +190,9 @@ TEST(SpriteRunnerConfigFileTest, LengthAndDelaysAreHeldAndLoggedWhenOutOfRange)
     };
     const std::vector<Case> cases = {
         {"12", 12, 12},
-        {"600", 600, 600},
-        {"5000", 600, 5000}, // too long an animation, a delay that may stand
-        {"2147483647", 600, 5000},
+        {"3600", 3600, 3600},
+        {"4000", 3600, 4000}, // too long an animation, a delay that may stand
+        {"2147483647", 3600, 5000},
         {"-1", 0, 0},
     };
     for (const Case& c : cases) {
