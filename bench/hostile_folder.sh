@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What the game does with a hostile data folder: for each case in turn, a fresh copy of the
 # build's data folder gets one planted thing (a link to a file outside at a name the game
-# writes, a named pipe or /dev/zero at a name it reads, a description count far out of range, a
-# JPEG of thousands of scans, a damaged scrambled twin, a description of random bytes), and the
+# writes, a named pipe or /dev/zero at a name it reads, a description count or fade time far out
+# of range, a splash description asking for no menu, a player list of 200,000 names, a JPEG of
+# thousands of scans, a damaged scrambled twin, a description of random bytes), and the
 # game is started there under an Xvfb server of its own. The script waits for its window, then
 # for the game to come up (the menu on the screen) or to say why not (the case's line in
 # debug.txt); it closes the window as a window manager does and times the end. One line per
@@ -21,7 +22,8 @@ out="$build/hostile-folder"
 closer="$build/tests/xvfb/xvfb_close_window"
 cases=(link-debug link-exist link-save-tmp fifo-picture fifo-game-cfg fifo-game-cfge
     fifo-layout zero-game-cfg zero-game-cfge zero-players-cfge zero-picture menu-anim-num splash-anim-num
-    many-scan-jpeg damaged-picture-twin random-menu-cfg)
+    many-scan-jpeg damaged-picture-twin random-menu-cfg splash-fadetime menu-fadetime
+    splash-nomenu many-players)
 
 if outside_xvfb; then
     [ "$#" -gt 1 ] && cases=("${@:2}")
@@ -79,7 +81,8 @@ cd "$work" || exit 2
 background=$(sed -n '/^\[background\]/,/^\[/ s|^img=||p' cfg/menu.cfg | head -1)
 # The lines the case is expected to log (an extended grep pattern), empty when the case only
 # has to come up as usual; the route the script takes through the game to reach what is planted
-# (menu: nothing but waiting; classic: the Classic start button, then Play).
+# (menu: nothing but waiting; classic: the Classic start button, then Play; player: the Player
+# button, the window closed over the player dialog).
 expect=""
 route=menu
 # The links to the file outside that the case plants.
@@ -88,6 +91,13 @@ planted=()
 # aside, a menu that cannot be used), or the case's line is logged only (a count out of range, a
 # picture refused by its content).
 notice_due=1
+
+# Puts VALUE into the "KEY=" line of SECTION of FILE.
+set_value() {
+    local file=$1 section=$2 key=$3 value=$4
+    sed -i "/^\[$section\]/,/^\[/ s|^$key=.*|$key=$value|" "$file"
+    grep -qx "$key=$value" "$file" || echo "no $key= in [$section] of $file" >&2
+}
 
 # Puts COUNT into the first "num=" line of SECTION of FILE (its scrambled twin is not there: the
 # copy is made without twins, which the game makes again from the plain files).
@@ -214,6 +224,35 @@ random-menu-cfg)
     head -c 4096 /dev/urandom >cfg/menu.cfg
     expect="(FILE NOT READ|ENCRYPTED FILE DAMAGED)!.* - cfg/menu.cfg|cfg/menu.cfg describes no start button"
     ;;
+splash-fadetime)
+    set_value cfg/splash.cfg background fadetime 2147483647
+    expect="background fadetime=2147483647 ms out of range"
+    notice_due=0
+    ;;
+menu-fadetime)
+    set_value cfg/menu.cfg background fadetime 2147483647
+    expect="background fadetime=2147483647 ms out of range"
+    notice_due=0
+    ;;
+splash-nomenu)
+    # The game is chosen in the menu: the menu comes, and the notice names the file.
+    set_value cfg/splash.cfg background nomenu 1
+    expect="cfg/splash.cfg asks for no menu"
+    ;;
+many-players)
+    # 200,000 names (some 3 MB, under a description's size bound), Ann the newest.
+    /usr/bin/python3 - players.cfg <<'EOF2'
+import sys
+n = 200000
+lines = ['[info]', 'n=%d' % (n + 2), 'curplayer=Ann', '[players]']
+lines += ['Player%06d=%d' % (i, i + 1) for i in range(n)]
+lines.append('Ann=%d' % (n + 1))
+open(sys.argv[1], 'w').write('\n'.join(lines) + '\n')
+EOF2
+    expect="players.cfg lists 200001 players"
+    notice_due=0
+    route=player
+    ;;
 *)
     echo "unknown case $name" >&2
     exit 2
@@ -335,6 +374,13 @@ if [ "$route" = classic ] && [ -n "$menu_at" ] && kill -0 "$scene_pid" 2>/dev/nu
         fi
         sleep 0.2
     done
+fi
+if [ "$route" = player ] && [ -n "$menu_at" ] && kill -0 "$scene_pid" 2>/dev/null; then
+    # The player dialog lists the names as it opens: the close below comes while it does.
+    sample_peak
+    click 145 556
+    sleep 1
+    sample_peak
 fi
 shot "$dir" before-close >/dev/null 2>&1
 

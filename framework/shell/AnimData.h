@@ -18,7 +18,7 @@ struct FRAMEWORK_API AnimData
     int _pri = 5;
     int _loops = 0; // 0: no looping; below 0: for ever
     int _speed = 0;
-    int _beginDelay = 0;
+    int _beginDelay = 0; // ms, both held to 0..DescriptionValues::kMostMillis
     int _loopDelay = 0;
     // 1: colour-key transparency; 2: the sheet keeps the file's own alpha channel; else neither.
     int _transparency = 1;

@@ -184,7 +184,11 @@ void AnimatedAppScript::BeginAnimation(std::string file, bool slow)
     // The records that remain: dropped ones leave no image behind.
     for (const auto& record : _description->_anims) {
         SDL_PixelFormat* format = record->_transparency == 2 ? Canvas::PerPixelFormat() : nullptr;
-        auto* sheet = new ImageResource(record->_image, record->_frames, 1, format);
+        // A record without an image key keeps its sprite number but reads no file: "0" is the
+        // key's absence, not a picture's name. Its sheet is empty, as one that failed to load.
+        auto* sheet = record->_image == "0"
+                          ? new ImageResource(0, 0, 1, 1)
+                          : new ImageResource(record->_image, record->_frames, 1, format);
         sheet->AllowImageDelete(true); // the image below deletes it
         _images.push_back(std::make_unique<Image>(sheet, 0, 0, 0));
         if (slow) {
@@ -308,12 +312,9 @@ void AnimatedAppScript::ResetGlobalAnimationDefaults()
     if (_description == nullptr) {
         return;
     }
-    ReleaseBackground();
-    _backgroundImage = std::make_unique<Image>(_description->_background, nullptr);
     Color color = _description->_bgColor;
     _currentCast->SetBackgroundOffset(_description->_bgOffset, color);
-    _currentCast->SetBackground(_backgroundImage.get());
-    _backgroundCast = _currentCast;
+    SetBackgroundImage(_description->_background);
 }
 
 void AnimatedAppScript::ReleaseBackground()
@@ -330,7 +331,10 @@ void AnimatedAppScript::ReleaseBackground()
 void AnimatedAppScript::SetBackgroundImage(const std::string& file)
 {
     ReleaseBackground();
-    _backgroundImage = std::make_unique<Image>(file, nullptr);
+    // "0" is an absent key, not a file's name: the stage then shows no picture.
+    if (file != "0") {
+        _backgroundImage = std::make_unique<Image>(file, nullptr);
+    }
     _currentCast->SetBackground(_backgroundImage.get());
     _backgroundCast = _currentCast;
 }

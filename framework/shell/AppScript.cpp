@@ -275,6 +275,12 @@ void AppScript::StartUpSettings()
     _framework->SetScript(this);
     _splashConfig = new ConfigFileSplash("cfg/splash.cfg");
     _splashMusic = Music::LoadMusic(_splashConfig->_music);
+    if (_splashConfig->_noMenu && !StartsGameWithoutMenu()) {
+        DebugVar(-1,
+                 "%s asks for no menu, but a game is only chosen in the menu; the menu is shown",
+                 _splashConfig->GetFileName().c_str());
+        ConfigFile::NoteUnread(_splashConfig->GetFileName());
+    }
     if (settings->checkcpu) {
         ProcessorSpeedCheck::Run(SpeedCheckPlatform::Current(), *this, _framework, *settings);
     }
@@ -575,7 +581,12 @@ int AppScript::SplashFadeTime() const
     return _splashConfig != nullptr ? _splashConfig->_fadeTime : 0;
 }
 
+bool AppScript::StartsGameWithoutMenu() const
+{
+    return false;
+}
+
 bool AppScript::NoMenu() const
 {
-    return _splashConfig != nullptr && _splashConfig->_noMenu;
+    return _splashConfig != nullptr && _splashConfig->_noMenu && StartsGameWithoutMenu();
 }

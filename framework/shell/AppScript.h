@@ -140,6 +140,11 @@ public:
     virtual Cast* GetCast();
     // The chosen start button's id, -1 when none.
     virtual int GetGameVariant();
+    // Whether the game can start with no start button chosen (variant -1), as the splash
+    // description's nomenu asks. false here: a subclass whose game is chosen in the menu would
+    // show a dark stage with no way on, so nomenu is then refused (logged, the file named in the
+    // file notice) and the menu is shown.
+    virtual bool StartsGameWithoutMenu() const;
     virtual void ShowUpdaterDialog(std::string text);
 
     // ButtonListener: the menu's buttons (each click plays "AU_DIALOG_SELECT" first).
@@ -235,6 +240,7 @@ private:
     // The fade time of the menu, or of the splash when the menu description was never made.
     int MenuFadeTime() const;
     int SplashFadeTime() const;
+    // The splash description's nomenu, when the subclass can start a game without the menu.
     bool NoMenu() const;
     // Logs a stopped loader's count and deletes it; a running one is left alone.
     void PollLoader(LoadingThread*& loader, const char* failedFormat, const char* loadedFormat);

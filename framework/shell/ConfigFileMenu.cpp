@@ -41,7 +41,7 @@ ConfigFileMenu::ConfigFileMenu(const std::string& file, ConfigFile* parent, bool
     SetName("ConfigFileMenu");
 
     AddPicture(&_bgImage, "background", "img", 1);
-    _fadeTime = V::Int(*this, "background", "fadetime", 0);
+    _fadeTime = V::Millis(*this, "background", "fadetime", 0);
     _music = V::Text(*this, "background", "music", "0");
     _volumeSound = V::Text(*this, "background", "volumesound", "0");
     _dropShadowDefault = ValueAsPoint("background", "dropshadowdefault", Point(7, 7));
@@ -179,8 +179,8 @@ void ConfigFileMenu::ReadAnimations()
         anim->_pri = V::Int(*this, section, Numbered("anim%dpri", i), 0);
         anim->_loops = V::Int(*this, section, Numbered("anim%dloops", i), 0);
         anim->_speed = V::Int(*this, section, Numbered("anim%dspeed", i), 0);
-        anim->_beginDelay = V::Int(*this, section, Numbered("anim%dbegindelay", i), 0);
-        anim->_loopDelay = V::Int(*this, section, Numbered("anim%dloopdelay", i), 0);
+        anim->_beginDelay = V::Millis(*this, section, Numbered("anim%dbegindelay", i), 0);
+        anim->_loopDelay = V::Millis(*this, section, Numbered("anim%dloopdelay", i), 0);
         anim->_transparency = V::Bool(*this, section, Numbered("anim%dtransparency", i), 0);
         anim->_alpha = V::Int(*this, section, Numbered("anim%dalpha", i), 0);
         // A sheet of 0 frames (or 1) is shown whole, as one frame.

@@ -42,7 +42,7 @@ public:
 
     // Read directly by the application script. Every pointer here is owned by the description.
     Image* _bgImage = nullptr;
-    int _fadeTime = 0; // ms
+    int _fadeTime = 0; // ms, as the animations' delays held to 0..DescriptionValues::kMostMillis
     std::string _music;
     std::string _volumeSound;
     Point _dropShadowDefault;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <map>
 #include <utility>
 
@@ -37,6 +38,17 @@ void ConfigFilePlayers::KeepNamesApart(int nameLimit)
     }
     std::stable_sort(players.begin(), players.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (players.size() > static_cast<size_t>(kMostPlayers)) {
+        // The list shows the most recently added first: those added earliest go, in one line
+        // (a file of a million names must not write a million).
+        const size_t dropped = players.size() - static_cast<size_t>(kMostPlayers);
+        DebugVar(-1, "%s lists %zu players, more than %d: the %zu added earliest are dropped",
+                 GetFileName().c_str(), players.size(), kMostPlayers, dropped);
+        for (size_t i = 0; i < dropped; ++i) {
+            _values.erase(kPlayersPrefix + players[i].second);
+        }
+        players.erase(players.begin(), players.begin() + static_cast<std::ptrdiff_t>(dropped));
+    }
 
     std::map<std::string, std::string> kept; // by the lower-cased name
     for (const auto& [rank, name] : players) {
@@ -79,15 +91,11 @@ std::vector<std::string>& ConfigFilePlayers::GetSortedPlayers()
     for (auto it = _values.lower_bound(kPlayersPrefix);
          it != _values.end() && it->first.compare(0, kPlayersPrefix.size(), kPlayersPrefix) == 0;
          ++it) {
-        const std::string name = it->first.substr(kPlayersPrefix.size());
-        const int rank = AsInt(it->second);
-        // Before the first smaller rank: equal ranks keep the map's byte order.
-        auto at = ranked.begin();
-        while (at != ranked.end() && at->second >= rank) {
-            ++at;
-        }
-        ranked.insert(at, {name, rank});
+        ranked.emplace_back(it->first.substr(kPlayersPrefix.size()), AsInt(it->second));
     }
+    // Highest rank first; a stable sort keeps the map's byte order among equal ranks.
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     _sortedPlayers.clear();
     for (const auto& entry : ranked) {
         _sortedPlayers.push_back(entry.first);

@@ -14,6 +14,11 @@
 class FRAMEWORK_API ConfigFilePlayers : public ConfigFile
 {
 public:
+    // The most players kept: a list far longer than anyone keeps would freeze the player
+    // dialog. A file that lists more keeps the most recently added (one log line); the others
+    // are gone from the file at its next save.
+    static constexpr int kMostPlayers = 1000;
+
     // Names longer than nameLimit (when above 0, the name box's limit) are cut to it as read; a
     // name equal to an earlier added one but for letter case is dropped (it would share that
     // player's files), and a current player so renamed follows. Both are logged.

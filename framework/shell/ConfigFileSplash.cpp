@@ -13,7 +13,7 @@ void ReadCursor(ConfigFile& file, const std::string& section, std::string& img, 
     img = DescriptionValues::Text(file, section, "img", "0");
     frames = DescriptionValues::Int(file, section, "frames", 0);
     hotspot = file.ValueAsPoint(section, "hotspot", Point(0, 0));
-    loopDelay = DescriptionValues::Int(file, section, "loopdelay", kDefaultLoopDelay);
+    loopDelay = DescriptionValues::Millis(file, section, "loopdelay", kDefaultLoopDelay);
 }
 
 } // namespace
@@ -24,7 +24,7 @@ ConfigFileSplash::ConfigFileSplash(const std::string& file) : ConfigFile(file, f
     SetName("ConfigFileSplash");
     using V = DescriptionValues;
     _bgImg = V::Text(*this, "background", "img", "0");
-    _fadeTime = V::Int(*this, "background", "fadetime", 0);
+    _fadeTime = V::Millis(*this, "background", "fadetime", 0);
     _music = V::Text(*this, "background", "music", "0");
     _noMenu = V::Bool(*this, "background", "nomenu", 0);
     _defaultFont = V::Text(*this, "background", "defaultfont", "fonts/arial.ttf");

@@ -18,7 +18,7 @@ public:
 
     // Read directly by the application script, the intro script and CreateCursors.
     std::string _bgImg;
-    int _fadeTime = 0; // ms
+    int _fadeTime = 0; // ms, as every time here held to 0..DescriptionValues::kMostMillis
     bool _noMenu = false;
     std::string _music;
     std::string _defaultFont;

@@ -10,6 +10,10 @@
 class DescriptionValues
 {
 public:
+    // The longest fade or delay a description may ask for: the shipped ones take under a
+    // second.
+    static constexpr int kMostMillis = 5000;
+
     static int Int(ConfigFile& file, const std::string& section, const std::string& key,
                    double defaultValue)
     {
@@ -30,6 +34,19 @@ public:
         if (bounded != count) {
             file.DebugVar(-1, "%s %s=%d out of range, using %d", section.c_str(), key.c_str(),
                           count, bounded);
+        }
+        return bounded;
+    }
+    // A time in ms held to 0..most: a fade or pause of days would leave the screen dark (or a
+    // step never coming) with no word. A time out of range is logged.
+    static int Millis(ConfigFile& file, const std::string& section, const std::string& key,
+                      double defaultValue, int most = kMostMillis)
+    {
+        const int ms = Int(file, section, key, defaultValue);
+        const int bounded = ms < 0 ? 0 : (ms > most ? most : ms);
+        if (bounded != ms) {
+            file.DebugVar(-1, "%s %s=%d ms out of range, using %d", section.c_str(), key.c_str(),
+                          ms, bounded);
         }
         return bounded;
     }

@@ -24,7 +24,8 @@ SpriteRunnerConfigFile::SpriteRunnerConfigFile(const std::string& file)
     SetClassLabel("SpriteRunnerConfigFile");
 
     _background = ReadText("main", "background", "0");
-    _seconds = ReadInt("main", "seconds", 60);
+    // The frame count is (1000 / framemillis) x seconds: bounded, it can not overflow.
+    _seconds = DescriptionValues::Count(*this, "main", "seconds", 60, kMostSeconds);
     _frameMillis = ReadInt("main", "framemillis", 500);
     _bgOffset = ReadInt("main", "bgoffset", 0);
     _bgColor = ValueAsColor("main", "bgcolor", kBlack);
@@ -92,8 +93,10 @@ std::unique_ptr<AnimData> SpriteRunnerConfigFile::ReadAnim(int index)
     record->_pri = ReadInt("animations", AnimKey(index, "pri"), 5);
     record->_loops = ReadInt("animations", AnimKey(index, "loops"), 0);
     record->_speed = ReadInt("animations", AnimKey(index, "speed"), 0);
-    record->_beginDelay = ReadInt("animations", AnimKey(index, "begindelay"), 0);
-    record->_loopDelay = ReadInt("animations", AnimKey(index, "loopdelay"), 0);
+    record->_beginDelay =
+        DescriptionValues::Millis(*this, "animations", AnimKey(index, "begindelay"), 0);
+    record->_loopDelay =
+        DescriptionValues::Millis(*this, "animations", AnimKey(index, "loopdelay"), 0);
     record->_transparency = ReadInt("animations", AnimKey(index, "transparency"), 1);
     record->_alpha = ReadInt("animations", AnimKey(index, "alpha"), 255);
     record->_visible =

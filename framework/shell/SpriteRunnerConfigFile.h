@@ -21,6 +21,8 @@ class FRAMEWORK_API SpriteRunnerConfigFile : public ConfigFile
 public:
     // The most animation records read: a scene moves a handful of sprites.
     static constexpr int kMaxAnimations = 64;
+    // The longest animation, an hour: the shipped ones play for seconds.
+    static constexpr int kMostSeconds = 3600;
 
     // A missing file reads as all defaults: background "0", that is no animation.
     explicit SpriteRunnerConfigFile(const std::string& file);
@@ -33,7 +35,7 @@ public:
     // dropped, and so are those without an image key after the last one with a picture, so _anims
     // may be shorter.
     int _num = 0;
-    int _seconds = 60;
+    int _seconds = 60; // 0..kMostSeconds, a value out of range logged
     int _frameMillis = 500;
     // In file order; the index is the sprite number of the keyframe sections.
     std::vector<std::unique_ptr<AnimData>> _anims;

@@ -2,6 +2,7 @@
 
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Image.h"
+#include "framework/media/ImageResource.h"
 #include "framework/media/Music.h"
 #include "framework/shell/KeyframeChange.h"
 #include "framework/shell/SpriteRunnerConfigFile.h"
@@ -193,6 +194,29 @@ TEST_F(AnimatedAppScriptTest, DroppedRecordLeavesNoGapInTheSprites)
     ASSERT_EQ(Anim()->GetSprites().size(), 2u);
     EXPECT_EQ(Sprite(1)->GetX(), 300);
     EXPECT_EQ(Sprite(1)->GetID(), 101);
+}
+
+// "0" stands for an absent picture key, never for a file's name: with a picture planted at that
+// name, a record without an image key keeps its sprite number but shows no picture, and a
+// description without a background leaves the stage without one.
+TEST_F(AnimatedAppScriptTest, AnAbsentPictureKeyReadsNoFileNamedZero)
+{
+    ASSERT_TRUE(shelltest::WriteSheet("0", 80, 20));
+    Load("[main]\nbackground=bg.bmp\n[animations]\nnum=3\nanim0img=anim.bmp\nanim0frames=4\n"
+         "anim2img=anim.bmp\nanim2frames=4\nanim2pos=300,40\n");
+    ASSERT_EQ(Anim()->GetSprites().size(), 3u);
+    EXPECT_TRUE(Sprite(0)->GetImage()->GetImageResource()->IsLoaded());
+    EXPECT_FALSE(Sprite(1)->GetImage()->GetImageResource()->IsLoaded());
+    EXPECT_EQ(Sprite(1)->GetID(), 101);
+    EXPECT_EQ(Sprite(2)->GetX(), 300);
+    Frame(); // a sprite without a picture paints nothing
+    Anim()->CleanUpAnimation(0);
+
+    Load("[main]\nseconds=1\n");
+    EXPECT_FALSE(Anim()->AnimationPresent());
+    EXPECT_EQ(Anim()->GetBackgroundImage(), nullptr);
+    EXPECT_EQ(Anim()->GetMenuCast()->GetBackground(), nullptr);
+    Frame();
 }
 
 TEST_F(AnimatedAppScriptTest, DescriptionWithoutBackgroundHasNoAnimation)

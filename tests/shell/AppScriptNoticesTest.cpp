@@ -380,6 +380,48 @@ TEST_P(UnusableMenuTest, IsNamedAndClosingTheNoticeEndsTheProgram)
     EXPECT_TRUE(RunUntil([&] { return s->GetState() == AppScript::kQuitNow; }));
 }
 
+// A splash description asking for no menu, where the game is chosen in the menu, faded into a
+// dark stage with no way on: the menu comes instead, the file is named in the notice, and the
+// menu stays in use once the notice is closed.
+TEST_F(NoticeTest, NoMenuWhereTheGameIsChosenInTheMenuShowsTheMenuAndNamesTheFile)
+{
+    WriteData("allowloadingthread=0\n", "nomenu=1\n");
+    std::filesystem::remove("cfg/menu.cfge");
+    std::filesystem::remove("cfg/splash.cfge");
+    ASSERT_TRUE(shelltest::WriteSheet("ok.bmp", 4 * 40, 20));
+    ASSERT_TRUE(testsupport::WriteFile(
+        "cfg/skin.cfg", "[okbutton]\ntype=button\nimg=ok.bmp\nexitcode=1\nenter=1\n"));
+    const std::string line =
+        "cfg/splash.cfg asks for no menu, but a game is only chosen in the menu; the menu is shown";
+    const int logged = CountLogLines(line);
+    StartFramework();
+    auto* s = new MenuScript(app.get(), Manager()->GetGameTime());
+    Attach(s);
+    ASSERT_TRUE(RunUntil([&] { return s->GetState() == AppScript::kMenuLive; }));
+    EXPECT_EQ(CountLogLines(line) - logged, 1);
+    EXPECT_EQ(s->GetCast(), s->GetMenuCast());
+    EXPECT_EQ(s->GetStartButtons().size(), 2u);
+    const auto noticeUp = [&] {
+        return s->GetUpdateDialog() != nullptr &&
+               s->GetUpdateDialog()->GetID() == AppScript::kFileNoticeDialog &&
+               s->GetMenuCast()->GetDialog() == s->GetUpdateDialog();
+    };
+    for (int i = 0; i < 5 && !noticeUp(); ++i) {
+        Frame();
+    }
+    ASSERT_TRUE(noticeUp());
+    EXPECT_EQ(Message(), "cfg/splash.cfg could not be read; nothing was changed.");
+    DialogItem* ok = s->GetUpdateDialog()->GetItemByID(1);
+    ASSERT_NE(ok, nullptr);
+    s->GetUpdateDialog()->SetEnterKeyItem(ok);
+    ASSERT_TRUE(s->GetUpdateDialog()->EnterKeyPressed());
+    ASSERT_TRUE(RunUntil([&] { return s->GetMenuCast()->GetDialog() == nullptr; }));
+    for (int i = 0; i < 5; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(s->GetState(), AppScript::kMenuLive);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Menus, UnusableMenuTest,
     ::testing::Values(

@@ -58,6 +58,8 @@ public:
         }
     }
 
+    // This script's game starts without a start button chosen, so nomenu may skip the menu.
+    bool StartsGameWithoutMenu() const override { return true; }
     ConfigFileRulesDialog* RulesDescription() const { return _rulesConfig; }
 
     std::function<void(int)> onState;

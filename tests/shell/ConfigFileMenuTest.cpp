@@ -243,6 +243,44 @@ TEST_F(ConfigFileMenuTest, HostileCountsAreBoundedAndAnimationsWithoutAPictureLe
     }
 }
 
+// The menu's fade and its animations' delays are held to 0..5 s, each value out of range
+// logged once: a fade of 2147483647 ms left the menu dark with no word.
+TEST_F(ConfigFileMenuTest, TimesAreHeldToFiveSecondsAndLoggedWhenOutOfRange)
+{
+    struct Case
+    {
+        const char* value;
+        int ms;
+        bool logged;
+    };
+    const std::vector<Case> cases = {
+        {"500", 500, false}, {"5000", 5000, false},    {"2147483647", 5000, true},
+        {"-1", 0, true},     {"-2147483648", 0, true},
+    };
+    for (const Case& c : cases) {
+        const std::string v = c.value;
+        SCOPED_TRACE(v);
+        const std::string tail = "=" + v + " ms out of range, using " + std::to_string(c.ms);
+        const std::vector<std::string> lines = {"background fadetime" + tail,
+                                                "animations anim1begindelay" + tail,
+                                                "animations anim1loopdelay" + tail};
+        std::vector<int> before;
+        for (const std::string& line : lines) {
+            before.push_back(CountLogLines(line));
+        }
+        auto menu = Read("[background]\nfadetime=" + v +
+                         "\n[animations]\nnum=1\nanim1img=images/sheet.png\nanim1begindelay=" + v +
+                         "\nanim1loopdelay=" + v + "\n");
+        EXPECT_EQ(menu->_fadeTime, c.ms);
+        ASSERT_EQ(menu->_animations.size(), 1u);
+        EXPECT_EQ(menu->_animations[0]->_beginDelay, c.ms);
+        EXPECT_EQ(menu->_animations[0]->_loopDelay, c.ms);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(CountLogLines(lines[i]) - before[i], c.logged ? 1 : 0) << lines[i];
+        }
+    }
+}
+
 TEST_F(ConfigFileMenuTest, AnimationsSkipAnEmptyImageAndKeepTheCountAsRead)
 {
     auto menu = Read("[animations]\nnum=3\n"

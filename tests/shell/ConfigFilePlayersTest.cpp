@@ -2,6 +2,7 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -51,6 +52,43 @@ TEST(ConfigFilePlayers, RanksAreWholeNumbersAndTiesKeepByteOrderOfSectionPlayers
     EXPECT_EQ(players._curPlayer, "abe");
     // 2.9 ranks as 2; upper case sorts before lower case.
     EXPECT_EQ(players.GetSortedPlayers(), (Names{"max", "Ann", "Zed", "abe", "olga"}));
+}
+
+// A list of 200,000 names (well under a file's size bound) froze the player dialog while one
+// name at a time was inserted in rank order: the list keeps the most recently added, in one log
+// line, and ranks them by a sort; the names dropped are gone from the file at its next save.
+TEST(ConfigFilePlayers, AHugeListKeepsTheMostRecentlyAddedInRankOrder)
+{
+    ConfigFile::TurnEncryption(false);
+    constexpr int kListed = 200000;
+    std::string text =
+        "[info]\nn=" + std::to_string(kListed + 1) + "\ncurplayer=p199999\n[players]\n";
+    for (int i = 0; i < kListed; ++i) {
+        char entry[32];
+        // Ranks run against the byte order of the names, so a kept map order would show.
+        std::snprintf(entry, sizeof entry, "p%06d=%d\n", kListed - 1 - i, i + 1);
+        text += entry;
+    }
+    ASSERT_TRUE(WriteFile("players.cfg", text));
+    const std::string line = "players.cfg lists 200000 players, more than 1000: the 199000 "
+                             "added earliest are dropped";
+    const int before = testsupport::CountLogLines(line);
+    ConfigFilePlayers players("players.cfg");
+    EXPECT_EQ(testsupport::CountLogLines(line) - before, 1);
+    const Names& sorted = players.GetSortedPlayers();
+    ASSERT_EQ(sorted.size(), static_cast<size_t>(ConfigFilePlayers::kMostPlayers));
+    // Rank 200000 is p000000, rank 199001 is p000999.
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "p%06d", static_cast<int>(i));
+        ASSERT_EQ(sorted[i], name) << i;
+    }
+    EXPECT_EQ(players._curPlayer, "p199999"); // kept as read, though its entry went
+    players.AddPlayer("Zoe");
+    EXPECT_EQ(players.GetSortedPlayers().front(), "Zoe");
+    const std::string saved = ReadFile("players.cfg");
+    EXPECT_NE(saved.find("p000999"), std::string::npos);
+    EXPECT_EQ(saved.find("p001000"), std::string::npos);
 }
 
 TEST(ConfigFilePlayers, DeletingRemovesTheEntryAndTheFilesUnderBothLetterCases)

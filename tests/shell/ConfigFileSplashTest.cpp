@@ -66,14 +66,52 @@ TEST(ConfigFileSplash, ValuesAreReadAsNumbersTruncatedAndFlagsSetByAnythingButZe
         const std::string v = c.value;
         ASSERT_TRUE(WriteFile("splash.cfg", "[background]\nnomenu=" + v +
                                                 "\ncursorsuseperpixelalpha=" + v +
-                                                "\nfadetime=" + v + "\n[handcursor]\nframes=" + v +
-                                                "\nloopdelay=" + v + "\n"));
+                                                "\n[handcursor]\nframes=" + v + "\n"));
         ConfigFileSplash splash("splash.cfg");
         EXPECT_EQ(splash._noMenu, c.flag) << v;
         EXPECT_EQ(splash._cursorsUsePerPixelAlpha, c.flag) << v;
-        EXPECT_EQ(splash._fadeTime, c.number) << v;
         EXPECT_EQ(splash._handFrames, c.number) << v;
-        EXPECT_EQ(splash._handLoopDelay, c.number) << v;
+    }
+}
+
+// The fade and the cursors' loop delays are held to 0..5 s, each value out of range logged
+// once: a fade of 2147483647 ms left the window black with no word.
+TEST(ConfigFileSplash, TimesAreHeldToFiveSecondsAndLoggedWhenOutOfRange)
+{
+    struct Case
+    {
+        const char* value;
+        int ms;
+        bool logged;
+    };
+    const std::vector<Case> cases = {
+        {"600", 600, false},        {"0", 0, false}, {"5000", 5000, false},    {"5001", 5000, true},
+        {"2147483647", 5000, true}, {"-1", 0, true}, {"-2147483648", 0, true}, {"0.5", 0, false},
+    };
+    ConfigFile::TurnEncryption(false);
+    for (const Case& c : cases) {
+        const std::string v = c.value;
+        SCOPED_TRACE(v);
+        ASSERT_TRUE(WriteFile("splash.cfg", "[background]\nfadetime=" + v +
+                                                "\n[arrowcursor]\nloopdelay=" + v +
+                                                "\n[handcursor]\nloopdelay=" + v +
+                                                "\n[waitcursor]\nloopdelay=" + v + "\n"));
+        const std::string tail = "=" + v + " ms out of range, using " + std::to_string(c.ms);
+        const std::vector<std::string> lines = {
+            "background fadetime" + tail, "arrowcursor loopdelay" + tail,
+            "handcursor loopdelay" + tail, "waitcursor loopdelay" + tail};
+        std::vector<int> before;
+        for (const std::string& line : lines) {
+            before.push_back(CountLogLines(line));
+        }
+        ConfigFileSplash splash("splash.cfg");
+        EXPECT_EQ(splash._fadeTime, c.ms);
+        EXPECT_EQ(splash._arrowLoopDelay, c.ms);
+        EXPECT_EQ(splash._handLoopDelay, c.ms);
+        EXPECT_EQ(splash._waitLoopDelay, c.ms);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(CountLogLines(lines[i]) - before[i], c.logged ? 1 : 0) << lines[i];
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -174,6 +175,49 @@ TEST(SpriteRunnerConfigFileTest, HostileCountsAreBoundedAndTrailingRecordsWithou
         if (c.line != nullptr) {
             EXPECT_EQ(testsupport::CountLogLines(c.line), before + 1);
         }
+    }
+}
+
+// The length in seconds is held to 0..3600 (the frame count, (1000 / framemillis) x seconds,
+// overflowed on a large one) and the records' delays to 0..5 s, each out of range logged once.
+TEST(SpriteRunnerConfigFileTest, LengthAndDelaysAreHeldAndLoggedWhenOutOfRange)
+{
+    struct Case
+    {
+        const char* value;
+        int seconds;
+        int ms;
+    };
+    const std::vector<Case> cases = {
+        {"12", 12, 12},
+        {"3600", 3600, 3600},
+        {"4000", 3600, 4000}, // too long an animation, a delay that may stand
+        {"2147483647", 3600, 5000},
+        {"-1", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string v = c.value;
+        SCOPED_TRACE(v);
+        std::remove("anim.cfge");
+        ASSERT_TRUE(WriteFile("anim.cfg", "[main]\nbackground=bg.png\nframemillis=1\nseconds=" + v +
+                                              "\n[animations]\nnum=1\nanim0img=a.png\n"
+                                              "anim0begindelay=" +
+                                              v + "\nanim0loopdelay=" + v + "\n"));
+        const std::string secondsLine =
+            "main seconds=" + v + " out of range, using " + std::to_string(c.seconds);
+        const std::string delayLine =
+            "animations anim0loopdelay=" + v + " ms out of range, using " + std::to_string(c.ms);
+        const int secondsBefore = testsupport::CountLogLines(secondsLine);
+        const int delayBefore = testsupport::CountLogLines(delayLine);
+        SpriteRunnerConfigFile description("anim.cfg");
+        EXPECT_EQ(description._seconds, c.seconds);
+        ASSERT_EQ(description._anims.size(), 1u);
+        EXPECT_EQ(description._anims[0]->_beginDelay, c.ms);
+        EXPECT_EQ(description._anims[0]->_loopDelay, c.ms);
+        EXPECT_EQ(testsupport::CountLogLines(secondsLine) - secondsBefore,
+                  c.seconds != std::atoi(c.value) ? 1 : 0);
+        EXPECT_EQ(testsupport::CountLogLines(delayLine) - delayBefore,
+                  c.ms != std::atoi(c.value) ? 1 : 0);
     }
 }
 
