@@ -254,7 +254,9 @@ std::string OutsideTree::State() const
         if (S_ISLNK(st.st_mode)) {
             entry += " -> " + fs::read_symlink(path).string();
         } else if (S_ISREG(st.st_mode)) {
-            entry += " holds [" + ReadFile(path.string()) + "]";
+            const std::string bytes = ReadFile(path.string());
+            entry += " size " + std::to_string(bytes.size()) + " checksum " +
+                     std::to_string(std::hash<std::string>{}(bytes));
         }
         entries.push_back(entry);
     }

@@ -78,8 +78,8 @@ public:
     OutsideTree(const OutsideTree&) = delete;
     OutsideTree& operator=(const OutsideTree&) = delete;
     const std::string& Path() const { return _path; }
-    // Every name under it with its kind, mode and contents (a link's target), in order: compared
-    // before and after, it shows anything made, changed, renamed or removed there.
+    // Every name under it with its kind, mode, size and checksum (a link's target), in order:
+    // compared before and after, it shows anything made, changed, renamed or removed there.
     std::string State() const;
 
 private:
