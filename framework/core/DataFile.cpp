@@ -186,7 +186,14 @@ int OpenFolderBeneath(const std::string& folder)
         how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
         how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
         const std::string name = folder.empty() ? std::string(".") : folder;
-        const long fd = ::syscall(SYS_openat2, AT_FDCWD, name.c_str(), &how, sizeof how);
+        long fd = -1;
+        // EAGAIN: a folder renamed meanwhile made the kernel unsure of the way; a few tries.
+        for (int tries = 0; tries < 8; ++tries) {
+            fd = ::syscall(SYS_openat2, AT_FDCWD, name.c_str(), &how, sizeof how);
+            if (fd >= 0 || errno != EAGAIN) {
+                break;
+            }
+        }
         if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) {
             return static_cast<int>(fd);
         }
@@ -235,7 +242,7 @@ public:
         const std::string::size_type slash = relative.rfind('/');
         _leaf = slash == std::string::npos ? relative : relative.substr(slash + 1);
         if (_leaf.empty() || _leaf == "." || _leaf == "..") {
-            errno = EISDIR; // a folder's name, never a file's
+            errno = relative.empty() ? ENOENT : EISDIR; // a folder's name, never a file's
             return;
         }
         _fd = OpenFolderBeneath(slash == std::string::npos ? std::string()
@@ -284,9 +291,10 @@ int CreateIn(const HeldFolder& folder, bool readToo)
 
 } // namespace
 
-bool DataFile::IsInOwnFolder(const std::string& path)
+bool DataFile::IsBehindALink(const std::string& path)
 {
-    return HeldFolder(path).IsOpen();
+    const HeldFolder folder(path);
+    return !folder.IsOpen() && errno == ELOOP;
 }
 
 int DataFile::CreateAnew(const std::string& path, bool readToo)

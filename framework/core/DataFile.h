@@ -51,10 +51,9 @@ public:
     // it; null (the descriptor closed) when none can be made.
     static SDL_RWops* StreamOf(int fd, const char* mode);
 
-    // Whether the folder that holds path is the data folder or one of its folders reached without
-    // a link: the only places where the game writes. A file in a linked folder may be read, but
-    // nothing is made, replaced, renamed or removed beside it.
-    static bool IsInOwnFolder(const std::string& path);
+    // Whether a folder on the way from the data folder to path is a link. A file in such a folder
+    // may be read, but nothing is made, replaced, renamed or removed beside it.
+    static bool IsBehindALink(const std::string& path);
 
     // Removes whatever stands at path (a link itself, never its target) and creates an empty
     // file there, refused should anything take the name meanwhile. Open for writing (and reading

@@ -420,7 +420,7 @@ SDL_Surface* Canvas::LoadImgToSurface(std::string name)
 
     // A folder reached through a link is read, never written: no copy is made or moved aside
     // there, so the plain picture is what is read, each time.
-    const bool ownFolder = DataFile::IsInOwnFolder(scrambled);
+    const bool ownFolder = !DataFile::IsBehindALink(scrambled);
     std::string bytes;
     switch (ownFolder ? DataFile::Read(scrambled, DataFile::kMostPictureBytes, bytes)
                       : DataFile::Outcome::kMissing) {

@@ -365,13 +365,13 @@ TEST(DataFile, OwnFoldersAreWrittenByEitherWay)
              {std::string("own/sub/f"), std::filesystem::current_path().string() + "/own/g"}) {
             // One step after the other: the operands of + are not evaluated in order.
             said += std::to_string(DataFile::WriteThrough(path + ".tmp", path, "bytes")) + " ";
-            said += ReadFile(path) + " " + std::to_string(DataFile::IsInOwnFolder(path)) + " ";
+            said += ReadFile(path) + " " + std::to_string(DataFile::IsBehindALink(path)) + " ";
             said += std::to_string(DataFile::MoveToFreeName(path, path + ".bad")) + " ";
             said += std::to_string(DataFile::Remove(path + ".bad")) + ";";
         }
         std::filesystem::remove_all("own");
         return said;
     };
-    EXPECT_EQ(writes(), "0 bytes 1 0 0;0 bytes 1 0 0;");
-    EXPECT_EQ(testsupport::RunWithoutOpenat2(writes), "0 bytes 1 0 0;0 bytes 1 0 0;");
+    EXPECT_EQ(writes(), "0 bytes 0 0 0;0 bytes 0 0 0;");
+    EXPECT_EQ(testsupport::RunWithoutOpenat2(writes), "0 bytes 0 0 0;0 bytes 0 0 0;");
 }
