@@ -9,7 +9,8 @@
 # debug.txt); it closes the window as a window manager does and times the end. One line per
 # case: seconds from the start to the menu and to the case's line, seconds from the close to
 # the end and the exit code, the peak resident memory (VmHWM, sampled while it runs), and, for
-# the link cases, whether the file outside kept its checksum. A report: it exits 0 whatever the
+# the link cases, whether the file outside kept its checksum (for the linked folders, whether
+# the tree they lead to kept its listing and checksums). A report: it exits 0 whatever the
 # game did (2 only when the script cannot run), and keeps each case's folder, log and
 # screenshots under BUILD/hostile-folder/.
 #
@@ -23,7 +24,7 @@ closer="$build/tests/xvfb/xvfb_close_window"
 cases=(link-debug link-exist link-save-tmp fifo-picture fifo-game-cfg fifo-game-cfge
     fifo-layout zero-game-cfg zero-game-cfge zero-players-cfge zero-picture menu-anim-num splash-anim-num
     many-scan-jpeg damaged-picture-twin random-menu-cfg splash-fadetime menu-fadetime
-    splash-nomenu many-players)
+    splash-nomenu many-players link-folders)
 
 if outside_xvfb; then
     [ "$#" -gt 1 ] && cases=("${@:2}")
@@ -52,13 +53,14 @@ if outside_xvfb; then
     told=$(grep -c 'told in' <<<"$lines")
     closed=$(grep -c 'closed in' <<<"$lines")
     hung=$(grep -c 'HUNG' <<<"$lines")
-    changed=$(grep -c 'outside file CHANGED' <<<"$lines")
+    changed=$(grep -cE 'outside (file|tree) CHANGED' <<<"$lines")
     silent=$(grep -c 'NOT TOLD' <<<"$lines")
     unseen=$(grep -c 'NO NOTICE SEEN' <<<"$lines")
     peak=$(grep -oE 'peak [0-9.]+ MB' <<<"$lines" | awk '{ if ($2 > m) m = $2 } END { print m + 0 }')
     echo "cases $total: menu came up $up, the case's line logged $told (not logged $silent," \
         "logged with no notice seen $unseen)," \
-        "closed and ended $closed, hung $hung, outside file changed $changed, highest peak $peak MB"
+        "closed and ended $closed, hung $hung, outside file or tree changed $changed," \
+        "highest peak $peak MB"
     echo "folders, logs and screenshots in $out"
     exit 0
 fi
@@ -87,6 +89,13 @@ expect=""
 route=menu
 # The links to the file outside that the case plants.
 planted=()
+# A folder outside that folders of the data folder are linked to, when the case makes one.
+outside_tree=""
+# Every name under a folder with its kind and mode, then every file's checksum.
+tree_state() {
+    (cd "$1" && find . -printf '%p %y %m\n' | sort && find . -type f -print0 | sort -z |
+        xargs -0 -r sha256sum)
+}
 # Whether the player is to be told in a notice (a file that could not be read, a copy kept
 # aside, a menu that cannot be used), or the case's line is logged only (a count out of range, a
 # picture refused by its content).
@@ -219,6 +228,14 @@ damaged-picture-twin)
     head -c 20000 /dev/urandom >"${background}e"
     expect="ENCRYPTED FILE DAMAGED! KEPT AS ${background}e.bad"
     ;;
+link-folders)
+    # The descriptions and the menu's pictures moved out of the data folder, each left behind as
+    # a link to its copy: read through, never written into.
+    outside_tree="$dir/outside-tree"
+    mkdir -p "$outside_tree"
+    mv cfg "$outside_tree/cfg" && ln -s "$outside_tree/cfg" cfg
+    mv images/menu "$outside_tree/menu" && ln -s "$outside_tree/menu" images/menu
+    ;;
 random-menu-cfg)
     rm -f cfg/menu.cfge
     head -c 4096 /dev/urandom >cfg/menu.cfg
@@ -258,6 +275,9 @@ EOF2
     exit 2
     ;;
 esac
+
+tree_before=""
+[ -n "$outside_tree" ] && tree_before=$(tree_state "$outside_tree")
 
 # Seconds since the start, to a tenth.
 since() {
@@ -457,6 +477,15 @@ if [ "${#planted[@]}" -gt 0 ]; then
         [ -L "$f" ] && left+=("$f")
     done
     line+=" (links still standing: ${left[*]:-none})"
+fi
+if [ -n "$outside_tree" ]; then
+    tree_after=$(tree_state "$outside_tree")
+    if [ "$tree_after" = "$tree_before" ]; then
+        line+=", outside tree kept its listing and checksums"
+    else
+        line+=", outside tree CHANGED ($(diff <(echo "$tree_before") <(echo "$tree_after") |
+            grep -c '^[<>]') lines of its listing and checksums differ)"
+    fi
 fi
 echo "$line" >"$dir/line"
 # What the game logged about the case, kept beside the line.

@@ -85,6 +85,11 @@ bool ConfigFile::LoadPlain()
 bool ConfigFile::LoadScrambled(bool required)
 {
     const std::string scrambledName = _fileName + "e";
+    if (DataFile::IsBehindALink(scrambledName)) {
+        // A folder reached through a link is read, never written: no copy is made or moved
+        // aside there, so the plain file is what is read, each time.
+        return LoadPlain();
+    }
     std::string bytes;
     std::string plainBytes;
     ReadResult read = ReadWhole(scrambledName, bytes);

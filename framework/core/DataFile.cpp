@@ -3,12 +3,14 @@
 #include "SDL.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Debug.h"
-#include "framework/core/File.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -145,31 +147,182 @@ SDL_RWops* DataFile::StreamOf(int fd, const char* mode)
     return stream;
 }
 
-int DataFile::CreateAnew(const std::string& path, bool readToo)
+namespace {
+
+// Set once openat2 turns out to be missing (an older kernel, or a sandbox that refuses it).
+std::atomic<bool>& WalkInstead()
 {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    static std::atomic<bool> walk{false};
+    return walk;
+}
+
+// The path relative to the working folder: an absolute path inside it loses its prefix. false
+// (errno EXDEV) for one that leads elsewhere.
+bool RelativeToWorkingFolder(const std::string& path, std::string& relative)
+{
+    if (path.empty() || path[0] != '/') {
+        relative = path;
+        return true;
+    }
+    char here[4096];
+    if (::getcwd(here, sizeof here) != nullptr) {
+        const std::string prefix = std::string(here) + "/";
+        if (path.compare(0, prefix.size(), prefix) == 0) {
+            relative = path.substr(prefix.size());
+            return true;
+        }
+    }
+    errno = EXDEV;
+    return false;
+}
+
+// The folder (relative; empty for the working folder itself) opened as a path descriptor from
+// the working folder without following a link in any part of it nor leaving it; -1 with errno
+// (ELOOP for a link on the way, EXDEV for a way out).
+int OpenFolderBeneath(const std::string& folder)
+{
+    if (!WalkInstead()) {
+        struct open_how how = {};
+        how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+        const std::string name = folder.empty() ? std::string(".") : folder;
+        long fd = -1;
+        // EAGAIN: a folder renamed meanwhile made the kernel unsure of the way; a few tries.
+        for (int tries = 0; tries < 8; ++tries) {
+            fd = ::syscall(SYS_openat2, AT_FDCWD, name.c_str(), &how, sizeof how);
+            if (fd >= 0 || errno != EAGAIN) {
+                break;
+            }
+        }
+        if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) {
+            return static_cast<int>(fd);
+        }
+        WalkInstead() = true;
+    }
+    // One part at a time, each opened from the one before without following a link.
+    int at = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    size_t start = 0;
+    while (at >= 0 && start < folder.size()) {
+        size_t slash = folder.find('/', start);
+        slash = slash == std::string::npos ? folder.size() : slash;
+        const std::string part = folder.substr(start, slash - start);
+        start = slash + 1;
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        int next = -1;
+        if (part == "..") {
+            errno = EXDEV;
+        } else {
+            next = ::openat(at, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            struct stat st;
+            // A link there is refused as not being a folder; it is told as the link it is.
+            if (next < 0 && errno == ENOTDIR &&
+                ::fstatat(at, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+                errno = ELOOP;
+            }
+        }
+        CloseKeepingErrno(at);
+        at = next;
+    }
+    return at;
+}
+
+// The folder that holds a path's last part, resolved beneath the data folder and held open while
+// a write works in it by name.
+class HeldFolder
+{
+public:
+    explicit HeldFolder(const std::string& path)
+    {
+        std::string relative;
+        if (!RelativeToWorkingFolder(path, relative)) {
+            return;
+        }
+        const std::string::size_type slash = relative.rfind('/');
+        _leaf = slash == std::string::npos ? relative : relative.substr(slash + 1);
+        if (_leaf.empty() || _leaf == "." || _leaf == "..") {
+            errno = relative.empty() ? ENOENT : EISDIR; // a folder's name, never a file's
+            return;
+        }
+        _fd = OpenFolderBeneath(slash == std::string::npos ? std::string()
+                                                           : relative.substr(0, slash));
+    }
+    ~HeldFolder()
+    {
+        if (_fd >= 0) {
+            CloseKeepingErrno(_fd);
+        }
+    }
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+
+    bool IsOpen() const { return _fd >= 0; }
+    int Fd() const { return _fd; }
+    const char* Leaf() const { return _leaf.c_str(); }
+
+    // Writes the folder to the disk, so that a file just renamed or made in it survives a crash
+    // under its new name.
+    bool Sync() const
+    {
+        const int fd = ::openat(_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        const bool synced = ::fsync(fd) == 0;
+        ::close(fd);
+        return synced;
+    }
+
+private:
+    int _fd = -1;
+    std::string _leaf;
+};
+
+int CreateIn(const HeldFolder& folder, bool readToo)
+{
+    if (::unlinkat(folder.Fd(), folder.Leaf(), 0) != 0 && errno != ENOENT) {
         return -1;
     }
-    return ::open(path.c_str(),
-                  (readToo ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return ::openat(folder.Fd(), folder.Leaf(),
+                    (readToo ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0666);
+}
+
+} // namespace
+
+bool DataFile::IsBehindALink(const std::string& path)
+{
+    const HeldFolder folder(path);
+    return !folder.IsOpen() && errno == ELOOP;
+}
+
+int DataFile::CreateAnew(const std::string& path, bool readToo)
+{
+    const HeldFolder folder(path);
+    return folder.IsOpen() ? CreateIn(folder, readToo) : -1;
 }
 
 int DataFile::OpenOwn(const std::string& path, bool append, bool readToo)
 {
+    const HeldFolder folder(path);
+    if (!folder.IsOpen()) {
+        return -1;
+    }
     // O_NONBLOCK: a FIFO with no reader fails at once (ENXIO) rather than waiting for one.
     const int flags = (readToo ? O_RDWR : O_WRONLY) | O_CREAT | O_NOFOLLOW | O_NONBLOCK |
                       O_CLOEXEC | (append ? O_APPEND : 0);
-    const int fd = ::open(path.c_str(), flags, 0666);
+    const int fd = ::openat(folder.Fd(), folder.Leaf(), flags, 0666);
     if (fd >= 0 && IsOwn(fd) && ClearNonBlocking(fd)) {
         return fd;
     }
     if (fd >= 0) {
         ::close(fd);
     } else if (errno != ELOOP && errno != ENXIO && errno != EOPNOTSUPP) {
-        // Nothing there to replace (a missing folder, no right to write, a folder).
+        // Nothing there to replace (no right to write, a folder).
         return -1;
     }
-    const int made = CreateAnew(path, readToo);
+    const int made = CreateIn(folder, readToo);
     if (made >= 0 && append && ::fcntl(made, F_SETFL, O_APPEND) != 0) {
         CloseKeepingErrno(made);
         return -1;
@@ -180,9 +333,14 @@ int DataFile::OpenOwn(const std::string& path, bool append, bool readToo)
 int DataFile::WriteThrough(const std::string& temporary, const std::string& path,
                            const std::string& bytes)
 {
+    const HeldFolder target(path);
+    if (!target.IsOpen()) {
+        return errno;
+    }
+    const HeldFolder held(temporary);
     // A temporary file left by a write cut short, or planted, is never written through: a link
     // there would carry the data to wherever it points.
-    const int fd = CreateAnew(temporary);
+    const int fd = held.IsOpen() ? CreateIn(held, false) : -1;
     if (fd < 0) {
         return errno;
     }
@@ -205,18 +363,64 @@ int DataFile::WriteThrough(const std::string& temporary, const std::string& path
     // The file keeps the permissions of the one it replaces; a link there is replaced, and what
     // it points at lends nothing.
     struct stat old;
-    if (error == 0 && ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (error == 0 && ::fstatat(target.Fd(), target.Leaf(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(old.st_mode)) {
         ::fchmod(fd, old.st_mode & 07777); // best effort
     }
     step(error != 0 || ::fsync(fd) == 0);
     step(::close(fd) == 0);
-    step(error != 0 || std::rename(temporary.c_str(), path.c_str()) == 0);
+    step(error != 0 || ::renameat(held.Fd(), held.Leaf(), target.Fd(), target.Leaf()) == 0);
     if (error != 0) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(held.Fd(), held.Leaf(), 0);
         return error;
     }
     // The rename itself reaches the disk only with the folder.
-    File::SyncFolderOf(path);
+    target.Sync();
+    return 0;
+}
+
+int DataFile::Remove(const std::string& path)
+{
+    const HeldFolder folder(path);
+    if (!folder.IsOpen()) {
+        return errno;
+    }
+    if (::unlinkat(folder.Fd(), folder.Leaf(), 0) == 0) {
+        return 0;
+    }
+    if (errno == EISDIR && ::unlinkat(folder.Fd(), folder.Leaf(), AT_REMOVEDIR) == 0) {
+        return 0;
+    }
+    return errno;
+}
+
+int DataFile::MoveToFreeName(const std::string& from, const std::string& to)
+{
+    const HeldFolder source(from);
+    if (!source.IsOpen()) {
+        return errno;
+    }
+    const HeldFolder target(to);
+    if (!target.IsOpen()) {
+        return errno;
+    }
+    if (::renameat2(source.Fd(), source.Leaf(), target.Fd(), target.Leaf(), RENAME_NOREPLACE) !=
+        0) {
+        if (errno != EINVAL && errno != ENOSYS) {
+            return errno;
+        }
+        // A file system that cannot refuse to replace: looked at first, so only a file made at
+        // that name in the same instant could be replaced.
+        struct stat st;
+        if (::fstatat(target.Fd(), target.Leaf(), &st, AT_SYMLINK_NOFOLLOW) == 0 ||
+            errno != ENOENT) {
+            return EEXIST;
+        }
+        if (::renameat(source.Fd(), source.Leaf(), target.Fd(), target.Leaf()) != 0) {
+            return errno;
+        }
+    }
+    target.Sync();
     return 0;
 }
 

@@ -14,7 +14,10 @@ struct SDL_RWops;
 // than the bound of its kind; a FIFO, a device, a socket or a folder is refused at once, and no
 // more is copied than was measured when it was opened.
 //
-// Writing: a file the game writes is its own. Whatever else stands at the name (a link, which is
+// Writing: every write (a file made, replaced, renamed or removed) is resolved beneath the data
+// folder, the working folder the program started in, without following a link in any part of the
+// path: a folder reached through a link, or a path leading out, is refused (ELOOP, EXDEV). In its
+// own folder a file the game writes is its own. Whatever else stands at the name (a link, which is
 // never followed, a second name of a file elsewhere, a FIFO, a device) is removed and the file
 // made anew, exclusively, so a write never reaches anything outside the folder.
 class FRAMEWORK_API DataFile
@@ -48,6 +51,10 @@ public:
     // it; null (the descriptor closed) when none can be made.
     static SDL_RWops* StreamOf(int fd, const char* mode);
 
+    // Whether a folder on the way from the data folder to path is a link. A file in such a folder
+    // may be read, but nothing is made, replaced, renamed or removed beside it.
+    static bool IsBehindALink(const std::string& path);
+
     // Removes whatever stands at path (a link itself, never its target) and creates an empty
     // file there, refused should anything take the name meanwhile. Open for writing (and reading
     // with readToo); -1 with errno set on failure.
@@ -62,6 +69,13 @@ public:
     // regular file it replaces. 0, or the errno of the step that failed (temporary removed).
     static int WriteThrough(const std::string& temporary, const std::string& path,
                             const std::string& bytes);
+
+    // Removes the file at path (a link itself, never its target; an empty folder too): 0, or the
+    // errno of the refusal (ENOENT when nothing is there).
+    static int Remove(const std::string& path);
+    // Moves from to to unless something stands at to, then syncs the folder: 0, or the errno of
+    // the refusal (EEXIST when the name is taken).
+    static int MoveToFreeName(const std::string& from, const std::string& to);
 
     // The line the log gives for a file found but not read, at level -1 on by, and the file named
     // to the player once (ConfigFile::TakeFileNotices).

@@ -177,10 +177,8 @@ int File::Delete(const char* path)
     if (path == nullptr) {
         return -1;
     }
-    if (std::remove(path) == 0 || errno == ENOENT) {
-        return 0;
-    }
-    return -1;
+    const int refused = DataFile::Remove(path);
+    return refused == 0 || refused == ENOENT ? 0 : -1;
 }
 
 bool File::Exists(const std::string& path)

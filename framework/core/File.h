@@ -52,7 +52,8 @@ public:
     // Closes and reopens for appending, so everything written so far reaches the disk.
     virtual void Flush();
 
-    // Removes a file: 0 when removed or absent, -1 on any other failure.
+    // Removes a file under the data folder's rule (DataFile::Remove): 0 when removed or absent,
+    // -1 on any other failure.
     static int Delete(const char* path);
     // Whether anything (a file, a folder, a link) is there under the path, readable or not.
     static bool Exists(const std::string& path);

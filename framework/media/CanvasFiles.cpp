@@ -418,8 +418,12 @@ SDL_Surface* Canvas::LoadImgToSurface(std::string name)
     const std::string plain = StringUtils::Trim(name);
     const std::string scrambled = plain + "e";
 
+    // A folder reached through a link is read, never written: no copy is made or moved aside
+    // there, so the plain picture is what is read, each time.
+    const bool ownFolder = !DataFile::IsBehindALink(scrambled);
     std::string bytes;
-    switch (DataFile::Read(scrambled, DataFile::kMostPictureBytes, bytes)) {
+    switch (ownFolder ? DataFile::Read(scrambled, DataFile::kMostPictureBytes, bytes)
+                      : DataFile::Outcome::kMissing) {
     case DataFile::Outcome::kUnreadable: {
         // As for configuration files: left as it is, and the plain picture shown in its place.
         Debug log("Canvas");
@@ -460,7 +464,7 @@ SDL_Surface* Canvas::LoadImgToSurface(std::string name)
     case DataFile::Outcome::kRead:
         break;
     }
-    if (!WriteScrambled(bytes, scrambled)) {
+    if (ownFolder && !WriteScrambled(bytes, scrambled)) {
         // A read-only folder keeps no copy; the plain file still serves.
         Debug("Canvas").DebugVar(-1, "Can't open encrypted image file %s", plain.c_str());
     }

@@ -3,6 +3,7 @@
 
 #include "SDL.h"
 #include "framework/core/ConfigFile.h"
+#include "framework/core/File.h"
 #include "framework/core/LogFile.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
@@ -253,4 +254,124 @@ TEST(DataFile, OwnFileIsKeptAndAnythingElseReplaced)
     EXPECT_LT(DataFile::OpenOwn("own", true), 0);
     EXPECT_LT(DataFile::CreateAnew("own"), 0);
     EXPECT_TRUE(FileExists("own/inside"));
+}
+
+namespace {
+
+// A description folder of the data folder replaced by a link to a tree elsewhere: for each way
+// the game writes, what it then did, and whether that tree kept its listing and contents.
+std::string WriteIntoALinkedFolder()
+{
+    ConfigFile::TurnEncryption(true);
+    testsupport::OutsideTree outside;
+    const std::string tree = outside.Path();
+    std::filesystem::create_directories(tree + "/cfg");
+    std::filesystem::create_directories(tree + "/mid/sub");
+    WriteFile(tree + "/cfg/menu.cfg", "[s]\nk=plain\n");
+    WriteFile(tree + "/cfg/damaged.cfg", "[s]\nk=plain\n");
+    WriteFile(tree + "/cfg/damaged.cfge", std::string("\x01\x02 not a line of entries\n", 26));
+    WriteFile(tree + "/cfg/empty.cfg", "[s]\nk=plain\n");
+    WriteFile(tree + "/cfg/empty.cfge", "");
+    WriteFile(tree + "/cfg/save.cfg", "[s]\nk=old\n");
+    std::filesystem::remove_all("cfg");
+    std::filesystem::remove_all("mid");
+    symlink((tree + "/cfg").c_str(), "cfg");
+    symlink((tree + "/mid").c_str(), "mid");
+
+    struct Case
+    {
+        const char* what;
+        std::function<std::string()> run;
+    };
+    const auto value = [](const std::string& file, bool plain) {
+        ConfigFile read(file, false, plain, false);
+        return testsupport::ConfigValue(read, "s", "k");
+    };
+    const auto save = [](const std::string& file, bool plain) {
+        ConfigFile written(file, false, plain, false);
+        written.Write("s", "k", "new");
+        const bool saved = written.Flush();
+        const std::string said = saved ? "saved" : "not saved: " + written.GetWriteError();
+        written.DeleteKey("s", "k"); // nothing left for the destructor to try again
+        return said;
+    };
+    const std::vector<Case> cases = {
+        {"a description read, its scrambled copy to be made",
+         [&] { return value("cfg/menu.cfg", false); }},
+        {"a damaged scrambled copy", [&] { return value("cfg/damaged.cfg", false); }},
+        {"an empty scrambled copy", [&] { return value("cfg/empty.cfg", false); }},
+        {"a plain save", [&] { return save("cfg/save.cfg", true); }},
+        {"a scrambled save", [&] { return save("cfg/save.cfg", false); }},
+        {"a save through a link in the middle of the path",
+         [&] { return save("mid/sub/save.cfg", true); }},
+        {"a damaged copy moved aside",
+         [] { return "kept as [" + ConfigFile::KeepAside("cfg/damaged.cfge") + "]"; }},
+        {"a file removed", [] { return std::to_string(File::Delete("cfg/menu.cfg")); }},
+        {"a file opened for writing",
+         [] { return File("cfg/new.txt").OpenW() ? std::string("open") : "refused"; }},
+        {"a log started", [] { return LogFile("cfg/debug.txt").IsOpen() ? "open" : "refused"; }},
+        {"a file made by its whole name outside",
+         [&] { return std::to_string(DataFile::CreateAnew(tree + "/cfg/made")); }},
+        {"a file made by a way out", [] { return std::to_string(DataFile::CreateAnew("../x")); }},
+    };
+    std::string said;
+    for (const Case& c : cases) {
+        const std::string before = outside.State();
+        const std::string result = c.run();
+        said += std::string(c.what) + ": " + result + ", the tree " +
+                (outside.State() == before ? "kept" : "CHANGED") + "\n";
+    }
+    std::filesystem::remove("cfg");
+    std::filesystem::remove("mid");
+    return said;
+}
+
+} // namespace
+
+// With cfg a link to a folder elsewhere the game wrote its scrambled copies there, moved a damaged
+// one aside and saved into it. Its descriptions are read plain, and every write there is refused
+// as a save that cannot be written is: through openat2, and through the walk that stands in for
+// it on a kernel without it.
+TEST(DataFile, NothingIsWrittenThroughALinkedFolder)
+{
+    const std::string expected = "a description read, its scrambled copy to be made: plain, "
+                                 "the tree kept\n"
+                                 "a damaged scrambled copy: plain, the tree kept\n"
+                                 "an empty scrambled copy: plain, the tree kept\n"
+                                 "a plain save: not saved: Too many levels of symbolic links, "
+                                 "the tree kept\n"
+                                 "a scrambled save: not saved: Too many levels of symbolic "
+                                 "links, the tree kept\n"
+                                 "a save through a link in the middle of the path: not saved: "
+                                 "Too many levels of symbolic links, the tree kept\n"
+                                 "a damaged copy moved aside: kept as [], the tree kept\n"
+                                 "a file removed: -1, the tree kept\n"
+                                 "a file opened for writing: refused, the tree kept\n"
+                                 "a log started: refused, the tree kept\n"
+                                 "a file made by its whole name outside: -1, the tree kept\n"
+                                 "a file made by a way out: -1, the tree kept\n";
+    EXPECT_EQ(WriteIntoALinkedFolder(), expected);
+    EXPECT_FALSE(FileExists("../x"));
+    EXPECT_EQ(testsupport::RunWithoutOpenat2(WriteIntoALinkedFolder), expected);
+}
+
+// The data folder's own folders, and absolute names inside it, are written as before.
+TEST(DataFile, OwnFoldersAreWrittenByEitherWay)
+{
+    const auto writes = [] {
+        std::filesystem::create_directories("own/sub");
+        std::string said;
+        for (const std::string& path :
+             {std::string("own/sub/f"), std::filesystem::current_path().string() + "/own/g"}) {
+            // One step after the other: the operands of + are not evaluated in order.
+            said += std::to_string(DataFile::WriteThrough(path + ".tmp", path, "bytes")) + " ";
+            said += ReadFile(path) + " " + std::to_string(DataFile::IsBehindALink(path)) + " ";
+            said += std::to_string(DataFile::MoveToFreeName(path, path + ".bad")) + " ";
+            said += std::to_string(DataFile::Remove(path + ".bad")) + ";";
+        }
+        std::filesystem::remove_all("own");
+        return said;
+    };
+    EXPECT_EQ(writes(), "0 bytes 0 0 0;0 bytes 0 0 0;");
+    EXPECT_EQ(testsupport::RunWithoutOpenat2(writes), "0 bytes 0 0 0;0 bytes 0 0 0;");
 }

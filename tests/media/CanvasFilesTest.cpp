@@ -789,3 +789,56 @@ TEST(CanvasFilesTest, DamagedCopyGivesWayToThePlainPictureAndIsSetAside)
         EXPECT_FALSE(testsupport::FileExists("images/k.pnge.bad"));
     }
 }
+
+// With images/menu a link to a folder elsewhere the game wrote its scrambled copies there and
+// moved a damaged one aside. The pictures there are read plain, each time, and that folder keeps
+// its listing and contents.
+TEST(CanvasFilesTest, PicturesInALinkedFolderAreReadPlainAndNothingIsWrittenThere)
+{
+    testsupport::OutsideTree outside;
+    const std::string menu = outside.Path() + "/menu";
+    std::filesystem::create_directories(menu);
+    const std::string picture = FixtureBytes("sheet4x2.png");
+    std::string damaged = "this is no picture";
+    for (char& b : damaged) {
+        b = static_cast<char>(b ^ 0xA5);
+    }
+    ASSERT_TRUE(testsupport::WriteFile(menu + "/fresh.png", picture));
+    ASSERT_TRUE(testsupport::WriteFile(menu + "/damaged.png", picture));
+    ASSERT_TRUE(testsupport::WriteFile(menu + "/damaged.pnge", damaged));
+    ASSERT_TRUE(testsupport::WriteFile(menu + "/empty.png", picture));
+    ASSERT_TRUE(testsupport::WriteFile(menu + "/empty.pnge", ""));
+    mkdir("images", 0755);
+    ASSERT_EQ(symlink(menu.c_str(), "images/menu"), 0);
+
+    struct Case
+    {
+        const char* what;
+        std::function<std::string()> run;
+    };
+    const auto width = [](const std::string& name) {
+        SDL_Surface* s = Canvas::LoadImgToSurface(name);
+        const std::string said = s != nullptr ? std::to_string(s->w) + " wide" : "none";
+        SDL_FreeSurface(s);
+        return said;
+    };
+    const std::vector<Case> cases = {
+        {"a picture whose copy is to be made", [&] { return width("images/menu/fresh.png"); }},
+        {"read again", [&] { return width("images/menu/fresh.png"); }},
+        {"a damaged copy", [&] { return width("images/menu/damaged.png"); }},
+        {"an empty copy", [&] { return width("images/menu/empty.png"); }},
+        {"a copy made by name",
+         [] {
+             return Canvas::ScrambleImageFile("images/menu/fresh.png", "images/menu/fresh.pnge")
+                        ? std::string("made")
+                        : "refused";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = outside.State();
+        EXPECT_EQ(c.run(), c.what == cases.back().what ? "refused" : "400 wide");
+        EXPECT_EQ(outside.State(), before);
+    }
+    EXPECT_EQ(DebugLog().find("ENCRYPTED FILE DAMAGED!"), std::string::npos);
+}

@@ -3,20 +3,26 @@
 #include "framework/core/Debug.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace testsupport {
 
@@ -214,6 +220,78 @@ std::string OutsideFile::State() const
         return "gone";
     }
     return ReadFile(_path) + " mode " + std::to_string(st.st_mode & 07777);
+}
+
+OutsideTree::OutsideTree()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/outside-tree-XXXXXX";
+    EXPECT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
+    _path = pattern;
+}
+
+OutsideTree::~OutsideTree()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(_path, ignored);
+}
+
+std::string OutsideTree::State() const
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> entries;
+    std::error_code failed;
+    for (fs::recursive_directory_iterator it(_path, failed), end; !failed && it != end;
+         it.increment(failed)) {
+        const fs::path& path = it->path();
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) {
+            continue;
+        }
+        std::string entry = fs::relative(path, _path).string() + " mode " +
+                            std::to_string(st.st_mode) + " links " + std::to_string(st.st_nlink);
+        if (S_ISLNK(st.st_mode)) {
+            entry += " -> " + fs::read_symlink(path).string();
+        } else if (S_ISREG(st.st_mode)) {
+            const std::string bytes = ReadFile(path.string());
+            entry += " size " + std::to_string(bytes.size()) + " checksum " +
+                     std::to_string(std::hash<std::string>{}(bytes));
+        }
+        entries.push_back(entry);
+    }
+    std::sort(entries.begin(), entries.end());
+    std::string state;
+    for (const std::string& entry : entries) {
+        state += entry + "\n";
+    }
+    return state;
+}
+
+std::string RunWithoutOpenat2(const std::function<std::string()>& what)
+{
+    const ChildRun run = RunInChild(
+        [] {
+            // Every system call is let through but openat2, which fails with ENOSYS.
+            sock_filter filter[] = {
+                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            };
+            sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]),
+                               filter};
+            if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+                prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+                return false;
+            }
+            // Only a refused call proves the filter holds.
+            return syscall(SYS_openat2, AT_FDCWD, ".", nullptr, 0) == -1 && errno == ENOSYS;
+        },
+        what);
+    EXPECT_TRUE(run.started && WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
+        << "child status " << run.status;
+    return run.said;
 }
 
 void MakeUnreadable(const std::string& path, const std::string& how, const std::string& bytes)

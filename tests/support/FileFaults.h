@@ -68,4 +68,26 @@ private:
     std::string _path;
 };
 
+// A folder outside the test's folder (in the system's temporary folder), removed with all it
+// holds when the object goes: what a folder of the data folder replaced by a link leads to.
+class OutsideTree
+{
+public:
+    OutsideTree();
+    ~OutsideTree();
+    OutsideTree(const OutsideTree&) = delete;
+    OutsideTree& operator=(const OutsideTree&) = delete;
+    const std::string& Path() const { return _path; }
+    // Every name under it with its kind, mode, size and checksum (a link's target), in order:
+    // compared before and after, it shows anything made, changed, renamed or removed there.
+    std::string State() const;
+
+private:
+    std::string _path;
+};
+
+// Runs what in a child process in which the system call openat2 fails as on a kernel without it
+// (ENOSYS); returns what it returned.
+std::string RunWithoutOpenat2(const std::function<std::string()>& what);
+
 } // namespace testsupport

@@ -158,3 +158,19 @@ TEST_F(LockFolder, WhatIsPlantedAtTheMarkersOrTheLogsNameIsReplacedNotWrittenThr
         }
     }
 }
+
+// A folder reached through a link had the marker made in the folder it leads to, and a refusal
+// written into the log there. Neither is written: the start is refused and says why on stderr.
+TEST_F(LockFolder, FolderReachedThroughALinkGetsNeitherMarkerNorLog)
+{
+    testsupport::OutsideTree outside;
+    ASSERT_TRUE(testsupport::WriteFile(outside.Path() + "/debug.txt", "the log elsewhere\n"));
+    ASSERT_EQ(symlink(outside.Path().c_str(), "linked"), 0);
+    const std::string before = outside.State();
+
+    EXPECT_EQ(StartInChild("linked", "linked.err"),
+              MjInstanceLock::ExitCode(MjInstanceLock::kCannotCreate));
+    EXPECT_EQ(testsupport::ReadFile("linked.err"),
+              "Cannot create exist.yes in the folder linked: Too many levels of symbolic links\n");
+    EXPECT_EQ(outside.State(), before);
+}
