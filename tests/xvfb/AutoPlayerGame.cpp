@@ -52,7 +52,7 @@ int AutoPlayerGame::ScriptState() const
 
 bool AutoPlayerGame::Animating() const
 {
-    return ScriptState() == MjGameScript::kAnimationFrameState;
+    return ScriptState() == AppScript::kAnimationFrame;
 }
 
 int AutoPlayerGame::AnimationFrames() const

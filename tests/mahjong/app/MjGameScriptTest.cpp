@@ -5,6 +5,7 @@
 #include "framework/media/Audio.h"
 #include "framework/stage/CastMemberButton.h"
 #include "mahjong/app/Mahjong.h"
+#include "mahjong/scene/MjScriptStates.h"
 #include "mahjong/screen/MjClassicConfig.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -76,7 +77,7 @@ TEST_F(MjGameScriptTest, StartStateBuildsTheLookOfTheChosenVariant)
         VariantScript* s = Make(c.variant);
         EXPECT_TRUE(s->NoGame());
         s->LoadGameConfigs(false);
-        s->DoState(MjGameScript::kStartGame);
+        s->DoState(MjScriptStates::kStartGame);
         EXPECT_FALSE(s->NoGame()) << c.variant;
         EXPECT_FALSE(s->Leaving());
         if (c.file == nullptr) {
@@ -96,9 +97,9 @@ TEST_F(MjGameScriptTest, StartStateBuildsTheLookOfTheChosenVariant)
 TEST_F(MjGameScriptTest, StartRetriesUntilTheDialogConfigurationsAreLoaded)
 {
     VariantScript* s = Make(2);
-    s->DoState(MjGameScript::kStartGame);
-    EXPECT_EQ(s->GetState(), MjGameScript::kStartGame);
-    EXPECT_EQ(s->GetNextState(), MjGameScript::kStartGame);
+    s->DoState(MjScriptStates::kStartGame);
+    EXPECT_EQ(s->GetState(), MjScriptStates::kStartGame);
+    EXPECT_EQ(s->GetNextState(), MjScriptStates::kStartGame);
     EXPECT_NE(s->GetBoardConfig(), nullptr); // the game is built all the same
     EXPECT_FALSE(s->NoGame());
 }
@@ -199,7 +200,7 @@ TEST_F(MjGameScriptTest, LeavingSetsTheFlagsAndAsksTheShellToLeave)
 {
     VariantScript* s = Make(3);
     s->LoadGameConfigs(false);
-    s->DoState(MjGameScript::kStartGame);
+    s->DoState(MjScriptStates::kStartGame);
     ASSERT_FALSE(s->NoGame());
     s->LeaveGame();
     EXPECT_TRUE(s->NoGame());
@@ -207,7 +208,7 @@ TEST_F(MjGameScriptTest, LeavingSetsTheFlagsAndAsksTheShellToLeave)
     EXPECT_EQ(s->GetNextState(), AppScript::kLeaveGame);
 
     // The next start clears what the last one left and builds afresh.
-    s->DoState(MjGameScript::kStartGame);
+    s->DoState(MjScriptStates::kStartGame);
     EXPECT_FALSE(s->NoGame());
     EXPECT_FALSE(s->Leaving());
     ASSERT_NE(s->GetBoardConfig(), nullptr);
@@ -246,7 +247,7 @@ TEST_F(MjGameScriptTest, AnUnusableLookOrPuzzleSetGoesBackToTheMenu)
         const int logged = testsupport::CountLogLines(line);
         VariantScript* s = Make(2);
         s->LoadGameConfigs(false);
-        s->DoState(MjGameScript::kStartGame);
+        s->DoState(MjScriptStates::kStartGame);
         EXPECT_EQ(s->GetBoardConfig(), nullptr);
         EXPECT_EQ(s->GetMenuButton(), nullptr);
         EXPECT_TRUE(s->NoGame());
@@ -268,7 +269,7 @@ TEST_F(MjGameScriptTest, AnUnusableLookOrPuzzleSetGoesBackToTheMenu)
     // With the files whole again the game starts.
     VariantScript* s = Make(2);
     s->LoadGameConfigs(false);
-    s->DoState(MjGameScript::kStartGame);
+    s->DoState(MjScriptStates::kStartGame);
     EXPECT_NE(s->GetBoardConfig(), nullptr);
     EXPECT_FALSE(s->NoGame());
     Frame();

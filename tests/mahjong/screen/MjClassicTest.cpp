@@ -15,6 +15,7 @@
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
+#include "mahjong/scene/MjScriptStates.h"
 #include "mahjong/screen/MjClassicConfig.h"
 #include "tests/mahjong/board/MjLayoutTestSupport.h"
 #include "tests/mahjong/support/TestGameHost.h"
@@ -779,8 +780,8 @@ protected:
         Attach(s);
         s->LoadGameConfigs(false);
         // The game runs in its start state from here on (a delay of 0 runs nothing).
-        s->ChangeState(MjGameScript::kStartGame, 0);
-        s->DoState(MjGameScript::kStartGame);
+        s->ChangeState(MjScriptStates::kStartGame, 0);
+        s->DoState(MjScriptStates::kStartGame);
     }
 
     // The object report of the whole run, after the script and the framework have gone.
@@ -838,9 +839,9 @@ TEST_F(MjClassicGameTest, StartBuildsTheScreenAndGivesTheStageItsOneBackground)
 
     // A skipped sequence lets the next board's tiles arrive at once and ends the sequence.
     screen->_skipArrival = 0;
-    s->DoState(MjGameScript::kSequenceSkipped);
+    s->DoState(AppScript::kAnimationSkipped);
     EXPECT_EQ(screen->_skipArrival, 1);
-    EXPECT_EQ(s->GetNextState(), MjGameScript::kSequenceEnded);
+    EXPECT_EQ(s->GetNextState(), AppScript::kAnimationEnded);
 
     s->EndGame(true);
     EXPECT_EQ(s->GetScreen(), nullptr);
