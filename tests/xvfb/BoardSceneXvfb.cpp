@@ -141,7 +141,7 @@ private:
     {
         std::vector<MjTextLabel*> labels = {screen._matchesLeftText, screen._titleText,
                                             screen._scoreText, screen._scoreTotText};
-        if (screen._config->_type == MjScoring::kTimedGameType) {
+        if (screen._config->_type == MjGameType::kPuzzles) {
             for (MjTextLabel* time : screen._scoreTimeText) {
                 labels.push_back(time);
             }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,11 +39,15 @@ protected:
     {
         WriteData("allowloadingthread=0\n");
         // Each variant's look and the puzzle set it names, as little as a game starts from.
-        const char* looks[] = {"cfg/mjlogic.cfg", "cfg/mjclassic.cfg", "cfg/mjzorvy.cfg"};
+        const std::pair<const char*, MjGameType> looks[] = {
+            {"cfg/mjlogic.cfg", MjGameType::kPuzzles},
+            {"cfg/mjclassic.cfg", MjGameType::kClassic},
+            {"cfg/mjzorvy.cfg", MjGameType::kQuest}};
         for (int n = 0; n < 3; ++n) {
             const std::string set = std::to_string(n + 1);
-            testsupport::WriteFile(looks[n], "[game]\ntype=" + std::to_string(n) + "\npuzzles=" +
-                                                 set + "\n[board]\nmax_i=10\nmax_j=6\nmax_k=3\n");
+            const std::string type = std::to_string(MjGameTypeNumber(looks[n].second));
+            testsupport::WriteFile(looks[n].first, "[game]\ntype=" + type + "\npuzzles=" + set +
+                                                       "\n[board]\nmax_i=10\nmax_j=6\nmax_k=3\n");
             testsupport::WriteFile("cfg/puzzles" + set + ".cfg", "[puzzles]\nmax=3\n");
         }
         // The layout a puzzle without its own is dealt from: a board of one position.
@@ -91,6 +96,23 @@ TEST_F(MjGameScriptTest, StartStateBuildsTheLookOfTheChosenVariant)
         EXPECT_EQ(s->GetMenuButton()->GetID(), MjGameScript::kMenuButtonId);
         EXPECT_EQ(s->GetMenuButton()->GetPriority(), MjGameScript::kMenuButtonPriority);
         Frame();
+    }
+}
+
+// The game types are numbered as the shipped look files declare them: each variant's look is
+// of the type the board screen branches on for it.
+TEST(MjGameTypeTest, ShippedLookOfEachVariantDeclaresItsGameType)
+{
+    ConfigFile::TurnEncryption(false);
+    const std::pair<int, MjGameType> cases[] = {
+        {1, MjGameType::kPuzzles}, {2, MjGameType::kClassic}, {3, MjGameType::kQuest}};
+    for (const auto& [variant, type] : cases) {
+        const std::string file = MjGameScript::BoardConfigFile(variant);
+        std::filesystem::create_directories("cfg");
+        std::filesystem::copy_file(std::filesystem::path(GAME_DATA_DIR) / file, file,
+                                   std::filesystem::copy_options::overwrite_existing);
+        const MjClassicConfig look(file);
+        EXPECT_EQ(MjGameTypeNumber(look._type), MjGameTypeNumber(type)) << file;
     }
 }
 

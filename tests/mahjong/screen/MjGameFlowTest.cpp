@@ -654,7 +654,7 @@ TEST_F(RecordTest, NewRecordComparisonByType)
         std::filesystem::remove("Ada.plr0e");
         Player("Ada");
         MakeScreen(c.look);
-        const int type = config->_type;
+        const int type = MjGameTypeNumber(config->_type);
         const std::string key = "t" + std::to_string(type) + "p1";
         const std::string progress = "Ada.plr" + std::to_string(type);
         screen->_puzzleCount = 10;
