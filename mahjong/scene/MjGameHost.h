@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mahjong/scene/MjScriptStates.h"
+
 #include <string>
 
 class CastMemberButton;
