@@ -399,7 +399,8 @@ std::vector<Board> Boards(const std::string& data)
             const bool quest = set == kQuestSet;
             Board board{layout, MjPuzzleRules(), quest,
                         quest && puzzle == 0 ? kQuestPopupMatch : 0};
-            board.rules.ReadDescription(file, puzzle, 0, board.quest, nullptr, 0);
+            board.rules.ReadDescription(file, puzzle, 0, board.quest, nullptr,
+                                        MjGameType::kClassic);
             board.rules.ReadSolvable(file, puzzle);
             boards.push_back(board);
         }
@@ -454,7 +455,7 @@ int main(int argc, char** argv)
                 deal.SetSanityCheck(true);
                 deal.SetRules(board.rules);
                 deal.SetLayout(&grid);
-                deal.DealBoard(seed, nullptr, 0, 0, path, false);
+                deal.DealBoard(seed, nullptr, MjGameType::kClassic, 0, path, false);
                 dealt = deal.Dealt();
                 Play game(grid, matchSize, static_cast<unsigned int>(seed * 1000 + play));
                 if (openingGroups < 0) {

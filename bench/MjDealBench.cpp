@@ -74,7 +74,7 @@ void DealLoadedGrid(benchmark::State& state)
             layout.Rebuild();
             deal.SetRules(MjPuzzleRules());
             const auto start = std::chrono::steady_clock::now();
-            deal.DealBoard(seed, nullptr, 0, 0, path, false);
+            deal.DealBoard(seed, nullptr, MjGameType::kClassic, 0, path, false);
             const double taken = Seconds(std::chrono::steady_clock::now() - start);
             best[seed - 1] = std::min(best[seed - 1], taken);
             if (!deal.Dealt()) {
@@ -98,7 +98,7 @@ void DealWithFileRead(benchmark::State& state)
             deal.SetSanityCheck(true);
             deal.SetRules(MjPuzzleRules());
             deal.SetLayout(&layout);
-            deal.DealBoard(seed, nullptr, 0, 0, path, false);
+            deal.DealBoard(seed, nullptr, MjGameType::kClassic, 0, path, false);
             const double taken = Seconds(std::chrono::steady_clock::now() - start);
             best[seed - 1] = std::min(best[seed - 1], taken);
         }

@@ -84,33 +84,33 @@ void AnimatedAppScript::DoState(int state)
     switch (state) {
     case kSplashShown:
         if (_animationPresent) {
-            ChangeState(kSplashStep);
+            ChangeState(kAnimationFrame);
         } else {
-            ChangeState(kSplashEnded, kNoAnimationDelayMs);
+            ChangeState(kAnimationEnded, kNoAnimationDelayMs);
         }
         break;
-    case kSplashStep: {
+    case kAnimationFrame: {
         ++_frame;
         const int frames = FrameCount();
         if (_frame >= frames) {
             _frame = frames;
-            ChangeState(kSplashEnded, kEndDelayMs);
+            ChangeState(kAnimationEnded, kEndDelayMs);
         } else {
-            ChangeState(kSplashStep, _description->_frameMillis);
+            ChangeState(kAnimationFrame, _description->_frameMillis);
             ShowStuffAtFrame();
         }
         break;
     }
-    case kSplashEnded:
+    case kAnimationEnded:
         if (SplashPending()) {
             SplashPending() = false;
             ChangeState(kLeaveSplash);
         }
         break;
-    case kSplashSkipped:
+    case kAnimationSkipped:
         // A skipped splash ends as a finished one; a subclass may choose otherwise after this.
         if (SplashPending()) {
-            ChangeState(kSplashEnded);
+            ChangeState(kAnimationEnded);
         }
         break;
     default:
@@ -139,8 +139,8 @@ bool AnimatedAppScript::KeyUp(SDLKey sym, SDLMod mod, unsigned short unicode, bo
     if (sym != SDLK_RETURN && sym != SDLK_SPACE && sym != SDLK_ESCAPE) {
         return false;
     }
-    if (GetState() == kSplashStep) {
-        ChangeState(kSplashSkipped, kSkipDelayMs);
+    if (GetState() == kAnimationFrame) {
+        ChangeState(kAnimationSkipped, kSkipDelayMs);
     }
     return true;
 }

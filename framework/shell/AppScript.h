@@ -58,9 +58,11 @@ public:
     static constexpr int kStartUp = 0;
     static constexpr int kSplash = 1;
     static constexpr int kSplashShown = 2; // the menu loader starts; the subclass takes over
-    static constexpr int kSplashStep = 3;
-    static constexpr int kSplashEnded = 4;
-    static constexpr int kSplashSkipped = 5;
+    // The keyframed animation player's states, the splash's and the game's alike: the next
+    // frame is due, the animation has ended, a key has skipped it.
+    static constexpr int kAnimationFrame = 3;
+    static constexpr int kAnimationEnded = 4;
+    static constexpr int kAnimationSkipped = 5;
     static constexpr int kLeaveSplash = 6;
     static constexpr int kMenu = 7;
     static constexpr int kMenuLive = 8;

@@ -14,6 +14,7 @@
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberButton.h"
 #include "mahjong/app/Mahjong.h"
+#include "mahjong/scene/MjScriptStates.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
 
@@ -73,30 +74,41 @@ const char* MjGameScript::BoardConfigFile(int variant)
 void MjGameScript::DoState(int state)
 {
     AnimatedAppScript::DoState(state);
-    if (state == kStartGame) {
+    switch (state) {
+    case MjScriptStates::kStartGame:
         StartGameState();
-    } else if (state == kFadeStepState) {
+        break;
+    case MjScriptStates::kFadeStepState:
         FadeStepState();
-    } else if (state == kPendingAnimationState) {
+        break;
+    case MjScriptStates::kPendingAnimationState:
         PendingAnimationState();
-    } else if (state == kPlayAnimationState) {
+        break;
+    case MjScriptStates::kPlayAnimationState:
         PlayAnimationState();
-    } else if (state == kAnimationFrameState) {
+        break;
+    case kAnimationFrame:
         AnimationFrameState();
-    } else if (state == kAnimationEndedState) {
+        break;
+    case kAnimationEnded:
         AnimationEndedState();
-    } else if (state == kSequenceSkipped) {
+        break;
+    case kAnimationSkipped:
+        // A skipped animation ends as a finished one.
         if (_screen != nullptr) {
             _screen->ClearSequenceEnd();
         }
-        ChangeState(kSequenceEnded, 1);
+        ChangeState(kAnimationEnded, 1);
+        break;
+    default:
+        break;
     }
 }
 
 void MjGameScript::StartGameState()
 {
     if (!_gameConfigsLoaded.load()) {
-        ChangeState(kStartGame, kRetryMs);
+        ChangeState(MjScriptStates::kStartGame, kRetryMs);
     }
     if (_noGame) {
         Cast* cast = GetCast();

@@ -21,12 +21,10 @@ class MjClassic;
 class MjClassicConfig;
 
 // The game's script: the shell's states, plus the start and end of a game and the hand-over of
-// the scene animation loaded between boards.
+// the scene animation loaded between boards (its own states are MjScriptStates).
 class MjGameScript : public AnimatedAppScript, public DialogAttachListener, public MjGameHost
 {
 public:
-    // Game states, after the shell's.
-    static constexpr int kStartGame = Script::kFirstGameState;
     static constexpr int kRetryMs = 100;
     // The in-game menu button.
     static constexpr int kMenuButtonId = 99;
@@ -38,12 +36,7 @@ public:
     static constexpr int kResumingShellDialog2 = 8;
     // The board screen's warning popup, closed over a running board.
     static constexpr int kScrambleWarningDialog = 112;
-    // The shell's animation states as the game uses them: a skipped sequence, and its end.
-    static constexpr int kSequenceSkipped = AppScript::kSplashSkipped;
-    static constexpr int kSequenceEnded = AppScript::kSplashEnded;
-    // The quest's cut-scene: a shown frame of the shell's animation (the scene's states are the
-    // host's).
-    static constexpr int kAnimationFrameState = AppScript::kSplashStep;
+    // The quest's cut-scene: its delays and the fade step's argument.
     static constexpr int kAnimationStartMs = 100;
     static constexpr int kPendingAnimationMs = 500;
     static constexpr int kFadeStepArgument = 100;

@@ -3,6 +3,7 @@
 #include "framework/core/Framework.h"
 #include "framework/core/LoadingThread.h"
 #include "mahjong/app/MjGameScript.h"
+#include "mahjong/scene/MjScriptStates.h"
 #include "mahjong/scene/ZorvyAnimation.h"
 #include "mahjong/screen/MjClassic.h"
 
@@ -26,14 +27,14 @@ void MjGameScript::PendingAnimationState()
         }
         _screen->_scene->ClearPendingAnimation();
     }
-    ChangeState(kPlayAnimationState, kPendingAnimationMs);
+    ChangeState(MjScriptStates::kPlayAnimationState, kPendingAnimationMs);
 }
 
 void MjGameScript::PlayAnimationState()
 {
     const bool threads = _framework != nullptr && _framework->AllowLoadingThread();
     if (threads && _animState.load() == kAnimLoading) {
-        ChangeState(kPlayAnimationState, kRetryMs);
+        ChangeState(MjScriptStates::kPlayAnimationState, kRetryMs);
     }
     _closingPlayed = false;
     // Without loading threads, or with no loader started for it, the animation loads here.
@@ -42,7 +43,7 @@ void MjGameScript::PlayAnimationState()
     }
     if (_animState.load() == kAnimLoaded) {
         SetupSprites();
-        ChangeState(kAnimationFrameState, kAnimationStartMs);
+        ChangeState(kAnimationFrame, kAnimationStartMs);
     }
 }
 
@@ -77,7 +78,7 @@ void MjGameScript::AnimationEndedState()
         BeginAnimation(kClosingAnimation, false);
         SetupSprites();
         _closingPlayed = true;
-        ChangeState(kAnimationFrameState, kAnimationStartMs);
+        ChangeState(kAnimationFrame, kAnimationStartMs);
         return;
     }
     _screen->NextBoard();

@@ -33,7 +33,7 @@ int MjDeal::Count(int dealType) const
     return dealType >= 0 && dealType < kDealTypes ? _counts[dealType] : 0;
 }
 
-int MjDeal::DealBoard(int seed, ConfigFile* progress, int gameType, int puzzle,
+int MjDeal::DealBoard(int seed, ConfigFile* progress, MjGameType gameType, int puzzle,
                       const std::string& layoutFile, bool rotateSuits)
 {
     if (seed == 0 && _rules.fixedSeed == 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/Debug.h"
+#include "mahjong/board/MjGameType.h"
 #include "mahjong/board/MjPuzzleRules.h"
 #include "mahjong/board/MjTileTypes.h"
 
@@ -52,7 +53,7 @@ public:
     // progress under "seed"/"t<gameType>p<puzzle>"), seeds the generator and deals. With
     // rotateSuits the suited faces are shifted by one offset drawn from the clock afterwards.
     // Returns the seed.
-    int DealBoard(int seed, ConfigFile* progress, int gameType, int puzzle,
+    int DealBoard(int seed, ConfigFile* progress, MjGameType gameType, int puzzle,
                   const std::string& layoutFile, bool rotateSuits);
     void DealTiles();
     void FillDealCounts(int tilesToDeal);

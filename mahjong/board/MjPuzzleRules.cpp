@@ -14,10 +14,10 @@ std::string MjPuzzleRules::SectionName(int puzzle)
     return name;
 }
 
-std::string MjPuzzleRules::SeedKey(int gameType, int puzzle)
+std::string MjPuzzleRules::SeedKey(MjGameType gameType, int puzzle)
 {
     char key[40];
-    std::snprintf(key, sizeof(key), "t%dp%d", gameType, puzzle);
+    std::snprintf(key, sizeof(key), "t%dp%d", MjGameTypeNumber(gameType), puzzle);
     return key;
 }
 
@@ -39,7 +39,7 @@ int MjPuzzleRules::ReadInt(ConfigFile& file, const std::string& section, const s
 }
 
 void MjPuzzleRules::ReadDescription(ConfigFile& puzzles, int puzzle, int defaultTileSet, bool quest,
-                                    ConfigFile* progress, int gameType)
+                                    ConfigFile* progress, MjGameType gameType)
 {
     const std::string section = SectionName(puzzle);
     layout = static_cast<std::string>(puzzles.Value(section, "layout", "puzzles/test.cfg", true));

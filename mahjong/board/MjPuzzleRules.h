@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mahjong/board/MjGameType.h"
+
 #include <string>
 
 class ConfigFile;
@@ -31,12 +33,12 @@ struct MjPuzzleRules
     // then the player's stored seed: section "seed", key "t<gameType>p<puzzle>" of progress
     // (may be null). In the quest a fixed seed of 0 becomes 1.
     void ReadDescription(ConfigFile& puzzles, int puzzle, int defaultTileSet, bool quest,
-                         ConfigFile* progress, int gameType);
+                         ConfigFile* progress, MjGameType gameType);
     // "solvable" alone, read for every board, also one given by layout name.
     void ReadSolvable(ConfigFile& puzzles, int puzzle);
 
     static std::string SectionName(int puzzle);
-    static std::string SeedKey(int gameType, int puzzle);
+    static std::string SeedKey(MjGameType gameType, int puzzle);
     // A configuration number as the game reads it: truncated toward zero, held within int.
     static int ReadInt(ConfigFile& file, const std::string& section, const std::string& key,
                        int defaultValue);

@@ -15,10 +15,10 @@ int MjScoring::MatchValue(int type)
     return 15;
 }
 
-std::string MjScoring::FormatNumber(int value, int gameType)
+std::string MjScoring::FormatNumber(int value, MjGameType gameType)
 {
     char text[32];
-    if (gameType == kTimedGameType) {
+    if (gameType == MjGameType::kPuzzles) {
         std::snprintf(text, sizeof(text), "%d:%02d", value / 60, value % 60);
         return text;
     }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "framework/shell/AppScript.h"
-#include "framework/stage/Script.h"
+#include "mahjong/scene/MjScriptStates.h"
 
 #include <string>
 
@@ -20,12 +19,6 @@ public:
     static constexpr int kAnimNone = 0;
     static constexpr int kAnimLoading = 1;
     static constexpr int kAnimLoaded = 2;
-    // The script states a scene schedules: a fade step of the cut-scene, the hand-over to a
-    // pending animation, its start once loaded, and the end of the shell's animation.
-    static constexpr int kFadeStepState = Script::kFirstGameState + 2;
-    static constexpr int kPendingAnimationState = Script::kFirstGameState + 3;
-    static constexpr int kPlayAnimationState = Script::kFirstGameState + 5;
-    static constexpr int kAnimationEndedState = AppScript::kSplashEnded;
     // Dialogs the board screen opens through the script: the popups of a running board (such as
     // a special tile's name) and the choice offered when no match is left.
     static constexpr int kTileNameDialog = 114;
@@ -54,7 +47,8 @@ public:
     // The quest's closing animation has been played: the next board leaves the game.
     virtual bool ClosingPlayed() const = 0;
     virtual void SetClosingPlayed(bool played) = 0;
-    // Moves the script to a state after a delay in milliseconds of the game clock.
+    // Moves the script to a state (one of MjScriptStates, or the shell's) after a delay in
+    // milliseconds of the game clock.
     virtual void ChangeState(int state, int delay) = 0;
 
     // The scene animation: its state (handed over between the loader and the main thread),

@@ -9,8 +9,10 @@
 #include "framework/media/Canvas.h"
 #include "framework/media/Image.h"
 #include "framework/media/ImageResource.h"
+#include "framework/shell/AppScript.h"
 #include "framework/stage/CastMemberImage.h"
 #include "mahjong/scene/MjGameHost.h"
+#include "mahjong/scene/MjScriptStates.h"
 #include "mahjong/scene/SceneBackgroundListener.h"
 
 #include <algorithm>
@@ -259,13 +261,13 @@ void ZorvyAnimation::LoadFadeImages(int puzzle, int delay)
         if (_host.GetSceneLoader() == nullptr && _host.GetAnimState() != MjGameHost::kAnimLoading) {
             _host.SetAnimName(animation);
         }
-        ScheduleScript(MjGameHost::kPlayAnimationState, delay);
+        ScheduleScript(MjScriptStates::kPlayAnimationState, delay);
         return;
     }
     const bool reversePreparation = ReadFlag(section, "reverse");
     if (_numFadeImages == 0) {
         DebugVar(-1, "No Fade Images Set Here %s", section.c_str());
-        ScheduleScript(MjGameHost::kAnimationEndedState, kNoSeriesMs);
+        ScheduleScript(AppScript::kAnimationEnded, kNoSeriesMs);
         return;
     }
     if (reversePreparation) {
@@ -287,7 +289,7 @@ void ZorvyAnimation::LoadFadeImages(int puzzle, int delay)
     }
     _reverseFade = ReadFlag(section, "reversefade");
     _fadeStep = _reverseFade ? _numFadeImages : 0;
-    ScheduleScript(MjGameHost::kFadeStepState, kFirstFadeStepMs);
+    ScheduleScript(MjScriptStates::kFadeStepState, kFirstFadeStepMs);
 }
 
 void ZorvyAnimation::LoadFades(int)
@@ -321,11 +323,11 @@ void ZorvyAnimation::LoadFades(int)
     } while (pause == 0 && _fadeStep >= 0 && _fadeStep < _numFadeImages);
 
     if (_fadeStep >= 0 && _fadeStep < _numFadeImages) {
-        ScheduleScript(MjGameHost::kFadeStepState, pause);
+        ScheduleScript(MjScriptStates::kFadeStepState, pause);
     } else if (!_pendingAnimation.empty()) {
-        ScheduleScript(MjGameHost::kPendingAnimationState, pause + kSeriesEndMs);
+        ScheduleScript(MjScriptStates::kPendingAnimationState, pause + kSeriesEndMs);
     } else {
-        ScheduleScript(MjGameHost::kAnimationEndedState, pause + kSeriesEndMs);
+        ScheduleScript(AppScript::kAnimationEnded, pause + kSeriesEndMs);
     }
 }
 

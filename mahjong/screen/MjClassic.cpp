@@ -99,7 +99,7 @@ MjClassic::MjClassic(Framework* framework, MjClassicConfig* config, MjGameHost& 
     _moves = std::make_unique<MjMoves>();
     _deal = std::make_unique<MjDeal>();
 
-    const int type = _config->_type;
+    const MjGameType type = _config->_type;
     _puzzlesFile = std::make_unique<ConfigFile>(MjClassicConfig::PuzzleSetFile(_config->_puzzles),
                                                 false, false, false);
     _spiritMapFile = std::make_unique<ConfigFile>("cfg/SpiritMap.cfg", false, false, false);
@@ -112,7 +112,7 @@ MjClassic::MjClassic(Framework* framework, MjClassicConfig* config, MjGameHost& 
     OpenProgressFile();
     _highScoresFile = std::make_unique<ConfigFile>("HighScores.cfg", false, false, false);
     _highScoresFile->MarkAsPlayerData();
-    _quest = type == kQuestType;
+    _quest = type == MjGameType::kQuest;
     if (_quest) {
         _scenesFile = std::make_unique<ConfigFile>("cfg/movie.cfg", false, false, false);
         _scene = std::make_unique<ZorvyAnimation>(_heroFile.get(), _host);
@@ -182,7 +182,7 @@ MjClassic::MjClassic(Framework* framework, MjClassicConfig* config, MjGameHost& 
     MakeButtons();
     // The scene animation behind the quest's boards is made by the scene code once it exists;
     // until then every screen takes the plain background.
-    if (type == MjScoring::kTimedGameType) {
+    if (type == MjGameType::kPuzzles) {
         _titleText2 = MakeLabel("TitleText2", " ", kLabelPriority, -1, -1);
     }
     _matchCounter = 0;
@@ -213,7 +213,7 @@ void MjClassic::OpenProgressFile()
         name = _framework->GetPlayerFileName();
         _playerName = _framework->GetPlayerName();
     }
-    name += std::to_string(_config->_type);
+    name += std::to_string(MjGameTypeNumber(_config->_type));
     // A new player's progress file is made empty, so that the reader finds a file (and makes
     // its scrambled twin from it) instead of logging a missing one; the empty plain file is
     // removed again once read. Only a name with nothing under it: a file there that cannot be

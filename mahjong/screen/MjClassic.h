@@ -143,8 +143,6 @@ public:
     // or the board picture below the top bar at kBoardPictureY.
     static constexpr int kBottomBarY = 525;
     static constexpr int kBoardPictureY = 75;
-    // The look file's quest game type (its timed game type is MjScoring::kTimedGameType).
-    static constexpr int kQuestType = 2;
     // Counts.
     static constexpr int kFonts = 7;
     static constexpr int kTileSets = 3;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kBoardConfigWithEnding = 0;
 // Where the lives label waits, off screen, while the board is hidden outside the quest.
 constexpr int kLivesAwayX = -800;
 constexpr int kLivesAwayY = 545;
@@ -93,7 +92,7 @@ void MjClassic::HideBoardSprites()
     HideSprite(_titleText2);
     HideSprite(_titleText);
     HideSprite(_scoreText);
-    if (_config->_type == MjScoring::kTimedGameType) {
+    if (_config->_type == MjGameType::kPuzzles) {
         for (MjTextLabel* label : _scoreTimeText) {
             HideSprite(label);
         }
@@ -149,7 +148,7 @@ void MjClassic::HideTimerSprites()
         return;
     }
     _timerSprites[0]->Hide();
-    if (_config->_type == kBoardConfigWithEnding) {
+    if (_config->_type == MjGameType::kClassic) {
         HideSprite(_timerEndSprite);
     }
     if (_quest) {

@@ -148,7 +148,7 @@ void MjClassic::OpenBoard()
         ShowIf(_titleText);
         ShowIf(_scoreText);
         ShowIf(_scoreTotText);
-        if (_config->_type == MjScoring::kTimedGameType) {
+        if (_config->_type == MjGameType::kPuzzles) {
             for (MjTextLabel* label : _scoreTimeText) {
                 ShowIf(label);
             }
@@ -325,7 +325,7 @@ void MjClassic::BoardWonPoll()
         }
         _timerBonusSprite = nullptr;
         const std::string text = FormatNumber(bonus);
-        if (_config->_type != MjScoring::kTimedGameType) {
+        if (_config->_type != MjGameType::kPuzzles) {
             ShowPoints(text, kBonusPopupX, kBonusPopupY);
         }
         AddToScore(bonus);

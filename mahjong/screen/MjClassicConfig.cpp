@@ -8,7 +8,7 @@ MjClassicConfig::MjClassicConfig(const std::string& fileName)
     SetName("MjClassicConfig");
     DebugVar(1, "Constructor");
 
-    _type = Int("game", "type");
+    _type = static_cast<MjGameType>(Int("game", "type"));
     _puzzles = AsInt(Value("game", "puzzles", 0.0, true));
     for (int n = 0; n < 4; ++n) {
         _bgImg[n] = Text("bg", "img" + std::to_string(n));

@@ -3,6 +3,7 @@
 #include "framework/core/Color.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Point.h"
+#include "mahjong/board/MjGameType.h"
 
 #include <string>
 
@@ -28,7 +29,7 @@ public:
     ~MjClassicConfig() override;
 
     std::string _bgImg[4];
-    int _type = 0;
+    MjGameType _type = MjGameType::kClassic;
     int _puzzles = 0;
     // The puzzle-set file of set number n (the look's "puzzles").
     static std::string PuzzleSetFile(int n) { return "cfg/puzzles" + std::to_string(n) + ".cfg"; }

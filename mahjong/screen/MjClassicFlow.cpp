@@ -55,7 +55,7 @@ void MjClassic::BoardCleared()
 
 void MjClassic::ShowCongratulations()
 {
-    if (_config->_type == MjScoring::kTimedGameType && _titleText2 != nullptr) {
+    if (_config->_type == MjGameType::kPuzzles && _titleText2 != nullptr) {
         _titleText2->ChangeState(0);
     }
     if (_layout != nullptr) {
@@ -67,8 +67,8 @@ void MjClassic::ShowCongratulations()
     }
     _inPlay = 0;
     _buttonsDisabled = 0;
-    if (_config->_type == MjScoring::kTimedGameType || _timerValues[1] == 0) {
-        if (_config->_type == MjScoring::kTimedGameType && _titleText != nullptr) {
+    if (_config->_type == MjGameType::kPuzzles || _timerValues[1] == 0) {
+        if (_config->_type == MjGameType::kPuzzles && _titleText != nullptr) {
             _titleText->ChangeState(kBoardWonPoll, kCongratsStartMs);
         }
         RecordBoard();

@@ -68,7 +68,7 @@ std::string TwoDigits(int value)
 void ShowCount(MjClassic& screen, int count, MjTextLabel* number, MjTextLabel* minutes,
                MjTextLabel* seconds)
 {
-    if (screen._config->_type == MjScoring::kTimedGameType) {
+    if (screen._config->_type == MjGameType::kPuzzles) {
         SetLabel(minutes, TwoDigits(count / 60));
         SetLabel(seconds, TwoDigits(count % 60));
         SetLabel(number, ":");
@@ -219,7 +219,7 @@ void MjClassic::CreateTimer()
                 _timerSprites[n]->Move(at.GetX(), at.GetY(), false);
                 _timerSprites[n]->Hide();
             }
-        } else if (_config->_type == 0 && _timerEndSprite != nullptr) {
+        } else if (_config->_type == MjGameType::kClassic && _timerEndSprite != nullptr) {
             _timerEndSprite->Hide();
         }
         return;
@@ -242,7 +242,7 @@ void MjClassic::CreateTimer()
         return;
     }
     _timerResource = std::make_unique<Image>("images/TimerTrickClassic.png", nullptr);
-    if (_config->_type == 0) {
+    if (_config->_type == MjGameType::kClassic) {
         _timerEndSprite = MakeSheetSprite(_cast, "images/TimerEnding.png", kTimerEndFrames,
                                           pos.GetX(), pos.GetY(), kTimerEndPriority);
     }

@@ -94,7 +94,7 @@ void MjClassic::StartBoardClock()
             }
         }
     }
-    if (_config->_type == MjScoring::kTimedGameType && _titleText2 != nullptr) {
+    if (_config->_type == MjGameType::kPuzzles && _titleText2 != nullptr) {
         _titleText2->ChangeState(kElapsedSecond, kElapsedMs);
     }
 }
@@ -492,14 +492,14 @@ void MjClassic::ScoreMatch(MjTile* last)
     if (last == nullptr) {
         return;
     }
-    if (_config->_type == 0 && _timerValues[1] == 0) {
+    if (_config->_type == MjGameType::kClassic && _timerValues[1] == 0) {
         PlayCue("CFG_SELECT", 0);
         return;
     }
     int points = MatchValue(last->GetType());
     MjTile* previous = Shared().traySlots[1];
     const bool bonus = previous != nullptr && previous->GetType() == last->GetType();
-    const bool withPoints = _config->_type != MjScoring::kTimedGameType;
+    const bool withPoints = _config->_type != MjGameType::kPuzzles;
     char text[32];
     if (withPoints) {
         std::snprintf(text, sizeof text, "%d", points);

@@ -361,7 +361,7 @@ void MjClassic::TileBesideArrived(MjTile* tile)
     // A swept tile has reached the Yin-Yang tile it was gathered to.
     auto* joined = static_cast<MjTile*>(tile->Linked());
     if (joined != nullptr && joined->GetType() == MjTileTypes::kYinYangType &&
-        _config->_type != MjScoring::kTimedGameType) {
+        _config->_type != MjGameType::kPuzzles) {
         const int points = TilePoints(tile->GetType());
         AddToScore(points);
         const int dx =

@@ -23,7 +23,7 @@ void MjClassic::RecordBoard()
 {
     const std::string key = MjPuzzleRules::SeedKey(_config->_type, _puzzle);
     const int score = _boardScore;
-    const bool timed = _config->_type == MjScoring::kTimedGameType;
+    const bool timed = _config->_type == MjGameType::kPuzzles;
     const bool newHigh = IsNewRecord(timed, score, _recordValues[0]);
     if (newHigh) {
         _recordValues[0] = score;
@@ -86,7 +86,7 @@ MjClassic::BoardRecords MjClassic::ReadBoardRecords(const std::string& key)
     records.high = ConfigInt(_highScoresFile.get(), "prevHighScore", key, 0);
     records.holder = ConfigText(_highScoresFile.get(), "achieved", key, "");
     records.best = ConfigInt(_progressFile.get(), "prevBestScore", key, 0);
-    const bool timed = _config->_type == MjScoring::kTimedGameType;
+    const bool timed = _config->_type == MjGameType::kPuzzles;
     const bool beaten =
         timed ? records.high == 0 || records.best < records.high : records.best > records.high;
     if (records.best != 0 && beaten) {

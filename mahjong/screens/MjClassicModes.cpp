@@ -168,7 +168,7 @@ void MjClassic::ShowBestPanel(int x, int y, int lineHeight)
     if (holder.empty()) {
         holder = " ";
     }
-    const bool timed = _config->_type == MjScoring::kTimedGameType;
+    const bool timed = _config->_type == MjGameType::kPuzzles;
     const int h = lineHeight;
     struct Line
     {

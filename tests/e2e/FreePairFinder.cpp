@@ -61,7 +61,7 @@ std::string Deal(DealtBoard& board, const std::string& puzzleSetFile, int number
 {
     ConfigFile puzzles(puzzleSetFile, false, false, false);
     const MjClassicConfig& look = board.look;
-    const bool quest = look._type == MjClassic::kQuestType;
+    const bool quest = look._type == MjGameType::kQuest;
 
     // The rules as the board screen reads them for a board of this set.
     MjPuzzleRules& rules = board.rules;

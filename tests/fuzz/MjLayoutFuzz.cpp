@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     rules.useVortex = flags >> 4 & 1 ? 0 : 1;
     deal.SetRules(rules);
     deal.SetLayout(&layout);
-    deal.DealBoard(1 + (flags >> 5), nullptr, 0, 0, "fuzz", false);
+    deal.DealBoard(1 + (flags >> 5), nullptr, MjGameType::kClassic, 0, "fuzz", false);
     for (int index : layout.OriginIndices()) {
         int i, j, k;
         MjLayout::IndexToCell(index, i, j, k);

@@ -149,14 +149,14 @@ TEST_F(AnimatedAppScriptTest, FrameLoopStepsTheFramesOfTheRate)
         const std::string marks = "[frame" + std::to_string(c.frames - 1) + "-0]\n77=1\n[frame" +
                                   std::to_string(c.frames) + "-0]\n99=1\n";
         Load(Description(marks, c.framemillis, c.seconds));
-        Anim()->ChangeState(AppScript::kSplashStep);
-        ASSERT_TRUE(RunUntilEntered(AppScript::kSplashEnded));
+        Anim()->ChangeState(AppScript::kAnimationFrame);
+        ASSERT_TRUE(RunUntilEntered(AppScript::kAnimationEnded));
         EXPECT_EQ(Anim()->GetFrameCounter(), c.frames);
-        EXPECT_EQ(Anim()->Count(AppScript::kSplashStep), std::max(c.frames, 1));
+        EXPECT_EQ(Anim()->Count(AppScript::kAnimationFrame), std::max(c.frames, 1));
         if (c.frames > 1) {
             EXPECT_EQ(Sprite(0)->GetAlpha(), 77);
-            const unsigned int first = Anim()->TimeOf(AppScript::kSplashStep);
-            EXPECT_EQ(Anim()->TimeOf(AppScript::kSplashEnded) - first,
+            const unsigned int first = Anim()->TimeOf(AppScript::kAnimationFrame);
+            EXPECT_EQ(Anim()->TimeOf(AppScript::kAnimationEnded) - first,
                       static_cast<unsigned int>((c.frames - 1) * c.framemillis + 500));
         }
     }
@@ -226,9 +226,9 @@ TEST_F(AnimatedAppScriptTest, DescriptionWithoutBackgroundHasNoAnimation)
     EXPECT_FALSE(Anim()->AnimationPresent());
     EXPECT_TRUE(Anim()->GetSprites().empty());
     Anim()->ChangeState(AppScript::kSplashShown);
-    ASSERT_TRUE(RunUntilEntered(AppScript::kSplashEnded));
-    EXPECT_EQ(Anim()->Count(AppScript::kSplashStep), 0);
-    EXPECT_EQ(Anim()->TimeOf(AppScript::kSplashEnded) - Anim()->TimeOf(AppScript::kSplashShown),
+    ASSERT_TRUE(RunUntilEntered(AppScript::kAnimationEnded));
+    EXPECT_EQ(Anim()->Count(AppScript::kAnimationFrame), 0);
+    EXPECT_EQ(Anim()->TimeOf(AppScript::kAnimationEnded) - Anim()->TimeOf(AppScript::kSplashShown),
               50u);
 }
 
@@ -457,16 +457,16 @@ TEST_F(AnimatedAppScriptTest, KeysSkipOnlyARunningAnimation)
         EXPECT_EQ(Anim()->KeyUp(c.key, KMOD_NONE, 0, false), c.handled);
         EXPECT_EQ(Anim()->GetState(), AppScript::kMenuLive);
 
-        Anim()->SetState(AppScript::kSplashStep);
+        Anim()->SetState(AppScript::kAnimationFrame);
         const unsigned int pressed = clock.Now();
         EXPECT_EQ(Anim()->KeyUp(c.key, KMOD_NONE, 0, false), c.handled);
         for (int i = 0; i < 3; ++i) {
             Frame(5);
         }
         if (c.handled) {
-            EXPECT_EQ(Anim()->TimeOf(AppScript::kSplashSkipped) - pressed, 10u);
+            EXPECT_EQ(Anim()->TimeOf(AppScript::kAnimationSkipped) - pressed, 10u);
         } else {
-            EXPECT_EQ(Anim()->Count(AppScript::kSplashSkipped), 0);
+            EXPECT_EQ(Anim()->Count(AppScript::kAnimationSkipped), 0);
         }
     }
 }
@@ -498,7 +498,7 @@ TEST_F(SplashTest, SplashPlaysThenTheMenuComes)
 {
     AnimScript* s = Start();
     ASSERT_TRUE(RunUntilEntered(AppScript::kMenuLive));
-    EXPECT_EQ(s->Count(AppScript::kSplashStep), 10);
+    EXPECT_EQ(s->Count(AppScript::kAnimationFrame), 10);
     EXPECT_EQ(s->TimeOf(AppScript::kSplashShown) - s->TimeOf(AppScript::kSplash), 200u);
     EXPECT_FALSE(AnimatedAppScript::SplashPending());
     EXPECT_EQ(s->splashDeleted, 1);
@@ -512,24 +512,24 @@ TEST_F(SplashTest, SplashWithoutFadeTimeStillPlays)
 {
     AnimScript* s = Start("fadetime=0\n");
     ASSERT_TRUE(RunUntilEntered(AppScript::kMenuLive));
-    EXPECT_EQ(s->Count(AppScript::kSplashStep), 10);
+    EXPECT_EQ(s->Count(AppScript::kAnimationFrame), 10);
 }
 
 // Escape during the splash ends it as a finished one would: the menu still comes.
 TEST_F(SplashTest, SkippedSplashGoesOnToTheMenu)
 {
     AnimScript* s = Start();
-    ASSERT_TRUE(RunUntilEntered(AppScript::kSplashStep));
+    ASSERT_TRUE(RunUntilEntered(AppScript::kAnimationFrame));
     Frame(100);
     EXPECT_TRUE(s->KeyUp(SDLK_ESCAPE, KMOD_NONE, 0, false));
     ASSERT_TRUE(RunUntilEntered(AppScript::kMenuLive));
     const std::vector<int> states = s->States();
-    const auto skipped = std::find(states.begin(), states.end(), AppScript::kSplashSkipped);
+    const auto skipped = std::find(states.begin(), states.end(), AppScript::kAnimationSkipped);
     ASSERT_NE(skipped, states.end());
     const std::vector<int> after(skipped, skipped + 4);
     const std::vector<int> expected = {5, 4, 6, 7};
     EXPECT_EQ(after, expected);
-    EXPECT_LT(s->Count(AppScript::kSplashStep), 10);
+    EXPECT_LT(s->Count(AppScript::kAnimationFrame), 10);
 }
 
 } // namespace

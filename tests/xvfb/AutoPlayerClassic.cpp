@@ -657,5 +657,5 @@ int main(int argc, char** argv)
     // that the planner cannot clear within its budget would fail a run now and then.
     return RunAutoPlayerGame(
         argv, kClockSpeed, [&] { return new (std::nothrow) ClassicRun(argv[1]); },
-        [] { PrepareAutoPlayer(kPlayerName, 0, "t0p0", kBoardZeroSeed); });
+        [] { PrepareAutoPlayer(kPlayerName, MjGameType::kClassic, 0, kBoardZeroSeed); });
 }

@@ -8,6 +8,7 @@
 #include "framework/stage/CastMemberButton.h"
 #include "mahjong/app/MjGameScript.h"
 #include "mahjong/board/MjLayout.h"
+#include "mahjong/board/MjPuzzleRules.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/screen/MjClassic.h"
 
@@ -52,7 +53,7 @@ int AutoPlayerGame::ScriptState() const
 
 bool AutoPlayerGame::Animating() const
 {
-    return ScriptState() == MjGameScript::kAnimationFrameState;
+    return ScriptState() == AppScript::kAnimationFrame;
 }
 
 int AutoPlayerGame::AnimationFrames() const
@@ -166,25 +167,37 @@ bool AutoPlayerGame::CongratsShown(MjClassic& screen)
     return CongratsLayoutShown(screen) == screen._puzzle % kCongratsLayouts + 1;
 }
 
-void PrepareAutoPlayer(const std::string& name, int progressType, const std::string& seedKey,
-                       int seed)
+void PrepareAutoPlayer(const std::string& name)
 {
     ConfigFilePlayers players("players.cfg");
     players.AddPlayer(name);
     players.Write("info", "curplayer", name);
     players.Flush();
     AutoPlayer::Say("record player " + name);
-    std::string stem;
-    if (progressType < 0 || !ConfigFilePlayers::PlayerFileStem(name, &stem)) {
+}
+
+void PrepareAutoPlayer(const std::string& name, MjGameType type, int board, int seed)
+{
+    PrepareAutoPlayer(name);
+    const std::string file = AutoPlayerProgressFile(name, type);
+    if (file.empty()) {
         return;
     }
-    const std::string file = stem + ".plr" + std::to_string(progressType);
     if (std::FILE* created = std::fopen(file.c_str(), "w")) {
         std::fclose(created);
     }
     ConfigFile progress(file, false, false, false);
-    progress.Write("seed", seedKey, seed);
+    progress.Write("seed", MjPuzzleRules::SeedKey(type, board), seed);
     progress.Flush();
+}
+
+std::string AutoPlayerProgressFile(const std::string& name, MjGameType type)
+{
+    std::string stem;
+    if (!ConfigFilePlayers::PlayerFileStem(name, &stem)) {
+        return std::string();
+    }
+    return stem + ".plr" + std::to_string(MjGameTypeNumber(type));
 }
 
 int RunAutoPlayerGame(char** argv, unsigned int clockSpeed,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mahjong/app/Mahjong.h"
+#include "mahjong/board/MjGameType.h"
 #include "tests/xvfb/AutoPlayer.h"
 
 #include <functional>
@@ -58,11 +59,13 @@ private:
     unsigned int _lastPressMs = 0;
 };
 
-// The player the menu greets, as the play-as dialog leaves it. With a progress type of 0 or
-// more, that player's progress file of the type stores seed under "seed"/seedKey, so that the
-// board is dealt the same in every run.
-void PrepareAutoPlayer(const std::string& name, int progressType = -1,
-                       const std::string& seedKey = std::string(), int seed = 0);
+// The player the menu greets, as the play-as dialog leaves it.
+void PrepareAutoPlayer(const std::string& name);
+// That, and the player's progress file of the game type stores seed for board, so that the board
+// is dealt the same in every run.
+void PrepareAutoPlayer(const std::string& name, MjGameType type, int board, int seed);
+// The player's progress file of the game type; empty for a name that makes no file name.
+std::string AutoPlayerProgressFile(const std::string& name, MjGameType type);
 
 // The body of a run's main(): turns scrambling on, speeds the clock up, makes the game (the
 // first object the log counts, as in the game's own start), prepares the files, runs it.

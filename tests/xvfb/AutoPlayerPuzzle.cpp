@@ -402,7 +402,6 @@ int main(int argc, char** argv)
             // The powers board is dealt from a stored seed, so that every run plays the same deal:
             // a random deal on which no tried target of some power keeps the board clearable would
             // fail a run now and then.
-            PrepareAutoPlayer(kPlayerName, 1, "t1p" + std::to_string(kPowersBoard),
-                              kPowersBoardSeed);
+            PrepareAutoPlayer(kPlayerName, MjGameType::kPuzzles, kPowersBoard, kPowersBoardSeed);
         });
 }

@@ -35,6 +35,7 @@
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
+#include "mahjong/scene/MjScriptStates.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjPointsPopup.h"
 #include "tests/xvfb/AutoPlayerGame.h"
@@ -106,7 +107,7 @@ private:
             _player.Fail("the intro's animation began before its fade series was seen");
             return false;
         }
-        if (screen._scene == nullptr || ScriptState() != MjGameScript::kPendingAnimationState) {
+        if (screen._scene == nullptr || ScriptState() != MjScriptStates::kPendingAnimationState) {
             return false;
         }
         // The series has ended: its last picture stands until the animation starts.

@@ -49,7 +49,6 @@ constexpr unsigned int kClockSpeed = 4;
 // Each mode's whole run, in real milliseconds; the script's own limit is above all three.
 constexpr unsigned int kRunLimitMs = 70000;
 constexpr int kQuestButton = 3;
-constexpr int kQuestType = 2;
 constexpr unsigned int kSettleMs = 900;
 constexpr int kNewPlayerLives = 5;
 // The fixture threshold: board 0 is ended once its score reaches it, so the total passes it.
@@ -86,9 +85,7 @@ constexpr unsigned int kCheatRetryMs = 2000;
 
 std::string ProgressFile()
 {
-    std::string stem;
-    ConfigFilePlayers::PlayerFileStem(kPlayerName, &stem);
-    return stem + ".plr" + std::to_string(kQuestType);
+    return AutoPlayerProgressFile(kPlayerName, MjGameType::kQuest);
 }
 
 // One key of a file of the data copy (or of the player's progress), through the game's writer.
@@ -104,7 +101,7 @@ void WriteKey(const std::string& file, const std::string& section, const std::st
 // A player whose quest has reached board `reached` and stands on the board after it.
 void PrepareQuestPlayer(int reached, int board)
 {
-    PrepareAutoPlayer(kPlayerName, kQuestType, "t2p" + std::to_string(board), kBoardSeed);
+    PrepareAutoPlayer(kPlayerName, MjGameType::kQuest, board, kBoardSeed);
     const std::string file = ProgressFile();
     WriteKey(file, "global", "highestGameReached", reached);
     WriteKey(file, "global", "game", board);

@@ -44,7 +44,6 @@ constexpr unsigned int kClockSpeed = 4;
 // The whole run, in real milliseconds; the script's own limit is above it.
 constexpr unsigned int kRunLimitMs = 80000;
 constexpr int kQuestButton = 3; // the menu's third start button: the quest
-constexpr int kQuestProgress = 2;
 // A dialog or a board is looked at once its fade-in is surely over (game milliseconds).
 constexpr unsigned int kSettleMs = 900;
 // The prepared player: board 0 cleared, on board 1, a full set of lives and a score.
@@ -417,13 +416,12 @@ private:
 // The prepared player's progress: board 0 cleared, board 1 next, a score to lose.
 void PrepareProgress()
 {
-    PrepareAutoPlayer(kPlayerName, kQuestProgress, MjPuzzleRules::SeedKey(kQuestProgress, 1),
-                      kBoardSeed);
-    std::string stem;
-    if (!ConfigFilePlayers::PlayerFileStem(kPlayerName, &stem)) {
+    PrepareAutoPlayer(kPlayerName, MjGameType::kQuest, kFirstBoard, kBoardSeed);
+    const std::string file = AutoPlayerProgressFile(kPlayerName, MjGameType::kQuest);
+    if (file.empty()) {
         return;
     }
-    ConfigFile progress(stem + ".plr" + std::to_string(kQuestProgress), false, false, false);
+    ConfigFile progress(file, false, false, false);
     progress.Write("global", "highestGameReached", kFirstBoard - 1);
     progress.Write("global", "game", kFirstBoard);
     progress.Write("global", "lives", kStartLives);

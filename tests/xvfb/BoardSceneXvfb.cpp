@@ -24,6 +24,7 @@
 #include "mahjong/board/MjScoring.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
+#include "mahjong/scene/MjScriptStates.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
 #include "tests/xvfb/GameSceneApp.h"
@@ -77,7 +78,7 @@ private:
         switch (_step) {
         case 0:
             _script->LoadGameConfigs(false);
-            _script->DoState(MjGameScript::kStartGame);
+            _script->DoState(MjScriptStates::kStartGame);
             if (_script->GetScreen() == nullptr) {
                 Say("no game");
                 _script->ChangeState(AppScript::kQuit);
@@ -140,7 +141,7 @@ private:
     {
         std::vector<MjTextLabel*> labels = {screen._matchesLeftText, screen._titleText,
                                             screen._scoreText, screen._scoreTotText};
-        if (screen._config->_type == MjScoring::kTimedGameType) {
+        if (screen._config->_type == MjGameType::kPuzzles) {
             for (MjTextLabel* time : screen._scoreTimeText) {
                 labels.push_back(time);
             }

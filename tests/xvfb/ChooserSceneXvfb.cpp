@@ -30,6 +30,7 @@
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/board/MjTileTypes.h"
+#include "mahjong/scene/MjScriptStates.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
 #include "tests/xvfb/GameSceneApp.h"
@@ -94,7 +95,7 @@ private:
         const unsigned int now = _animationManager->Time();
         if (_step == 0) {
             _script->LoadGameConfigs(false);
-            _script->DoState(MjGameScript::kStartGame);
+            _script->DoState(MjScriptStates::kStartGame);
             if (_script->GetScreen() == nullptr) {
                 Say("no game");
                 _script->ChangeState(AppScript::kQuit);

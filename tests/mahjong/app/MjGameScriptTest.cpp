@@ -5,6 +5,7 @@
 #include "framework/media/Audio.h"
 #include "framework/stage/CastMemberButton.h"
 #include "mahjong/app/Mahjong.h"
+#include "mahjong/scene/MjScriptStates.h"
 #include "mahjong/screen/MjClassicConfig.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,11 +39,15 @@ protected:
     {
         WriteData("allowloadingthread=0\n");
         // Each variant's look and the puzzle set it names, as little as a game starts from.
-        const char* looks[] = {"cfg/mjlogic.cfg", "cfg/mjclassic.cfg", "cfg/mjzorvy.cfg"};
+        const std::pair<const char*, MjGameType> looks[] = {
+            {"cfg/mjlogic.cfg", MjGameType::kPuzzles},
+            {"cfg/mjclassic.cfg", MjGameType::kClassic},
+            {"cfg/mjzorvy.cfg", MjGameType::kQuest}};
         for (int n = 0; n < 3; ++n) {
             const std::string set = std::to_string(n + 1);
-            testsupport::WriteFile(looks[n], "[game]\ntype=" + std::to_string(n) + "\npuzzles=" +
-                                                 set + "\n[board]\nmax_i=10\nmax_j=6\nmax_k=3\n");
+            const std::string type = std::to_string(MjGameTypeNumber(looks[n].second));
+            testsupport::WriteFile(looks[n].first, "[game]\ntype=" + type + "\npuzzles=" + set +
+                                                       "\n[board]\nmax_i=10\nmax_j=6\nmax_k=3\n");
             testsupport::WriteFile("cfg/puzzles" + set + ".cfg", "[puzzles]\nmax=3\n");
         }
         // The layout a puzzle without its own is dealt from: a board of one position.
@@ -76,7 +82,7 @@ TEST_F(MjGameScriptTest, StartStateBuildsTheLookOfTheChosenVariant)
         VariantScript* s = Make(c.variant);
         EXPECT_TRUE(s->NoGame());
         s->LoadGameConfigs(false);
-        s->DoState(MjGameScript::kStartGame);
+        s->DoState(MjScriptStates::kStartGame);
         EXPECT_FALSE(s->NoGame()) << c.variant;
         EXPECT_FALSE(s->Leaving());
         if (c.file == nullptr) {
@@ -93,12 +99,29 @@ TEST_F(MjGameScriptTest, StartStateBuildsTheLookOfTheChosenVariant)
     }
 }
 
+// The game types are numbered as the shipped look files declare them: each variant's look is
+// of the type the board screen branches on for it.
+TEST(MjGameTypeTest, ShippedLookOfEachVariantDeclaresItsGameType)
+{
+    ConfigFile::TurnEncryption(false);
+    const std::pair<int, MjGameType> cases[] = {
+        {1, MjGameType::kPuzzles}, {2, MjGameType::kClassic}, {3, MjGameType::kQuest}};
+    for (const auto& [variant, type] : cases) {
+        const std::string file = MjGameScript::BoardConfigFile(variant);
+        std::filesystem::create_directories("cfg");
+        std::filesystem::copy_file(std::filesystem::path(GAME_DATA_DIR) / file, file,
+                                   std::filesystem::copy_options::overwrite_existing);
+        const MjClassicConfig look(file);
+        EXPECT_EQ(MjGameTypeNumber(look._type), MjGameTypeNumber(type)) << file;
+    }
+}
+
 TEST_F(MjGameScriptTest, StartRetriesUntilTheDialogConfigurationsAreLoaded)
 {
     VariantScript* s = Make(2);
-    s->DoState(MjGameScript::kStartGame);
-    EXPECT_EQ(s->GetState(), MjGameScript::kStartGame);
-    EXPECT_EQ(s->GetNextState(), MjGameScript::kStartGame);
+    s->DoState(MjScriptStates::kStartGame);
+    EXPECT_EQ(s->GetState(), MjScriptStates::kStartGame);
+    EXPECT_EQ(s->GetNextState(), MjScriptStates::kStartGame);
     EXPECT_NE(s->GetBoardConfig(), nullptr); // the game is built all the same
     EXPECT_FALSE(s->NoGame());
 }
@@ -199,7 +222,7 @@ TEST_F(MjGameScriptTest, LeavingSetsTheFlagsAndAsksTheShellToLeave)
 {
     VariantScript* s = Make(3);
     s->LoadGameConfigs(false);
-    s->DoState(MjGameScript::kStartGame);
+    s->DoState(MjScriptStates::kStartGame);
     ASSERT_FALSE(s->NoGame());
     s->LeaveGame();
     EXPECT_TRUE(s->NoGame());
@@ -207,7 +230,7 @@ TEST_F(MjGameScriptTest, LeavingSetsTheFlagsAndAsksTheShellToLeave)
     EXPECT_EQ(s->GetNextState(), AppScript::kLeaveGame);
 
     // The next start clears what the last one left and builds afresh.
-    s->DoState(MjGameScript::kStartGame);
+    s->DoState(MjScriptStates::kStartGame);
     EXPECT_FALSE(s->NoGame());
     EXPECT_FALSE(s->Leaving());
     ASSERT_NE(s->GetBoardConfig(), nullptr);
@@ -246,7 +269,7 @@ TEST_F(MjGameScriptTest, AnUnusableLookOrPuzzleSetGoesBackToTheMenu)
         const int logged = testsupport::CountLogLines(line);
         VariantScript* s = Make(2);
         s->LoadGameConfigs(false);
-        s->DoState(MjGameScript::kStartGame);
+        s->DoState(MjScriptStates::kStartGame);
         EXPECT_EQ(s->GetBoardConfig(), nullptr);
         EXPECT_EQ(s->GetMenuButton(), nullptr);
         EXPECT_TRUE(s->NoGame());
@@ -268,7 +291,7 @@ TEST_F(MjGameScriptTest, AnUnusableLookOrPuzzleSetGoesBackToTheMenu)
     // With the files whole again the game starts.
     VariantScript* s = Make(2);
     s->LoadGameConfigs(false);
-    s->DoState(MjGameScript::kStartGame);
+    s->DoState(MjScriptStates::kStartGame);
     EXPECT_NE(s->GetBoardConfig(), nullptr);
     EXPECT_FALSE(s->NoGame());
     Frame();

@@ -7,6 +7,7 @@
 #include "framework/shell/KeyframeChange.h"
 #include "framework/shell/SpriteRunnerConfigFile.h"
 #include "mahjong/app/MjGameScript.h"
+#include "mahjong/scene/MjScriptStates.h"
 #include "mahjong/scene/ZorvyAnimation.h"
 #include "mahjong/screen/MjClassic.h"
 #include "tests/mahjong/support/BoardHarness.h"
@@ -56,7 +57,7 @@ protected:
         // its end is not told, so that each test runs the scene step itself.
         Manager()->FadeTo(0, 1, nullptr);
         Run(10);
-        script->DoState(MjGameScript::kStartGame);
+        script->DoState(MjScriptStates::kStartGame);
         board = script->GetScreen();
         ASSERT_NE(board, nullptr);
         Manager()->ForgetFadeListener(board);
@@ -171,7 +172,7 @@ TEST_F(MjQuestScenesTest, ClearedBoardsSceneLeadsToTheNextBoard)
 TEST_F(MjQuestScenesTest, ClosingAnimationPlaysOnceThenTheNextBoardLeavesTheGame)
 {
     board->_puzzle = board->_puzzleCount;
-    script->DoState(MjGameScript::kAnimationEndedState);
+    script->DoState(AppScript::kAnimationEnded);
     EXPECT_TRUE(script->ClosingPlayed());
     EXPECT_TRUE(script->AnimationPresent());
     EXPECT_FALSE(script->Leaving());
@@ -181,7 +182,7 @@ TEST_F(MjQuestScenesTest, ClosingAnimationPlaysOnceThenTheNextBoardLeavesTheGame
     EXPECT_FALSE(script->AnimationPresent());
     // With no game running the end of an animation does nothing.
     board->_puzzle = board->_puzzleCount;
-    script->DoState(MjGameScript::kAnimationEndedState);
+    script->DoState(AppScript::kAnimationEnded);
     EXPECT_FALSE(script->AnimationPresent());
     EXPECT_FALSE(script->ClosingPlayed());
 }
@@ -203,7 +204,7 @@ TEST_F(MjQuestScenesTest, ASkipEndsTheCutSceneAndAReplayRun)
         board->_replayRunEnd = 61;
         // A run is started from the movie choice, whose page the run ends on.
         board->_selectionKind = row.replayRun != 0 ? 1 : 0;
-        script->DoState(MjGameScript::kSequenceSkipped);
+        script->DoState(AppScript::kAnimationSkipped);
         Run(30);
         EXPECT_EQ(board->_puzzle, row.puzzleAfter);
         EXPECT_EQ(board->_replayRun, row.replayRunAfter);

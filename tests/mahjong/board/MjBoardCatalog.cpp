@@ -88,7 +88,7 @@ std::map<std::string, MjPuzzleRules> DescribedRules(const std::string& dataDir)
                 continue;
             }
             MjPuzzleRules described;
-            described.ReadDescription(file, puzzle, 0, false, nullptr, 0);
+            described.ReadDescription(file, puzzle, 0, false, nullptr, MjGameType::kClassic);
             described.ReadSolvable(file, puzzle);
             rules.emplace(layout, described);
         }
@@ -137,7 +137,7 @@ std::unique_ptr<MjLayout> DealCatalogBoard(const CatalogBoard& board, int seed,
                                              board.rules.matchSize, board.rules.doubleLayers);
     deal.SetRules(board.rules);
     deal.SetLayout(layout.get());
-    deal.DealBoard(seed, nullptr, 0, 0, board.path, false);
+    deal.DealBoard(seed, nullptr, MjGameType::kClassic, 0, board.path, false);
     return layout;
 }
 

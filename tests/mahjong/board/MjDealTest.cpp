@@ -62,7 +62,8 @@ TEST(MjDealTest, RowDealtByHand)
     for (const HandCase& c : std::vector<HandCase>{{7, {15, 24, 24, 15}}, {1, {8, 24, 24, 8}}}) {
         Deal d(kRow, MjPuzzleRules(), 10, 4, 2);
         EXPECT_EQ(d.layout->FirstKey(), 1000);
-        EXPECT_EQ(d.deal.DealBoard(c.seed, nullptr, 0, 0, "row.cfg", false), c.seed);
+        EXPECT_EQ(d.deal.DealBoard(c.seed, nullptr, MjGameType::kClassic, 0, "row.cfg", false),
+                  c.seed);
         EXPECT_EQ(mjtest::Faces(*d.layout), c.faces) << c.seed;
         EXPECT_TRUE(d.deal.Dealt());
     }
@@ -267,7 +268,7 @@ TEST(MjDealTest, BoardsThatDoNotFitTheCountsStayUndealtWithoutEmptyCells)
         std::vector<Spot> spots = Flat(c.tiles);
         spots.push_back({34, 14, 1, 7}); // a preset face stays
         Deal d(spots, rules);
-        d.deal.DealBoard(3, nullptr, 0, 0, "unfit.cfg", false);
+        d.deal.DealBoard(3, nullptr, MjGameType::kClassic, 0, "unfit.cfg", false);
         EXPECT_FALSE(d.deal.Dealt());
         EXPECT_EQ(testsupport::CountLogLines(c.line), 1);
         EXPECT_EQ(mjtest::Faces(*d.layout), (std::vector<int>{7}));
@@ -278,7 +279,7 @@ TEST(MjDealTest, LayoutThatCanNeverBeSolvedEndsWithAnOpenFill)
 {
     // Both tiles to deal lie under special tiles that the deal never takes off.
     Deal d({{0, 0, 1}, {4, 0, 1}, {0, 0, 2, 43}, {4, 0, 2, 56}});
-    d.deal.DealBoard(11, nullptr, 0, 0, "never.cfg", false);
+    d.deal.DealBoard(11, nullptr, MjGameType::kClassic, 0, "never.cfg", false);
     EXPECT_TRUE(d.deal.Dealt());
     EXPECT_EQ(d.deal.Retries(), MjDeal::kMaxRetries + 1);
     EXPECT_EQ(testsupport::CountLogLines("the board may not be solvable"), 1);
@@ -302,7 +303,8 @@ TEST(MjDealTest, SeedsComeFromTheCallTheFixedSeedOrTheClock)
         MjPuzzleRules rules;
         rules.fixedSeed = c.fixed;
         Deal d(kRow, rules);
-        EXPECT_EQ(d.deal.DealBoard(c.given, &progress, 2, 3, "row.cfg", false), c.expected);
+        EXPECT_EQ(d.deal.DealBoard(c.given, &progress, MjGameType::kQuest, 3, "row.cfg", false),
+                  c.expected);
         EXPECT_EQ(d.deal.Seed(), c.expected);
         EXPECT_EQ(testsupport::ConfigValue(progress, "seed", "t2p3") != "<default>", c.written);
         EXPECT_GE(testsupport::CountLogLines("Game = 3, Seed = " + std::to_string(c.expected)), 1);
@@ -315,7 +317,7 @@ TEST(MjDealTest, EditedSeedsDealWholeBoards)
 {
     for (int seed : {-1, -32768, INT_MIN, INT_MAX, 2000000000}) {
         Deal d(Flat(36));
-        d.deal.DealBoard(seed, nullptr, 0, 0, "flat.cfg", false);
+        d.deal.DealBoard(seed, nullptr, MjGameType::kClassic, 0, "flat.cfg", false);
         EXPECT_TRUE(d.deal.Dealt()) << seed;
         for (int face : mjtest::Faces(*d.layout)) {
             EXPECT_GE(face, 27) << seed;
@@ -331,7 +333,7 @@ TEST(MjDealTest, SuitRotationShiftsOnlySuitedFaces)
     spots.push_back({0, 12, 1, 3});
     spots.push_back({2, 12, 1, 30});
     Deal d(spots);
-    d.deal.DealBoard(4, nullptr, 0, 0, "rot.cfg", true);
+    d.deal.DealBoard(4, nullptr, MjGameType::kClassic, 0, "rot.cfg", true);
     MjRandom::Seed(1234 % 32767 + 1);
     const int offset = MjRandom::Next() % 27;
     EXPECT_EQ(d.layout->Cell(0, 12, 0).faceCol + 6 * d.layout->Cell(0, 12, 0).faceRow,
@@ -350,7 +352,7 @@ TEST(MjDealTest, DeepMagnetWithNothingToPullIsNeverTakenOff)
     const auto dealType = [](int face) { return face >= 38 ? 38 : face >= 34 ? 34 : face; };
     for (int seed = 1; seed <= 50; ++seed) {
         Deal d(twoRows);
-        d.deal.DealBoard(seed, nullptr, 0, 0, "tworows.cfg", false);
+        d.deal.DealBoard(seed, nullptr, MjGameType::kClassic, 0, "tworows.cfg", false);
         ASSERT_TRUE(d.deal.Dealt()) << seed;
         // Scan order: the magnet, c, a, d, b.
         const std::vector<int> faces = mjtest::Faces(*d.layout);
@@ -361,7 +363,7 @@ TEST(MjDealTest, DeepMagnetWithNothingToPullIsNeverTakenOff)
     }
     // One row: only its far end is ever free, so no deal can be cleared.
     Deal row({{0, 0, 1, 59}, {2, 0, 1}, {4, 0, 1}, {6, 0, 1}, {8, 0, 1}});
-    row.deal.DealBoard(3, nullptr, 0, 0, "row.cfg", false);
+    row.deal.DealBoard(3, nullptr, MjGameType::kClassic, 0, "row.cfg", false);
     EXPECT_FALSE(row.deal.Dealt());
     EXPECT_EQ(testsupport::CountLogLines("A deep magnet has no fully covered tile to pull"), 1);
     EXPECT_EQ(testsupport::CountLogLines("the board may not be solvable"), 0);
@@ -380,7 +382,7 @@ TEST(MjDealTest, MagnetIsNeverTakenOffForNothing)
         MjPuzzleRules rules;
         rules.useVortex = useVortex;
         Deal d(underMagnet, rules);
-        d.deal.DealBoard(5, nullptr, 0, 0, "undermagnet.cfg", false);
+        d.deal.DealBoard(5, nullptr, MjGameType::kClassic, 0, "undermagnet.cfg", false);
         EXPECT_EQ(d.deal.Retries(), MjDeal::kMaxRetries + 1) << "usevortex " << useVortex;
         EXPECT_EQ(testsupport::CountLogLines("the board may not be solvable"), ++refused)
             << "usevortex " << useVortex;

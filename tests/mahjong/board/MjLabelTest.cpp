@@ -215,7 +215,7 @@ TEST(MjClassicConfigTest, EmptyFileGivesTheDefaults)
     ConfigFile::TurnEncryption(false);
     WriteFile("empty.cfg", "");
     MjClassicConfig config("empty.cfg");
-    EXPECT_EQ(config._type, 0);
+    EXPECT_EQ(config._type, MjGameType::kClassic);
     EXPECT_EQ(config._puzzles, 0);
     for (const Point& p :
          {config._boardPos, config._menuPos, config._newGamePos, config._replayPos, config._undoPos,
@@ -263,7 +263,7 @@ TEST(MjClassicConfigTest, ReadsEveryKeyTruncatingNumbers)
                                   "[bg]\nimg2=images/bg2.jpg\n[UndoTiles]\npos=1,2\nspace=50\n");
         MjClassicConfig config("look.cfg");
         EXPECT_EQ(config._maxI, c.maxI) << c.text;
-        EXPECT_EQ(config._type, 2);
+        EXPECT_EQ(config._type, MjGameType::kQuest);
         EXPECT_EQ(config._puzzles, 3);
         EXPECT_EQ(config._boardPos.GetX(), 10);
         EXPECT_EQ(config._boardPos.GetY(), 20);

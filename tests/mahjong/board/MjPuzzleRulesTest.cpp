@@ -8,6 +8,10 @@
 
 namespace {
 
+// A game type beyond the known ones, as a look file may declare: its number keys the seeds all
+// the same.
+constexpr MjGameType kOtherGameType = static_cast<MjGameType>(3);
+
 MjPuzzleRules Read(const std::string& puzzles, const std::string& progress, bool quest,
                    int puzzle = 4)
 {
@@ -16,7 +20,7 @@ MjPuzzleRules Read(const std::string& puzzles, const std::string& progress, bool
     ConfigFile set("puzzles.cfg", false, true, false);
     ConfigFile player("progress.cfg", false, true, false);
     MjPuzzleRules rules;
-    rules.ReadDescription(set, puzzle, 2, quest, &player, 3);
+    rules.ReadDescription(set, puzzle, 2, quest, &player, kOtherGameType);
     rules.ReadSolvable(set, puzzle);
     return rules;
 }
@@ -84,7 +88,7 @@ TEST(MjPuzzleRulesTest, NamedLayoutReadsOnlySolvable)
     EXPECT_EQ(rules.solvable, 0);
     EXPECT_EQ(rules.difficulty, 4);
     EXPECT_EQ(MjPuzzleRules::SectionName(12), "puzzle12");
-    EXPECT_EQ(MjPuzzleRules::SeedKey(2, 7), "t2p7");
+    EXPECT_EQ(MjPuzzleRules::SeedKey(MjGameType::kQuest, 7), "t2p7");
 }
 
 TEST(MjScoringTest, MatchValues)
@@ -107,8 +111,8 @@ TEST(MjScoringTest, NumbersGroupEveryThousandAndTimesShowMinutes)
                                                               {-999, "-999"},
                                                               {2147483647, "2,147,483,647"}};
     for (const auto& [value, text] : numbers) {
-        EXPECT_EQ(MjScoring::FormatNumber(value, 0), text);
+        EXPECT_EQ(MjScoring::FormatNumber(value, MjGameType::kClassic), text);
     }
-    EXPECT_EQ(MjScoring::FormatNumber(125, MjScoring::kTimedGameType), "2:05");
-    EXPECT_EQ(MjScoring::FormatNumber(59, MjScoring::kTimedGameType), "0:59");
+    EXPECT_EQ(MjScoring::FormatNumber(125, MjGameType::kPuzzles), "2:05");
+    EXPECT_EQ(MjScoring::FormatNumber(59, MjGameType::kPuzzles), "0:59");
 }

@@ -520,7 +520,7 @@ TEST_P(MjSolverClearTest, EveryDealtBoardCanBeCleared)
             deal.RecordPlan(&plan);
             deal.SetRules(board.rules);
             deal.SetLayout(&layout);
-            deal.DealBoard(seed, nullptr, 0, 0, board.path, false);
+            deal.DealBoard(seed, nullptr, MjGameType::kClassic, 0, board.path, false);
             ASSERT_TRUE(deal.Dealt()) << board.name << " seed " << seed;
             ASSERT_LE(deal.Retries(), MjDeal::kMaxRetries) << board.name;
             const std::vector<Tile> tiles = DealtTiles(layout);

@@ -11,6 +11,7 @@
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberImage.h"
 #include "mahjong/app/MjGameScript.h"
+#include "mahjong/scene/MjScriptStates.h"
 #include "mahjong/scene/SceneBackgroundListener.h"
 #include "tests/mahjong/scene/ZorvyTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -137,7 +138,7 @@ protected:
         for (int guard = 0; guard < 200; ++guard) {
             const Scheduled next = NextState();
             seen.push_back(next);
-            if (next.state != MjGameScript::kFadeStepState) {
+            if (next.state != MjScriptStates::kFadeStepState) {
                 break;
             }
             scene->LoadFades(100);
@@ -298,7 +299,7 @@ TEST_F(ZorvyAnimationTest, PreparationKeepsOnlyTheLayersBelowTheFadeCount)
             EXPECT_EQ(firstDrawn, std::string(c.during) != "numbgimagesduringfade=0\n");
             EXPECT_EQ(secondDrawn, c.secondDrawn) << c.during;
         }
-        EXPECT_EQ(NextState().state, MjGameScript::kFadeStepState);
+        EXPECT_EQ(NextState().state, MjScriptStates::kFadeStepState);
     }
 }
 
@@ -339,7 +340,7 @@ TEST_F(ZorvyAnimationTest, EachStepTakesTheFirstActionItNames)
         if (std::string(c.keys).rfind("show1", 0) == 0) {
             sprite->Hide();
         }
-        ASSERT_EQ(NextState().state, MjGameScript::kFadeStepState);
+        ASSERT_EQ(NextState().state, MjScriptStates::kFadeStepState);
         scene->LoadFades(100);
         EXPECT_EQ(sprite->GetAlpha(), c.alpha) << c.keys;
         EXPECT_EQ(sprite->Fading(), c.fading) << c.keys;
@@ -353,7 +354,7 @@ TEST_F(ZorvyAnimationTest, FadesReachTheirTargetOnTheGameClock)
     Load("[puzzle7]\nnumfadeimages=2\nfadein1=300\nfadeout2=300\n" +
          ImageKeys(1, "images/red.bmp", "0,100") + ImageKeys(2, "images/green.bmp", "50,100"));
     scene->LoadFadeImages(7, 0);
-    ASSERT_EQ(NextState().state, MjGameScript::kFadeStepState);
+    ASSERT_EQ(NextState().state, MjScriptStates::kFadeStepState);
     scene->LoadFades(100);
     CastMemberImage* in = scene->LoadSprites(1);
     CastMemberImage* out = scene->LoadSprites(2);
@@ -373,9 +374,9 @@ TEST_F(ZorvyAnimationTest, SeriesRunsItsStepsInOrderAndHandsOver)
         std::vector<std::pair<int, unsigned int>> states; // after the first step-state
         int sprites;
     };
-    const int step = MjGameScript::kFadeStepState;
-    const int pending = MjGameScript::kPendingAnimationState;
-    const int ended = MjGameScript::kAnimationEndedState;
+    const int step = MjScriptStates::kFadeStepState;
+    const int pending = MjScriptStates::kPendingAnimationState;
+    const int ended = AppScript::kAnimationEnded;
     const std::string images = ImageKeys(1, "images/red.bmp", "0,100") +
                                ImageKeys(2, "images/red.bmp", "20,100") +
                                ImageKeys(3, "images/red.bmp", "40,100");
@@ -438,21 +439,21 @@ TEST_F(ZorvyAnimationTest, PreparationChoosesAnimationSeriesOrNextBoard)
     EXPECT_TRUE(scene->IsReverseFade());
     EXPECT_EQ(scene->GetFadeStep(), 2);
     Scheduled next = NextState();
-    EXPECT_EQ(next.state, MjGameScript::kFadeStepState);
+    EXPECT_EQ(next.state, MjScriptStates::kFadeStepState);
     EXPECT_EQ(next.afterMs, 500u);
 
     // An animation without a series plays after the given delay.
     scene->ClearPendingAnimation();
     scene->LoadFadeImages(2, 2);
     next = NextState();
-    EXPECT_EQ(next.state, MjGameScript::kPlayAnimationState);
+    EXPECT_EQ(next.state, MjScriptStates::kPlayAnimationState);
     EXPECT_EQ(next.afterMs, 2u);
     EXPECT_TRUE(scene->GetPendingAnimation().empty());
 
     // Neither: the next board after a second, with a log line.
     scene->LoadFadeImages(3, 2);
     next = NextState();
-    EXPECT_EQ(next.state, MjGameScript::kAnimationEndedState);
+    EXPECT_EQ(next.state, AppScript::kAnimationEnded);
     EXPECT_EQ(next.afterMs, 1000u);
     EXPECT_EQ(testsupport::CountLogLines("No Fade Images Set Here puzzle3"), 1);
     EXPECT_TRUE(keeper.pictures.empty());
@@ -471,7 +472,7 @@ TEST_F(ZorvyAnimationTest, CountsOutOfRangeAreBoundedAndLogged)
     scene->Clear();
     scene->LoadFadeImages(10, 0);
     EXPECT_EQ(scene->GetNumFadeImages(), 0);
-    EXPECT_EQ(NextState().state, MjGameScript::kAnimationEndedState);
+    EXPECT_EQ(NextState().state, AppScript::kAnimationEnded);
     Frame();
 }
 

@@ -9,6 +9,7 @@
 #include "framework/stage/CastMemberImage.h"
 #include "mahjong/app/Mahjong.h"
 #include "mahjong/app/MjGameScript.h"
+#include "mahjong/scene/MjScriptStates.h"
 #include "mahjong/scene/SceneBackgroundListener.h"
 #include "mahjong/scene/ZorvyAnimation.h"
 #include "tests/mahjong/board/MjBoardCatalog.h"
@@ -125,11 +126,11 @@ TEST_F(ZorvySceneDataTest, EveryShippedSceneLoadsAndPlaysToItsAnimation)
         // The cleared board's series, step by step as the game script runs it.
         scene.LoadFadeImages(static_cast<int>(p), 500);
         int state = NextState();
-        for (int guard = 0; guard < 100 && state == MjGameScript::kFadeStepState; ++guard) {
+        for (int guard = 0; guard < 100 && state == MjScriptStates::kFadeStepState; ++guard) {
             scene.LoadFades(100);
             state = NextState();
         }
-        EXPECT_EQ(state, MjGameScript::kPendingAnimationState);
+        EXPECT_EQ(state, MjScriptStates::kPendingAnimationState);
         EXPECT_EQ(scene.GetPendingAnimation(), animation);
         EXPECT_GT(scene.GetSpriteCount(), 0);
         for (int n = 1; n <= std::max(layers, steps); ++n) {
@@ -279,7 +280,7 @@ TEST_F(ZorvySceneLoaderDataTest, LeavingTheGameMidLoadWaitsForTheLoaderAndFreesI
 {
     MjGameScript* script = app->GetGameScript();
     // The game's start takes the stage's cast as the game's (no variant chosen: no board).
-    script->DoState(MjGameScript::kStartGame);
+    script->DoState(MjScriptStates::kStartGame);
     ZorvyAnimation scene(config.get(), *script);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);

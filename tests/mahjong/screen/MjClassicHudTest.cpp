@@ -168,7 +168,7 @@ TEST_F(MjClassicHudTest, ScoreAndTotalNeverDropBelowZeroAndShowGroupedNumbers)
 TEST_F(MjClassicHudTest, TimedLookShowsMinutesAndSecondsAroundTheSeparator)
 {
     Make(kTimedLook);
-    ASSERT_EQ(config->_type, MjScoring::kTimedGameType);
+    ASSERT_EQ(config->_type, MjGameType::kPuzzles);
     screen->_boardScore = 0;
     screen->_score = 0;
     struct Case

@@ -15,6 +15,7 @@
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
+#include "mahjong/scene/MjScriptStates.h"
 #include "mahjong/screen/MjClassicConfig.h"
 #include "tests/mahjong/board/MjLayoutTestSupport.h"
 #include "tests/mahjong/support/TestGameHost.h"
@@ -47,13 +48,13 @@ void CopyGameData()
     }
 }
 
-std::string ProgressFile(int type)
+std::string ProgressFile(MjGameType type)
 {
-    return std::string(kPlayerFile) + std::to_string(type);
+    return std::string(kPlayerFile) + std::to_string(MjGameTypeNumber(type));
 }
 
 // A progress file with this text; the scrambled copy that the game reads is made from it anew.
-void WriteProgress(int type, const std::string& text)
+void WriteProgress(MjGameType type, const std::string& text)
 {
     fs::remove(ProgressFile(type) + "e");
     ASSERT_TRUE(testsupport::WriteFile(ProgressFile(type), text));
@@ -290,13 +291,14 @@ TEST_F(MjClassicTest, StoredBoardOutsideThePuzzleSetSelectsBoardZero)
     for (const Case& c : {Case{"3", 3}, Case{"15", 15}, Case{"16", 0}, Case{"-1", 0}}) {
         SCOPED_TRACE(c.game);
         Drop();
-        WriteProgress(0, std::string("[global]\ngame=") + c.game + "\nlives=4\n");
+        WriteProgress(MjGameType::kClassic,
+                      std::string("[global]\ngame=") + c.game + "\nlives=4\n");
         Make(kClassicLook);
         EXPECT_EQ(screen->_puzzleCount, 15);
         EXPECT_EQ(screen->_puzzle, c.expected);
         EXPECT_EQ(screen->_puzzleNumber, c.expected + 1);
         EXPECT_EQ(screen->_lives, 4);
-        ConfigFile progress(ProgressFile(0), false, false, false);
+        ConfigFile progress(ProgressFile(MjGameType::kClassic), false, false, false);
         EXPECT_EQ(testsupport::ConfigValue(progress, "global", "game"), std::to_string(c.expected));
     }
 }
@@ -404,30 +406,33 @@ TEST_F(MjClassicTest, SeedIsTheGivenTheStoredTheFixedOrANewOneThatIsStored)
     struct Case
     {
         const char* look;
-        int type;
+        MjGameType type;
         int board;
         const char* storedSeed; // null: none stored
         int seedGiven;
         int expected; // 0: a new seed
     };
     const Case cases[] = {
-        {kClassicLook, 0, 1, nullptr, 0, 77},   {kClassicLook, 0, 1, "55", 0, 55},
-        {kClassicLook, 0, 1, "55", 1234, 1234}, {kClassicLook, 0, 0, nullptr, 0, 0},
-        {kQuestLook, 2, 0, nullptr, 0, 1},
+        {kClassicLook, MjGameType::kClassic, 1, nullptr, 0, 77},
+        {kClassicLook, MjGameType::kClassic, 1, "55", 0, 55},
+        {kClassicLook, MjGameType::kClassic, 1, "55", 1234, 1234},
+        {kClassicLook, MjGameType::kClassic, 0, nullptr, 0, 0},
+        {kQuestLook, MjGameType::kQuest, 0, nullptr, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.look) + " board " + std::to_string(c.board));
         Drop();
-        const std::string stored = c.storedSeed != nullptr
-                                       ? "[seed]\nt" + std::to_string(c.type) + "p" +
-                                             std::to_string(c.board) + "=" + c.storedSeed + "\n"
-                                       : "";
+        const std::string stored =
+            c.storedSeed != nullptr ? "[seed]\nt" + std::to_string(MjGameTypeNumber(c.type)) + "p" +
+                                          std::to_string(c.board) + "=" + c.storedSeed + "\n"
+                                    : "";
         WriteProgress(c.type, "[global]\nlives=3\n" + stored);
         MakeWithPuzzles(c.look, puzzles);
         screen->SelectPuzzle(c.board);
         screen->SetupBoard(0, c.seedGiven, MjClassic::kStartQuiet, "");
         ConfigFile progress(ProgressFile(c.type), false, false, false);
-        const std::string key = "t" + std::to_string(c.type) + "p" + std::to_string(c.board);
+        const std::string key =
+            "t" + std::to_string(MjGameTypeNumber(c.type)) + "p" + std::to_string(c.board);
         if (c.expected != 0) {
             EXPECT_EQ(screen->_seed, c.expected);
             EXPECT_EQ(testsupport::ConfigValue(progress, "seed", key),
@@ -779,8 +784,8 @@ protected:
         Attach(s);
         s->LoadGameConfigs(false);
         // The game runs in its start state from here on (a delay of 0 runs nothing).
-        s->ChangeState(MjGameScript::kStartGame, 0);
-        s->DoState(MjGameScript::kStartGame);
+        s->ChangeState(MjScriptStates::kStartGame, 0);
+        s->DoState(MjScriptStates::kStartGame);
     }
 
     // The object report of the whole run, after the script and the framework have gone.
@@ -838,9 +843,9 @@ TEST_F(MjClassicGameTest, StartBuildsTheScreenAndGivesTheStageItsOneBackground)
 
     // A skipped sequence lets the next board's tiles arrive at once and ends the sequence.
     screen->_skipArrival = 0;
-    s->DoState(MjGameScript::kSequenceSkipped);
+    s->DoState(AppScript::kAnimationSkipped);
     EXPECT_EQ(screen->_skipArrival, 1);
-    EXPECT_EQ(s->GetNextState(), MjGameScript::kSequenceEnded);
+    EXPECT_EQ(s->GetNextState(), AppScript::kAnimationEnded);
 
     s->EndGame(true);
     EXPECT_EQ(s->GetScreen(), nullptr);

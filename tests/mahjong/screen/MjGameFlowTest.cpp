@@ -13,6 +13,7 @@
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
+#include "mahjong/scene/MjScriptStates.h"
 #include "tests/mahjong/support/BoardHarness.h"
 #include "tests/support/TestSupport.h"
 
@@ -79,7 +80,7 @@ protected:
         s->ChangeState(AppScript::kMenuLive, 0);
         Attach(s);
         s->LoadGameConfigs(false);
-        s->DoState(MjGameScript::kStartGame);
+        s->DoState(MjScriptStates::kStartGame);
         // As the game's start does once its stage shows.
         Manager()->SetMasterInput(true);
         Frame();
@@ -653,7 +654,7 @@ TEST_F(RecordTest, NewRecordComparisonByType)
         std::filesystem::remove("Ada.plr0e");
         Player("Ada");
         MakeScreen(c.look);
-        const int type = config->_type;
+        const int type = MjGameTypeNumber(config->_type);
         const std::string key = "t" + std::to_string(type) + "p1";
         const std::string progress = "Ada.plr" + std::to_string(type);
         screen->_puzzleCount = 10;

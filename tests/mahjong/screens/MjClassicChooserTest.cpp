@@ -496,7 +496,7 @@ TEST_F(MjClassicChooserTest, ASceneChoiceResumesTheBoard)
 TEST_F(MjClassicChooserTest, TheScenesPageKeepsTheRecordsOfTheBoardInPlay)
 {
     OpenGame();
-    const int type = screen->_config->_type;
+    const MjGameType type = screen->_config->_type;
     for (const auto& [board, best] : {std::pair<int, int>{2, 500}, {1, 300}, {4, 1080}}) {
         screen->_progressFile->Write("prevBestScore", MjPuzzleRules::SeedKey(type, board), best);
     }

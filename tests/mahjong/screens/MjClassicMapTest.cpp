@@ -217,7 +217,7 @@ TEST_F(MjClassicMapTest, BoardsPastTheMapsRoomKeepItsLastRegionAndFootstep)
 TEST_F(MjClassicMapTest, TextsNameThePlayerTheScoresAndTheHolder)
 {
     screen->_puzzle = 2;
-    const int type = screen->_config->_type;
+    const MjGameType type = screen->_config->_type;
     const std::string played = MjPuzzleRules::SeedKey(type, 1);
     screen->_highScoresFile->Write("prevHighScore", played, 777);
     screen->_highScoresFile->Write("achieved", played, std::string("Red Owl"));

@@ -92,7 +92,10 @@ protected:
         return shown;
     }
 
-    std::string ProgressName() { return app->GetPlayerFileName() + std::to_string(config->_type); }
+    std::string ProgressName()
+    {
+        return app->GetPlayerFileName() + std::to_string(MjGameTypeNumber(config->_type));
+    }
 };
 
 const std::vector<bool> kAllShown(6, true);
@@ -311,7 +314,7 @@ TEST_F(MjClassicModesTest, BestPanelShowsTheBoardsRecords)
         }
         MakeScreen(c.look);
         screen->_puzzle = 3;
-        const std::string key = "t" + std::to_string(config->_type) + "p3";
+        const std::string key = "t" + std::to_string(MjGameTypeNumber(config->_type)) + "p3";
         if (c.high != 0) {
             screen->_highScoresFile->Write("prevHighScore", key, c.high);
         }
@@ -322,8 +325,8 @@ TEST_F(MjClassicModesTest, BestPanelShowsTheBoardsRecords)
             screen->_progressFile->Write("prevBestScore", key, c.best);
         }
         // Another board's records stay out of it.
-        screen->_highScoresFile->Write("prevHighScore", "t" + std::to_string(config->_type) + "p4",
-                                       55);
+        screen->_highScoresFile->Write(
+            "prevHighScore", "t" + std::to_string(MjGameTypeNumber(config->_type)) + "p4", 55);
         screen->ShowBestPanel(kPanelX, kPanelY, kLineHeight);
         const int ys[5] = {kPanelY, kPanelY + 22, kPanelY + 53, kPanelY + 75, kPanelY + 97};
         for (int n = 0; n < 5; ++n) {
