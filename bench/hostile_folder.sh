@@ -2,11 +2,12 @@
 # What the game does with a hostile data folder: for each case in turn, a fresh copy of the
 # build's data folder gets one planted thing (a link to a file outside at a name the game
 # writes, a named pipe or /dev/zero at a name it reads, a description count far out of range, a
-# JPEG of thousands of scans, a damaged scrambled twin, a description of random bytes), and the
-# game is started there under an Xvfb server of its own. The script waits for its window, then
-# for the game to come up (the menu on the screen) or to say why not (the case's line in
-# debug.txt); it closes the window as a window manager does and times the end. One line per
-# case: seconds from the start to the menu and to the case's line, seconds from the close to
+# JPEG of thousands of scans, a damaged scrambled twin, a description of random bytes, a puzzle
+# set or a look whose numbers reach far past what they can hold, a layout of an odd number of
+# tiles), and the game is started there under an Xvfb server of its own. The script waits for its
+# window, then for the game to come up (the menu on the screen) or to say why not (the case's
+# line in debug.txt); it closes the window as a window manager does and times the end. One line
+# per case: seconds from the start to the menu and to the case's line, seconds from the close to
 # the end and the exit code, the peak resident memory (VmHWM, sampled while it runs), and, for
 # the link cases, whether the file outside kept its checksum. A report: it exits 0 whatever the
 # game did (2 only when the script cannot run), and keeps each case's folder, log and
@@ -21,7 +22,8 @@ out="$build/hostile-folder"
 closer="$build/tests/xvfb/xvfb_close_window"
 cases=(link-debug link-exist link-save-tmp fifo-picture fifo-game-cfg fifo-game-cfge
     fifo-layout zero-game-cfg zero-game-cfge zero-players-cfge zero-picture menu-anim-num splash-anim-num
-    many-scan-jpeg damaged-picture-twin random-menu-cfg)
+    many-scan-jpeg damaged-picture-twin random-menu-cfg puzzles-sanity-max look-max-i
+    odd-tile-layout)
 
 if outside_xvfb; then
     [ "$#" -gt 1 ] && cases=("${@:2}")
@@ -213,6 +215,27 @@ random-menu-cfg)
     rm -f cfg/menu.cfge
     head -c 4096 /dev/urandom >cfg/menu.cfg
     expect="(FILE NOT READ|ENCRYPTED FILE DAMAGED)!.* - cfg/menu.cfg|cfg/menu.cfg describes no start button"
+    ;;
+puzzles-sanity-max)
+    # The set's check on, over every board up to a "max" far past the boards it describes.
+    sed -i '/^\[puzzles\]/,/^\[/ { s|^max=.*|max=2147483647|; s|^sanity=.*|sanity=1| }' \
+        cfg/puzzles2.cfg
+    expect="\\[puzzles\\] max=2147483647 out of range"
+    route=classic
+    notice_due=0
+    ;;
+look-max-i)
+    sed -i 's|^max_i=.*|max_i=2147483647|' cfg/mjclassic.cfg
+    expect="\\[board\\] max_i=2147483647 out of range"
+    route=classic
+    notice_due=0
+    ;;
+odd-tile-layout)
+    # The first board's layout without its last position: one tile would be left unmatched.
+    head -n -2 puzzles/classic01.cfg >"$dir/odd.cfg"
+    mv -f "$dir/odd.cfg" puzzles/classic01.cfg
+    expect="puzzles/classic01.cfg holds no board"
+    route=classic
     ;;
 *)
     echo "unknown case $name" >&2

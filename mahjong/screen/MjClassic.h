@@ -165,6 +165,8 @@ public:
     static constexpr int kModeTiles = 6;
     static constexpr int kInfoLines = 6;
     static constexpr int kDefaultPuzzleCount = 62;
+    // The last board a puzzle set may number, whatever its "max" says.
+    static constexpr int kMostPuzzleCount = 199;
     static constexpr int kDefaultLives = 5;
     static constexpr int kDefaultSceneChoice = 4;
     static constexpr int kBackgroundPictures = 4;
@@ -553,6 +555,8 @@ private:
     // call keeps what is loaded), released once it is gone.
     void LoadSelectionImages();
     void ReleaseSelectionImages();
+    // "max" of the puzzle set, held to the boards it describes.
+    int ReadPuzzleCount();
     void SanityFileCheck();
     void SanityTable();
     // Counts the grid's origin cells for the puzzle-set check before a deal.
