@@ -165,8 +165,9 @@ public:
     static constexpr int kModeTiles = 6;
     static constexpr int kInfoLines = 6;
     static constexpr int kDefaultPuzzleCount = 62;
-    // The last board a puzzle set may number, whatever its "max" says.
-    static constexpr int kMostPuzzleCount = 199;
+    // The last board a puzzle set may number, whatever its "max" says: the set's check deals
+    // every board while the screen is made, and nothing answers the window meanwhile.
+    static constexpr int kMostPuzzleCount = 99;
     static constexpr int kDefaultLives = 5;
     static constexpr int kDefaultSceneChoice = 4;
     static constexpr int kBackgroundPictures = 4;
