@@ -3,8 +3,9 @@
 # build's data folder gets one planted thing (a link to a file outside at a name the game
 # writes, a named pipe or /dev/zero at a name it reads, a description count or fade time far out
 # of range, a splash description asking for no menu, a player list of 200,000 names, a JPEG of
-# thousands of scans, a damaged scrambled twin, a description of random bytes), and the
-# game is started there under an Xvfb server of its own. The script waits for its window, then
+# thousands of scans, a damaged scrambled twin, a description of random bytes, a puzzle set or a
+# look whose numbers reach far past what they can hold, a layout of an odd number of tiles), and
+# the game is started there under an Xvfb server of its own. The script waits for its window, then
 # for the game to come up (the menu on the screen) or to say why not (the case's line in
 # debug.txt); it closes the window as a window manager does and times the end. One line per
 # case: seconds from the start to the menu and to the case's line, seconds from the close to
@@ -24,7 +25,7 @@ closer="$build/tests/xvfb/xvfb_close_window"
 cases=(link-debug link-exist link-save-tmp fifo-picture fifo-game-cfg fifo-game-cfge
     fifo-layout zero-game-cfg zero-game-cfge zero-players-cfge zero-picture menu-anim-num splash-anim-num
     many-scan-jpeg damaged-picture-twin random-menu-cfg splash-fadetime menu-fadetime
-    splash-nomenu many-players link-folders)
+    splash-nomenu many-players link-folders puzzles-sanity-max look-max-i odd-tile-layout)
 
 if outside_xvfb; then
     [ "$#" -gt 1 ] && cases=("${@:2}")
@@ -269,6 +270,27 @@ EOF2
     expect="players.cfg lists 200001 players"
     notice_due=0
     route=player
+    ;;
+puzzles-sanity-max)
+    # The set's check on, over every board up to a "max" far past the boards it describes.
+    sed -i '/^\[puzzles\]/,/^\[/ { s|^max=.*|max=2147483647|; s|^sanity=.*|sanity=1| }' \
+        cfg/puzzles2.cfg
+    expect="\\[puzzles\\] max=2147483647 out of range"
+    route=classic
+    notice_due=0
+    ;;
+look-max-i)
+    sed -i 's|^max_i=.*|max_i=2147483647|' cfg/mjclassic.cfg
+    expect="\\[board\\] max_i=2147483647 out of range"
+    route=classic
+    notice_due=0
+    ;;
+odd-tile-layout)
+    # The first board's layout without its last position: one tile would be left unmatched.
+    head -n -2 puzzles/classic01.cfg >"$dir/odd.cfg"
+    mv -f "$dir/odd.cfg" puzzles/classic01.cfg
+    expect="puzzles/classic01.cfg holds no board"
+    route=classic
     ;;
 *)
     echo "unknown case $name" >&2

@@ -109,7 +109,10 @@ ZorvyAnimation::ImageKeys ZorvyAnimation::ReadImageKeys(const std::string& secti
     if (_config == nullptr) {
         return keys;
     }
-    keys.file = ReadText(section, Numbered("img%d", n), "0");
+    keys.file = ReadText(section, Numbered("img%d", n), "");
+    if (keys.file.empty()) {
+        return keys;
+    }
     keys.pos = _config->ValueAsPoint(section, Numbered("pos%d", n), Point(0, 0));
     keys.trans = ReadInt(section, Numbered("img%dtrans", n), 0);
     keys.frames = ReadInt(section, Numbered("img%dframes", n), 1);
@@ -157,6 +160,9 @@ Image* ZorvyAnimation::LoadBackground(int puzzle, Cast*, bool pictureOnly, int l
             continue;
         }
         const ImageKeys keys = ReadImageKeys(section, n, false);
+        if (keys.file.empty()) {
+            continue;
+        }
         Image* layer = MakeImage(keys);
         if (keys.trans == kTransColourKey) {
             layer->UseTransparency(true, false);
@@ -176,6 +182,9 @@ CastMemberImage* ZorvyAnimation::LoadSprites(int index)
         }
     }
     const ImageKeys keys = ReadImageKeys(Section(_puzzle), index, true);
+    if (keys.file.empty()) {
+        return nullptr;
+    }
     auto image = std::unique_ptr<Image>(MakeImage(keys));
     auto* sprite = new CastMemberImage(CurrentCast(), image.get(), keys.pos.GetX(), keys.pos.GetY(),
                                        keys.priority, 0);
@@ -307,7 +316,9 @@ void ZorvyAnimation::LoadFades(int)
             // A negative pause would schedule nothing and stop the series for good.
             pause = std::max(0, ConfigFile::AsInt(
                                     MultiType(ReadText(section, Numbered("fadepause%d", n), "0"))));
-            if (fadeIn > 0) {
+            if (sprite == nullptr) {
+                // A step naming no image keeps its pause: the series keeps its timing.
+            } else if (fadeIn > 0) {
                 sprite->SetAlpha(0);
                 sprite->FadeIn(255, static_cast<unsigned int>(fadeIn), nullptr);
             } else if (fadeOut > 0) {

@@ -19,7 +19,9 @@ class SceneBackgroundListener;
 // layers drawn into it, further images as sprites on the stage and, once a board is cleared, a
 // series of fades, hides and shows on them, handed over to the game script at its end. It also
 // starts loading the puzzle's keyframed animation on the scene loader while the board is played.
-// Everything it reads comes from the "puzzle%d" sections of the hero file.
+// Everything it reads comes from the "puzzle%d" sections of the hero file. A layer or sprite
+// whose "img%d" is absent (or empty) is left out wherever a count names it, rather than made
+// from a file of a made-up name.
 class ZorvyAnimation : public Debug
 {
 public:
@@ -43,7 +45,8 @@ public:
     // `layerCount` layers drawn in (-1: all of "numbgimages"), or the bare picture. The caller
     // shows it on the stage before it frees the one it replaces. The cast is not used.
     Image* LoadBackground(int puzzle, Cast* cast, bool pictureOnly, int layerCount);
-    // The scene sprite of image `index` of the current puzzle, made on first use.
+    // The scene sprite of image `index` of the current puzzle, made on first use; none when
+    // the section names no image file for it.
     CastMemberImage* LoadSprites(int index);
     // Starts loading the puzzle's keyframed animation on the scene loader, which the game script
     // polls and frees. Nothing while a loader exists or an animation is loaded.

@@ -24,6 +24,8 @@
 #include "mahjong/scene/ZorvyAnimation.h"
 #include "mahjong/screen/MjClassicConfig.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const kMusicFiles[MjClassic::kMusics] = {
@@ -103,7 +105,7 @@ MjClassic::MjClassic(Framework* framework, MjClassicConfig* config, MjGameHost& 
     _puzzlesFile = std::make_unique<ConfigFile>(MjClassicConfig::PuzzleSetFile(_config->_puzzles),
                                                 false, false, false);
     _spiritMapFile = std::make_unique<ConfigFile>("cfg/SpiritMap.cfg", false, false, false);
-    _puzzleCount = ConfigInt(_puzzlesFile.get(), "puzzles", "max", kDefaultPuzzleCount);
+    _puzzleCount = ReadPuzzleCount();
     _heroFile = std::make_unique<ConfigFile>("cfg/zorvy.cfg", false, false, false);
     _showExtra = ConfigInt(_puzzlesFile.get(), "puzzles", "showExtra", 0);
     for (int n = 0; n < kMusics; ++n) {
@@ -159,6 +161,7 @@ MjClassic::MjClassic(Framework* framework, MjClassicConfig* config, MjGameHost& 
 
     _settings = std::make_unique<MjBoardSettings>();
     _settings->origin = _config->_boardPos;
+    // The look holds these within the grid's limits, so the doubling stays in range.
     _settings->columns = 2 * _config->_maxI;
     _settings->rows = 2 * _config->_maxJ;
     _settings->layers = _config->_maxK;
@@ -444,6 +447,31 @@ void MjClassic::ReleaseSelectionImages()
         _cellBrightImages[n].reset();
     }
     _modesSheet.reset();
+}
+
+int MjClassic::ReadPuzzleCount()
+{
+    const int asked = ConfigInt(_puzzlesFile.get(), "puzzles", "max", kDefaultPuzzleCount);
+    // The last board the set describes: a number past it has no layout of its own, and the
+    // chooser and the set's check walk every board up to "max".
+    int described = 0;
+    const std::string prefix = "puzzle";
+    for (const std::string& section : _puzzlesFile->GetSectionsThatStartWith(prefix)) {
+        const std::string digits = section.substr(prefix.size());
+        // As the board's section is named: decimal digits without a leading zero.
+        if (digits.empty() || digits.size() > 3 || (digits.size() > 1 && digits[0] == '0') ||
+            digits.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        described = std::max(described, std::stoi(digits));
+    }
+    const int bounded = std::clamp(asked, 0, std::min(described, kMostPuzzleCount));
+    if (bounded != asked) {
+        DebugVar(-1, "%s: [puzzles] max=%d out of range 0 to %d, %d used",
+                 _puzzlesFile->GetFileName().c_str(), asked, std::min(described, kMostPuzzleCount),
+                 bounded);
+    }
+    return bounded;
 }
 
 void MjClassic::SanityFileCheck()

@@ -163,6 +163,9 @@ public:
     static constexpr int kModeTiles = 6;
     static constexpr int kInfoLines = 6;
     static constexpr int kDefaultPuzzleCount = 62;
+    // The last board a puzzle set may number, whatever its "max" says: the set's check deals
+    // every board while the screen is made, and nothing answers the window meanwhile.
+    static constexpr int kMostPuzzleCount = 99;
     static constexpr int kDefaultLives = 5;
     static constexpr int kDefaultSceneChoice = 4;
     static constexpr int kBackgroundPictures = 4;
@@ -551,6 +554,8 @@ private:
     // call keeps what is loaded), released once it is gone.
     void LoadSelectionImages();
     void ReleaseSelectionImages();
+    // "max" of the puzzle set, held to the boards it describes.
+    int ReadPuzzleCount();
     void SanityFileCheck();
     void SanityTable();
     // Counts the grid's origin cells for the puzzle-set check before a deal.

@@ -1,6 +1,9 @@
 #include "mahjong/screen/MjClassicConfig.h"
 
 #include "framework/media/Font.h"
+#include "mahjong/board/MjLayout.h"
+
+#include <algorithm>
 
 MjClassicConfig::MjClassicConfig(const std::string& fileName)
     : ConfigFile(fileName, nullptr, false, false, false)
@@ -14,9 +17,7 @@ MjClassicConfig::MjClassicConfig(const std::string& fileName)
         _bgImg[n] = Text("bg", "img" + std::to_string(n));
     }
     _boardPos = At("board", "pos");
-    _maxI = Int("board", "max_i");
-    _maxJ = Int("board", "max_j");
-    _maxK = Int("board", "max_k");
+    ReadGridSize();
     _menuPos = At("b_menu", "pos");
     _menuImg = Text("b_menu", "img");
     _newGamePos = At("b_new_game", "pos");
@@ -57,6 +58,32 @@ MjClassicConfig::~MjClassicConfig()
     DebugVar(1, "Destructor");
     delete _popupPoints->_font;
     delete _popupPoints;
+}
+
+void MjClassicConfig::ReadGridSize()
+{
+    // The grid counts half-tile steps across and down: the look counts whole tiles.
+    _maxI = Bounded("max_i", Int("board", "max_i"), MjLayout::kMaxI / 2);
+    _maxJ = Bounded("max_j", Int("board", "max_j"), MjLayout::kMaxJ / 2);
+    // The grid's drawing order has room for so many cells in all: the layers give way.
+    const int layersThatFit =
+        _maxI > 0 && _maxJ > 0 ? MjLayout::kOrderRecords / (4 * _maxI * _maxJ) : MjLayout::kMaxK;
+    _maxK = Bounded("max_k", Int("board", "max_k"), std::min(MjLayout::kMaxK, layersThatFit));
+}
+
+int MjClassicConfig::Bounded(const char* key, int value, int most)
+{
+    const int bounded = std::clamp(value, 0, most);
+    if (bounded != value) {
+        DebugVar(-1, "%s: [board] %s=%d out of range 0 to %d, %d used", GetFileName().c_str(), key,
+                 value, most, bounded);
+    }
+    return bounded;
+}
+
+bool MjClassicConfig::GridHoldsATile() const
+{
+    return _maxI > 0 && _maxJ > 0 && _maxK > 0;
 }
 
 int MjClassicConfig::Int(const std::string& section, const std::string& key)

@@ -34,9 +34,13 @@ public:
     // The puzzle-set file of set number n (the look's "puzzles").
     static std::string PuzzleSetFile(int n) { return "cfg/puzzles" + std::to_string(n) + ".cfg"; }
     Point _boardPos;
+    // The board grid in whole tiles across and down, and in layers, held within what the grid
+    // can number (a value out of range is logged and the nearest limit used).
     int _maxI = 0;
     int _maxJ = 0;
     int _maxK = 0;
+    // False when the grid cannot hold a single tile: no board can be played with this look.
+    bool GridHoldsATile() const;
     Point _menuPos;
     std::string _menuImg;
     Point _newGamePos;
@@ -62,6 +66,8 @@ public:
     MjPopupPointsLook* _popupPoints = nullptr; // owned
 
 private:
+    void ReadGridSize();
+    int Bounded(const char* key, int value, int most);
     int Int(const std::string& section, const std::string& key);
     std::string Text(const std::string& section, const std::string& key);
     Point At(const std::string& section, const std::string& key);

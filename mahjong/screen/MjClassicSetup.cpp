@@ -8,6 +8,7 @@
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberButton.h"
 #include "framework/stage/CastMemberImage.h"
+#include "mahjong/board/MjCell.h"
 #include "mahjong/board/MjDeal.h"
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjMoves.h"
@@ -20,6 +21,7 @@
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -99,8 +101,16 @@ void MjClassic::SetupBoard(int /*reason*/, int seed, int startMode, const std::s
                                          _rules.doubleLayers);
     _layout->SetTileFactory(TileFactory());
     // A layout that could not be read, or whose every position was skipped, deals an empty board
-    // that can be neither played nor won.
-    const bool noBoard = _layout->TileCount() == 0;
+    // that can be neither played nor won; so does one whose tiles to deal do not make whole
+    // groups (the deal takes them off again), or it leaves a tile that can never be matched.
+    int tilesToDeal = 0;
+    ForEachOriginCell([&tilesToDeal](int, int, int, MjCell& cell) {
+        if (cell.faceCol == MjCell::kNoFace) {
+            ++tilesToDeal;
+        }
+    });
+    const bool noBoard =
+        _layout->TileCount() == 0 || tilesToDeal % std::max(_layout->MatchSize(), 1) != 0;
     ApplyPlayMode();
     _deal->SetRules(_rules);
 
@@ -154,9 +164,20 @@ void MjClassic::SetupBoard(int /*reason*/, int seed, int startMode, const std::s
     }
     if (noBoard) {
         // As for a look or a puzzle set that cannot be read: back to the menu, which names the
-        // file.
-        DebugVar(-1, "%s holds no board; the game cannot go on", _layoutFile.c_str());
-        ConfigFile::NoteUnread(_layoutFile);
+        // file. A grid too small for any tile is the look's doing, not the layout's.
+        if (!_layout->IsUsable() || !_config->GridHoldsATile()) {
+            DebugVar(
+                -1, "%s: a board grid of %d x %d x %d tiles holds no tile; the game cannot go on",
+                _config->GetFileName().c_str(), _config->_maxI, _config->_maxJ, _config->_maxK);
+            ConfigFile::NoteUnread(_config->GetFileName());
+        } else {
+            if (tilesToDeal % std::max(_layout->MatchSize(), 1) != 0) {
+                DebugVar(-1, "%s: %d tiles to deal do not make groups of %d", _layoutFile.c_str(),
+                         tilesToDeal, _layout->MatchSize());
+            }
+            DebugVar(-1, "%s holds no board; the game cannot go on", _layoutFile.c_str());
+            ConfigFile::NoteUnread(_layoutFile);
+        }
         _host.LeaveGame();
     }
 }

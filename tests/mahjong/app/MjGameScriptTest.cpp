@@ -50,9 +50,9 @@ protected:
                                                        "\n[board]\nmax_i=10\nmax_j=6\nmax_k=3\n");
             testsupport::WriteFile("cfg/puzzles" + set + ".cfg", "[puzzles]\nmax=3\n");
         }
-        // The layout a puzzle without its own is dealt from: a board of one position.
+        // The layout a puzzle without its own is dealt from: a board of one pair.
         std::filesystem::create_directories("puzzles");
-        testsupport::WriteFile("puzzles/test.cfg", "v=1\np=0,0\n");
+        testsupport::WriteFile("puzzles/test.cfg", "v=1\np=0,0\nv=1\np=2,0\n");
         StartFramework();
     }
     VariantScript* Make(int variant)

@@ -253,7 +253,8 @@ TEST(MjClassicConfigTest, ReadsEveryKeyTruncatingNumbers)
         const char* text;
         int maxI;
     };
-    for (const Case& c : {Case{"7.9", 7}, Case{"-2.5", -2}, Case{"12", 12}, Case{"x", 0}}) {
+    // A negative grid size is held to 0 (the grid's own limits are tested with the screen).
+    for (const Case& c : {Case{"7.9", 7}, Case{"-2.5", 0}, Case{"12", 12}, Case{"x", 0}}) {
         WriteFile("look.cfg", std::string("[game]\ntype=2\npuzzles=3.7\n"
                                           "[board]\npos=10,20\nmax_k=5\nmax_i=") +
                                   c.text +

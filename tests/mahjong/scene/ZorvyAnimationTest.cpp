@@ -461,9 +461,13 @@ TEST_F(ZorvyAnimationTest, PreparationChoosesAnimationSeriesOrNextBoard)
 
 TEST_F(ZorvyAnimationTest, CountsOutOfRangeAreBoundedAndLogged)
 {
+    std::string images;
+    for (int n = 1; n <= ZorvyAnimation::kMaxImages + 6; ++n) {
+        images += ImageKeys(n, "images/red.bmp", "0,100");
+    }
     Load("[puzzle9]\nbg=images/bg.bmp\nnumfadeimages=100000\nnumbgimages=100000\n"
-         "numbgimagesduringfade=0\n"
-         "[puzzle10]\nnumfadeimages=-3\n");
+         "numbgimagesduringfade=0\n" +
+         images + "[puzzle10]\nnumfadeimages=-3\n");
     scene->LoadFadeImages(9, 0);
     EXPECT_EQ(scene->GetNumFadeImages(), ZorvyAnimation::kMaxImages);
     EXPECT_EQ(scene->GetSpriteCount(), ZorvyAnimation::kMaxImages);
@@ -474,6 +478,63 @@ TEST_F(ZorvyAnimationTest, CountsOutOfRangeAreBoundedAndLogged)
     EXPECT_EQ(scene->GetNumFadeImages(), 0);
     EXPECT_EQ(NextState().state, AppScript::kAnimationEnded);
     Frame();
+}
+
+// A count that names images the section does not describe makes nothing of them: a picture at
+// the name "0" (what an absent "img%d" reads as) is never drawn or made a sprite, and what is
+// described is used as it would be without the gaps.
+TEST_F(ZorvyAnimationTest, ImagesACountNamesWithoutAnImageKeyAreLeftOut)
+{
+    ASSERT_TRUE(WriteSolid("images/magenta.bmp", 80, 140, 255, 0, 255));
+    std::filesystem::copy_file("images/magenta.bmp", "0");
+    const std::string second = ImageKeys(2, "images/green.bmp", "20,75");
+    struct Case
+    {
+        const char* name;
+        std::string keys;
+        int prepared; // sprites after the preparation
+        int made;     // sprites after the series
+        int pictures; // backgrounds handed over
+        int pauseMs;  // the first step's pause, 0 when none is set
+    };
+    const Case cases[] = {
+        {"layers kept in the picture, the rest as sprites",
+         "numbgimages=4\nnumbgimagesduringfade=2\nnumfadeimages=1\n" + second, 0, 0, 1, 0},
+        {"reverse preparation", "reverse=1\nnumfadeimages=4\nshow1=1\nshow2=1\nshow4=1\n" + second,
+         1, 1, 1, 0},
+        {"steps naming absent images keep their pauses",
+         "numfadeimages=3\nshow1=1\nfadepause1=30\nshow2=1\nshow3=1\n" + second, 0, 1, 0, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keeper.pictures.clear();
+        Load("[puzzle11]\nbg=images/bg.bmp\n" + c.keys);
+        scene->LoadFadeImages(11, 0);
+        EXPECT_EQ(scene->GetSpriteCount(), c.prepared);
+        ASSERT_EQ(static_cast<int>(keeper.pictures.size()), c.pictures);
+        for (const auto& picture : keeper.pictures) {
+            EXPECT_TRUE(
+                testsupport::SameRgb(picture->GetCanvas()->GetPixel(0, 0), Color(0, 0, 255)));
+        }
+        EXPECT_EQ(NextState().state, MjGameScript::kFadeStepState);
+        scene->LoadFades(100);
+        const std::vector<Scheduled> series = RunSeries();
+        ASSERT_FALSE(series.empty());
+        EXPECT_EQ(series.back().state, MjGameScript::kAnimationEndedState);
+        if (c.pauseMs > 0) {
+            EXPECT_EQ(series.front().state, MjGameScript::kFadeStepState);
+            EXPECT_EQ(series.front().afterMs, static_cast<unsigned int>(c.pauseMs));
+        }
+        EXPECT_EQ(scene->GetSpriteCount(), c.made);
+        scene->Clear();
+        Frame();
+    }
+
+    // The board's own background, drawn with every layer its count names.
+    Load("[puzzle12]\nbg=images/bg.bmp\nnumbgimages=3\n" + second);
+    std::unique_ptr<Image> picture(scene->LoadBackground(12, nullptr, false, -1));
+    EXPECT_TRUE(testsupport::SameRgb(picture->GetCanvas()->GetPixel(0, 0), Color(0, 0, 255)));
+    EXPECT_TRUE(testsupport::SameRgb(picture->GetCanvas()->GetPixel(25, 5), Color(0, 255, 0)));
 }
 
 TEST_F(ZorvyAnimationTest, WithoutAListenerTheSeriesBackgroundIsFreed)

@@ -22,11 +22,13 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -726,6 +728,118 @@ TEST_F(MjClassicTest, SanityCheckListsTheFilesAndTablesEveryBoard)
     EXPECT_EQ(screen->GetName(), "MjClassic");
     EXPECT_EQ(MjClassic::Shared().sanity, 0);
     EXPECT_EQ(screen->_layoutFile, "puzzles/classic01.cfg"); // the last board stays dealt
+}
+
+// "max" names the last board of a set: it is held to the boards the set describes (and to a
+// ceiling), so neither the chooser nor the set's check walks through numbers without a board.
+TEST_F(MjClassicTest, PuzzleSetMaxIsHeldToTheBoardsTheSetDescribes)
+{
+    const std::string small = SmallLayout("small.cfg", {});
+    const std::string boards = "[puzzle0]\nlayout=" + small + "\n[puzzle1]\nlayout=" + small +
+                               "\n[puzzle2]\nlayout=" + small + "\n";
+    struct Case
+    {
+        const char* max;  // the [puzzles] lines
+        std::string more; // sections beyond the three boards
+        int count;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"max=2147483647\n", "", 2, true},
+        {"max=100000\nsanity=1\n", "", 2, true},
+        {"max=-5\n", "", 0, true},
+        {"", "", 2, true}, // the default reaches past the set
+        {"max=1\n", "", 1, false},
+        {"max=2\nsanity=1\n", "", 2, false},
+        {"max=100000\n",
+         "[puzzle500]\nundos=1\n[puzzle9999]\nundos=1\n[puzzle07]\nundos=1\n[puzzles2]\nundos=1\n",
+         MjClassic::kMostPuzzleCount, true},
+        {"max=5\n", "[puzzle5]\nundos=1\n", 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.max) + c.more);
+        const int goodBefore = testsupport::CountLogLines("Good File = " + small);
+        const int outOfRange = testsupport::CountLogLines("[puzzles] max=");
+        MakeWithPuzzles(kClassicLook, std::string("[puzzles]\n") + c.max + boards + c.more);
+        EXPECT_EQ(screen->_puzzleCount, c.count);
+        EXPECT_EQ(testsupport::CountLogLines("[puzzles] max=") - outOfRange, c.logged ? 1 : 0);
+        if (std::string(c.max).find("sanity=1") != std::string::npos) {
+            // The check lists every board of the set once, and nothing past it.
+            EXPECT_EQ(testsupport::CountLogLines("Good File = " + small) - goodBefore, 3);
+            EXPECT_EQ(testsupport::CountLogLines("Missing File = 3 "), 0);
+        }
+    }
+}
+
+// The look's grid size is held to what the grid can number; a grid too small for one tile is the
+// look's fault, and the notice names the look rather than the layout it was given.
+TEST_F(MjClassicTest, LookGridSizeIsHeldToTheGridAndAnUnusableOneNamesTheLook)
+{
+    const std::string look = testsupport::ReadFile(kClassicLook);
+    ASSERT_FALSE(look.empty());
+    struct Case
+    {
+        const char* maxI;
+        const char* maxJ;
+        const char* maxK;
+        int i, j, k; // as the look holds them
+        bool plays;
+    };
+    const std::string lookNotice =
+        std::string(kClassicLook) + " could not be read; nothing was changed.";
+    ConfigFile::TakeFileNotices(true);
+    int lookNotices = 0;
+    const Case cases[] = {
+        {"21", "11", "10", 21, 11, 10, true},
+        {"2147483647", "11", "10", 21, 11, 10, true},
+        {"21", "2147483647", "10", 21, 11, 10, true},
+        // The layers give way to the drawing order's room: 42 x 22 half-tile cells by 21.
+        {"21", "11", "2147483647", 21, 11, 21, true},
+        {"2147483647", "2147483647", "2147483647", 21, 11, 21, true},
+        {"-2147483648", "11", "10", 0, 11, 10, false},
+        {"21", "0", "10", 21, 0, 10, false},
+        {"21", "11", "-1", 21, 11, 0, false},
+        {"x", "11", "10", 0, 11, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.maxI) + " " + c.maxJ + " " + c.maxK);
+        Drop();
+        std::string edited = look;
+        for (auto [key, value] : {std::pair<std::string, const char*>{"max_i=", c.maxI},
+                                  {"max_j=", c.maxJ},
+                                  {"max_k=", c.maxK}}) {
+            const size_t at = edited.find("\n" + key);
+            ASSERT_NE(at, std::string::npos);
+            const size_t end = edited.find('\n', at + 1);
+            edited.replace(at + 1, end - at - 1, key + value);
+        }
+        fs::remove(std::string(kClassicLook) + "e");
+        ASSERT_TRUE(testsupport::WriteFile(kClassicLook, edited));
+        const int leaves = host != nullptr ? host->leaves : 0;
+        const int lookLines =
+            testsupport::CountLogLines(std::string(kClassicLook) + ": a board grid of");
+        MakeWithPuzzles(kClassicLook,
+                        "[puzzles]\nmax=0\n[puzzle0]\nlayout=puzzles/classic01.cfg\n");
+        EXPECT_EQ(config->_maxI, c.i);
+        EXPECT_EQ(config->_maxJ, c.j);
+        EXPECT_EQ(config->_maxK, c.k);
+        EXPECT_EQ(screen->_settings->columns, 2 * c.i);
+        EXPECT_EQ(config->GridHoldsATile(), c.plays);
+        screen->SelectPuzzle(0);
+        screen->SetupBoard(0, 0, MjClassic::kStartQuiet, "");
+        EXPECT_EQ(screen->_layout->TileCount(), c.plays ? 144 : 0);
+        EXPECT_EQ(host->leaves - leaves, c.plays ? 0 : 1);
+        EXPECT_EQ(testsupport::CountLogLines(std::string(kClassicLook) + ": a board grid of") -
+                      lookLines,
+                  c.plays ? 0 : 1);
+        EXPECT_EQ(testsupport::CountLogLines("classic01.cfg holds no board"), 0);
+        // A file is named once a run: the first unusable grid names the look.
+        for (const std::string& notice : ConfigFile::TakeFileNotices(true)) {
+            EXPECT_EQ(notice, lookNotice);
+            ++lookNotices;
+        }
+    }
+    EXPECT_EQ(lookNotices, 1);
 }
 
 TEST_F(MjClassicTest, SkipKeysEndAReplayRunAndLetTheTilesArriveAtOnce)

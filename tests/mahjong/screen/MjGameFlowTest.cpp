@@ -436,9 +436,9 @@ TEST_F(GameFlowTest, CongratulationBoardCyclesThroughItsFourLayouts)
     }
 }
 
-// A layout that yields no board (unreadable, or every position skipped) is not dealt as a silent
-// empty board: the game goes back to the menu, which names the file, as for a look that cannot be
-// read. A layout with a board stays.
+// A layout that yields no board (unreadable, every position skipped, or tiles to deal that do not
+// make whole pairs) is not dealt as a silent empty board: the game goes back to the menu, which
+// names the file, as for a look that cannot be read. A layout with a board stays.
 TEST_F(GameFlowTest, ALayoutWithoutABoardGoesBackToTheMenuAndIsNamed)
 {
     struct Case
@@ -452,7 +452,12 @@ TEST_F(GameFlowTest, ALayoutWithoutABoardGoesBackToTheMenuAndIsNamed)
         {"random bytes", "puzzles/noise.cfg", "\x89\x01\xfe\x10garbage\n\x7f\x02", true},
         {"every position skipped", "puzzles/skipped.cfg", "v=6101\np=0,0\nv=1\np=-4,0\n", true},
         {"no file", "puzzles/absent.cfg", nullptr, true},
-        {"one good position", "puzzles/one.cfg", "v=1\np=2,2\nv=6101\np=0,0\n", false},
+        {"no position at all", "puzzles/comments.cfg", "# nothing here\nL=Empty\n", true},
+        {"an odd number of tiles to deal", "puzzles/odd.cfg",
+         "v=1\np=2,2\nv=1\np=4,2\nv=1\np=6,2\n", true},
+        {"one tile left after skipping", "puzzles/one.cfg", "v=1\np=2,2\nv=6101\np=0,0\n", true},
+        {"a pair of good positions", "puzzles/two.cfg", "v=1\np=2,2\nv=1\np=4,2\nv=6101\np=0,0\n",
+         false},
     };
     ConfigFile::TakeFileNotices(true);
     for (const Case& c : cases) {

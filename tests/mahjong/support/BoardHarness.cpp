@@ -92,9 +92,11 @@ void BoardHarness::SetUp()
             fs::copy(data / folder, folder, options);
         }
     }
-    // The fixture puzzle set: one board, rewritten by StartBoard.
+    // The fixture puzzle set: boards 0 and 1, described by StartBoard and the tests (a set's
+    // "max" reaches no further than the boards it describes).
     ASSERT_TRUE(testsupport::WriteFile("cfg/puzzles" + std::to_string(kFixtureSet) + ".cfg",
-                                       "[puzzles]\nmax=1\nsanity=0\nshowExtra=0\n"));
+                                       "[puzzles]\nmax=1\nsanity=0\nshowExtra=0\n"
+                                       "[puzzle0]\nundos=1\n[puzzle1]\nundos=1\n"));
     WriteData("allowloadingthread=0\n");
     StartFramework();
 }
