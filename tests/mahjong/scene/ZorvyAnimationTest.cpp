@@ -516,13 +516,13 @@ TEST_F(ZorvyAnimationTest, ImagesACountNamesWithoutAnImageKeyAreLeftOut)
             EXPECT_TRUE(
                 testsupport::SameRgb(picture->GetCanvas()->GetPixel(0, 0), Color(0, 0, 255)));
         }
-        EXPECT_EQ(NextState().state, MjGameScript::kFadeStepState);
+        EXPECT_EQ(NextState().state, MjScriptStates::kFadeStepState);
         scene->LoadFades(100);
         const std::vector<Scheduled> series = RunSeries();
         ASSERT_FALSE(series.empty());
-        EXPECT_EQ(series.back().state, MjGameScript::kAnimationEndedState);
+        EXPECT_EQ(series.back().state, AppScript::kAnimationEnded);
         if (c.pauseMs > 0) {
-            EXPECT_EQ(series.front().state, MjGameScript::kFadeStepState);
+            EXPECT_EQ(series.front().state, MjScriptStates::kFadeStepState);
             EXPECT_EQ(series.front().afterMs, static_cast<unsigned int>(c.pauseMs));
         }
         EXPECT_EQ(scene->GetSpriteCount(), c.made);
