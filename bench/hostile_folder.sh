@@ -247,7 +247,7 @@ large-pictures-everywhere)
         rm -f "${f}e"
         cp "$dir/large.png" "$f"
     done
-    expect="Picture refused before decoding \(more than 160 MB of pictures held\)"
+    expect="Picture refused before decoding \(more than 128 MB of pictures held\)"
     ;;
 hour-ogg-sounds)
     # An hour of silence as Ogg Vorbis (a few MB) at every sound's name.

@@ -25,8 +25,8 @@ constexpr unsigned char kScrambleKey = 0xA5;
 constexpr uint32_t kMostSide = 2048;
 constexpr uint64_t kBytesPerPixel = 4;
 constexpr uint64_t kMostDecodedBytes = 8 << 20;
-// All pictures held at once, charged while their canvases live.
-constexpr int64_t kMostHeldBytes = 160 << 20;
+// All pictures held at once, charged while their canvases live: the game holds about 10 MB.
+constexpr int64_t kMostHeldBytes = 128 << 20;
 // The game's GIFs are small icons and strips; SDL_image's GIF reader works pixel by pixel, and a
 // few hundred bytes declaring a large GIF keep it busy for seconds.
 constexpr uint32_t kMostGifSide = 1024;
@@ -147,7 +147,9 @@ const char* JpegRefusal(const unsigned char* data, size_t size, Dimensions& decl
             if (TooLarge(width, height)) {
                 return "an image larger than 2048 x 2048";
             }
-            declared = {width, height};
+            if (uint64_t{width} * height > declared.width * declared.height) {
+                declared = {width, height}; // the largest frame counts
+            }
             if (static_cast<uint64_t>(width) * height > kMostJpegPixelsPerByte * size) {
                 return "an image larger than its data can hold";
             }
@@ -325,19 +327,19 @@ const char* HeaderRefusal(const unsigned char* data, size_t size, const Content&
 }
 
 // The header's refusal, or one for what the picture would become: more than one picture may
-// take, or more than the pictures already held leave. bytes: what it is charged while held.
-const char* RefusalOf(const unsigned char* data, size_t size, uint64_t& bytes)
+// take, or more than the pictures already held leave.
+const char* RefusalOf(const unsigned char* data, size_t size, const Content& content)
 {
     Dimensions declared;
-    if (const char* why = HeaderRefusal(data, size, ContentOf(data, size), declared)) {
+    if (const char* why = HeaderRefusal(data, size, content, declared)) {
         return why;
     }
-    bytes = declared.width * declared.height * kBytesPerPixel;
+    const uint64_t bytes = declared.width * declared.height * kBytesPerPixel;
     if (bytes > kMostDecodedBytes) {
         return "an image of more than 8 MB decoded";
     }
     if (Canvas::HeldPictureBytes() + static_cast<int64_t>(bytes) > kMostHeldBytes) {
-        return "more than 160 MB of pictures held";
+        return "more than 128 MB of pictures held";
     }
     return nullptr;
 }
@@ -357,8 +359,7 @@ SDL_Surface* DecodeBytes(std::string& bytes, const std::string& plainName, bool 
     }
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const Content content = ContentOf(data, bytes.size());
-    uint64_t held = 0;
-    if (const char* why = RefusalOf(data, bytes.size(), held)) {
+    if (const char* why = RefusalOf(data, bytes.size(), content)) {
         Debug("Canvas").DebugVar(-1, "Picture refused before decoding (%s): %s", why,
                                  plainName.c_str());
         if (tell) {

@@ -73,7 +73,8 @@ const char* WavRefusal(SDL_RWops* stream, int64_t size)
         }
         pos += 8 + static_cast<int64_t>(length);
     }
-    return nullptr; // no data: the loader says so
+    // The loader would read on past the end, taking whatever follows for a chunk's length.
+    return "no sound data";
 }
 
 size_t ReadOgg(void* to, size_t size, size_t count, void* stream)

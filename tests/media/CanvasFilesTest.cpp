@@ -650,7 +650,7 @@ TEST(CanvasFilesTest, PicturesOverWhatTheyMayBecomeAreRefusedBeforeDecodingAndTo
 
 // Pictures each within their bound still added up: all 136 names at once took 3.5 GB. What the
 // canvases made from files hold is counted while they live, and a picture that would take the
-// sum past 160 MB is refused until others are gone.
+// sum past 128 MB is refused until others are gone.
 TEST(CanvasFilesTest, PicturesBeyondWhatMayBeHeldAtOnceAreRefusedUntilOthersAreFreed)
 {
     constexpr int64_t kEach = 2048 * 1024 * 4;
@@ -668,8 +668,8 @@ TEST(CanvasFilesTest, PicturesBeyondWhatMayBeHeldAtOnceAreRefusedUntilOthersAreF
         ASSERT_LE(held.size(), 40u) << "nothing refused";
         EXPECT_EQ(Canvas::HeldPictureBytes(), before + kEach * static_cast<int64_t>(held.size()));
     }
-    EXPECT_EQ(static_cast<int64_t>(held.size()), ((160 << 20) - before) / kEach);
-    EXPECT_NE(DebugLog().find("Picture refused before decoding (more than 160 MB of pictures "
+    EXPECT_EQ(static_cast<int64_t>(held.size()), ((128 << 20) - before) / kEach);
+    EXPECT_NE(DebugLog().find("Picture refused before decoding (more than 128 MB of pictures "
                               "held): images/big.png"),
               std::string::npos);
     // The plain reader's canvases count as well.

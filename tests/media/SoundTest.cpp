@@ -369,6 +369,9 @@ TEST_F(SoundTest, SoundsLongerThanAMinuteOrNotFittingTheirHeaderAreRefusedBefore
         {"wav-claims-2gb", Wav(22050, 1, 16, 64, 0x7FFFFFF0), "a chunk longer than the file"},
         {"wav-list-claims-2gb", listBeforeFormat, "a chunk longer than the file"},
         {"wav-no-rate", Wav(0, 1, 16, 64), "a rate or channels the game does not play"},
+        // The loader reads chunks up to the data, allocating each declared length: past the end
+        // of the file it takes whatever follows for one.
+        {"wav-no-data", Wav(22050, 1, 16, 64).replace(36, 4, "dat?"), "no sound data"},
         {"wav-six-channels", Wav(22050, 6, 16, 1200), "a rate or channels the game does not play"},
         {"ogg-61s", OggOfSilence(61), "a sound longer than a minute"},
         {"ogg-2s", OggOfSilence(2), nullptr},
