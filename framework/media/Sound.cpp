@@ -67,7 +67,7 @@ const char* WavRefusal(SDL_RWops* stream, int64_t size)
             bits = tag == 1 ? LittleEndian(fmt + 14, 2) : 4;
         } else if (std::memcmp(head, "data", 4) == 0) {
             if (bits == 0 || channels == 0) {
-                return "data before its format";
+                return "data without a format before it";
             }
             return LengthRefusal(uint64_t{length} * 8 / (bits * channels), rate, channels);
         }
