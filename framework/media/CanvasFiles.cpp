@@ -25,7 +25,7 @@ constexpr unsigned char kScrambleKey = 0xA5;
 constexpr uint32_t kMostSide = 2048;
 constexpr uint64_t kBytesPerPixel = 4;
 constexpr uint64_t kMostDecodedBytes = 8 << 20;
-// All pictures held at once, charged while their canvases live: the game holds about 10 MB.
+// All pictures held at once, charged while their canvases live: the game holds 15 MB at most.
 constexpr int64_t kMostHeldBytes = 128 << 20;
 // The game's GIFs are small icons and strips; SDL_image's GIF reader works pixel by pixel, and a
 // few hundred bytes declaring a large GIF keep it busy for seconds.
