@@ -4,7 +4,8 @@
 # writes, a named pipe or /dev/zero at a name it reads, a description count or fade time far out
 # of range, a splash description asking for no menu, a player list of 200,000 names, a JPEG of
 # thousands of scans, a damaged scrambled twin, a description of random bytes, a puzzle set or a
-# look whose numbers reach far past what they can hold, a layout of an odd number of tiles), and
+# look whose numbers reach far past what they can hold, a layout of an odd number of tiles,
+# pictures and sounds that would decode to far more than their files, a font size of 2000), and
 # the game is started there under an Xvfb server of its own. The script waits for its window, then
 # for the game to come up (the menu on the screen) or to say why not (the case's line in
 # debug.txt); it closes the window as a window manager does and times the end. One line per
@@ -25,7 +26,8 @@ closer="$build/tests/xvfb/xvfb_close_window"
 cases=(link-debug link-exist link-save-tmp fifo-picture fifo-game-cfg fifo-game-cfge
     fifo-layout zero-game-cfg zero-game-cfge zero-players-cfge zero-picture menu-anim-num splash-anim-num
     many-scan-jpeg damaged-picture-twin random-menu-cfg splash-fadetime menu-fadetime
-    splash-nomenu many-players link-folders puzzles-sanity-max look-max-i odd-tile-layout)
+    splash-nomenu many-players link-folders puzzles-sanity-max look-max-i odd-tile-layout
+    one-bit-menu-pictures large-pictures-everywhere hour-ogg-sounds menu-font-size)
 
 if outside_xvfb; then
     [ "$#" -gt 1 ] && cases=("${@:2}")
@@ -98,8 +100,8 @@ tree_state() {
         xargs -0 -r sha256sum)
 }
 # Whether the player is to be told in a notice (a file that could not be read, a copy kept
-# aside, a menu that cannot be used), or the case's line is logged only (a count out of range, a
-# picture refused by its content).
+# aside, a menu that cannot be used, a picture or sound refused by its content), or the case's
+# line is logged only (a count out of range, a font size cut).
 notice_due=1
 
 # Puts VALUE into the "KEY=" line of SECTION of FILE.
@@ -115,6 +117,21 @@ set_count() {
     local file=$1 section=$2 count=$3
     sed -i "/^\[$section\]/,/^\[/ s|^num=.*|num=$count|" "$file"
     grep -qx "num=$count" "$file" || echo "no num= in [$section] of $file" >&2
+}
+
+# A one-bit grey PNG of W x H, all black, written to FILE: a few kilobytes that would become
+# W x H pixels of the screen's format.
+one_bit_png() {
+    /usr/bin/python3 - "$@" <<'EOF'
+import struct, sys, zlib
+w, h, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+def chunk(kind, body):
+    return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+raw = (b'\0' * (1 + (w + 7) // 8)) * h
+header = struct.pack('>IIBBBBB', w, h, 1, 0, 0, 0, 0)
+png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(raw, 9))
+open(path, 'wb').write(png + chunk(b'IEND', b''))
+EOF
 }
 
 # A small progressive JPEG of the menu background whose shortest scan is repeated until the file
@@ -223,7 +240,6 @@ many-scan-jpeg)
     many_scan_jpeg "$background" "$dir/scans.jpg" >"$dir/scans.txt"
     cp "$dir/scans.jpg" "$background"
     expect="Picture refused before decoding \(more than 16 scans\): $background"
-    notice_due=0
     ;;
 damaged-picture-twin)
     head -c 20000 /dev/urandom >"${background}e"
@@ -291,6 +307,41 @@ odd-tile-layout)
     mv -f "$dir/odd.cfg" puzzles/classic01.cfg
     expect="puzzles/classic01.cfg holds no board"
     route=classic
+    ;;
+one-bit-menu-pictures)
+    # 4096 x 4096 at every picture of the menu: 2 KB each, 64 MB each once converted.
+    one_bit_png 4096 4096 "$dir/bomb.png"
+    for f in images/menu/*.png; do
+        rm -f "${f}e"
+        cp "$dir/bomb.png" "$f"
+    done
+    expect="Picture refused before decoding \(an image larger than 2048 x 2048\): images/menu/"
+    ;;
+large-pictures-everywhere)
+    # The largest picture that may be (2048 x 1024, 8 MB once decoded) at every picture's name:
+    # each within its bound, together far beyond what may be held at once.
+    one_bit_png 2048 1024 "$dir/large.png"
+    find images \( -name '*.png' -o -name '*.jpg' -o -name '*.gif' \) -print | while read -r f; do
+        rm -f "${f}e"
+        cp "$dir/large.png" "$f"
+    done
+    expect="Picture refused before decoding \(more than 128 MB of pictures held\)"
+    ;;
+hour-ogg-sounds)
+    # An hour of silence as Ogg Vorbis (a few MB) at every sound's name.
+    sox -n -r 8000 -c 1 -b 16 "$dir/hour.wav" trim 0 3600
+    oggenc -Q -q -1 -o "$dir/hour.ogg" "$dir/hour.wav"
+    rm -f "$dir/hour.wav"
+    for f in audio/*.wav; do
+        cp "$dir/hour.ogg" "$f"
+    done
+    expect="Sound refused before decoding \(a sound longer than a minute\)"
+    ;;
+menu-font-size)
+    sed -i '/^\[welcome\]/,/^\[/ s|^fontsize=.*|fontsize=2000|' cfg/menu.cfg
+    grep -qx "fontsize=2000" cfg/menu.cfg || echo "no fontsize= in [welcome] of cfg/menu.cfg" >&2
+    expect="Font size 2000 of .* made 96"
+    notice_due=0
     ;;
 *)
     echo "unknown case $name" >&2

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz and runs each on its seeds for a bounded
 # time, ASan on: the configuration reader (committed seeds and the game's skin), the image reader
-# (a tiny picture of every kind SDL_image reads, and the game's generated dialog pictures) and the
-# dialog builder (the skin and a description with every
-# kind of control) and the layout reader with the deal (committed layouts and the game's boards).
+# (a tiny picture of every kind SDL_image reads, and the game's generated dialog pictures), the
+# sound-effect reader (a tiny WAV and Ogg Vorbis file), the dialog builder (the skin and a
+# description with every kind of control) and the layout reader with the deal (committed layouts and the game's boards).
 # Inputs may grow to the size of the largest seed, configuration files to 4096 bytes (the largest
 # seeds repeat one section over and over, and each byte costs five reads). An input that runs
 # for more than 2 s fails the run as a crash does. The image reader's own output (libpng's
@@ -19,7 +19,7 @@ shift || true
 build="$root/build-fuzz"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(ConfigFileFuzz ImageFileFuzz DialogDescriptionFuzz MjLayoutFuzz)
+    targets=(ConfigFileFuzz ImageFileFuzz SoundFileFuzz DialogDescriptionFuzz MjLayoutFuzz)
 fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DFRAMEWORK_FUZZ=ON -DFRAMEWORK_TESTS=OFF \
@@ -52,6 +52,7 @@ seeds_of() {
     case "$1" in
     ConfigFileFuzz) echo "$root/tests/fuzz/corpus/config $root/data/cfg" ;;
     ImageFileFuzz) echo "$root/tests/fuzz/corpus/image $build/data/images/dialog" ;;
+    SoundFileFuzz) echo "$root/tests/fuzz/corpus/sound" ;;
     DialogDescriptionFuzz) echo "$root/tests/fuzz/corpus/dialog $root/data/cfg" ;;
     MjLayoutFuzz) echo "$root/tests/fuzz/corpus/layout $root/data/puzzles" ;;
     *) echo "unknown fuzz target $1" >&2; exit 2 ;;

@@ -150,6 +150,7 @@ Canvas::Canvas(std::string file, SDL_PixelFormat* format) : Debug("Canvas")
     SDL_Surface* s = IsPerPixelMarker(format) ? LoadImgToSurface(file)
                                               : LoadImgCompatibleToSurface(file, format);
     Init(s);
+    HoldPicture();
 }
 
 Canvas::Canvas(int w, int h, SDL_PixelFormat* format) : Debug("Canvas")
@@ -183,6 +184,7 @@ Canvas::Canvas(int w, int h, SDL_PixelFormat* format) : Debug("Canvas")
 
 Canvas::~Canvas()
 {
+    ReleasePicture();
     if (_surface != nullptr) {
         SDL_FreeSurface(_surface);
     }

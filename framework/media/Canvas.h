@@ -6,6 +6,7 @@
 #include "framework/core/Export.h"
 #include "framework/core/Rectangle.h"
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -130,6 +131,9 @@ public:
     // Writes the scrambled form of plainFile's bytes to scrambledFile; false on any failure, in
     // which case no scrambled file is left behind.
     static bool ScrambleImageFile(const std::string& plainFile, const std::string& scrambledFile);
+    // What the canvases made from image files hold, at four bytes a pixel: a picture that would
+    // take the sum over its bound is refused before it is decoded.
+    static int64_t HeldPictureBytes();
 
     // The pointer stored is the caller's (the screen's format); the first non-null one is also
     // copied as the 32-bit format.
@@ -155,6 +159,11 @@ private:
     bool CopyPixels(SDL_Rect* rect, Canvas* dst, bool mirrorH, bool mirrorV);
     // Converts loaded (freed here) to format, null meaning the default pixel format.
     static SDL_Surface* ConvertSurface(SDL_Surface* loaded, SDL_PixelFormat* format);
+    // A canvas owning s, a picture just read, charged to the pictures held.
+    static Canvas* HeldPicture(SDL_Surface* s);
+    // Charges the surface read from a file to the pictures held, once; the destructor releases it.
+    void HoldPicture();
+    void ReleasePicture();
 
     std::list<Rectangle*> _dirtyRects; // owned
     SDL_Surface* _surface = nullptr;   // owned; freed by the destructor
@@ -171,4 +180,5 @@ private:
     Uint32 _colorKey = 0;
     bool _hasColorKey = false;
     bool _loaded = false;
+    int64_t _heldPictureBytes = 0; // charged by HoldPicture, given back by ReleasePicture
 };

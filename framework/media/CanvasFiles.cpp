@@ -6,6 +6,7 @@
 #include "framework/core/StringUtils.h"
 #include "framework/media/Canvas.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -17,9 +18,15 @@ namespace {
 // Every byte of a scrambled image is XORed with this one byte.
 constexpr unsigned char kScrambleKey = 0xA5;
 
-// Pictures larger than this on either side are refused: the game's largest is far smaller, and a
-// picture of this size already costs 64 MB once decoded.
-constexpr uint32_t kMostSide = 4096;
+// What a picture costs is what it becomes: every picture ends as a surface of at most four bytes a
+// pixel (the screen's format, or its own with alpha). The game's largest is 1120 x 600 (2.7 MB)
+// and all of them together take under 60 MB, so a few kilobytes of one-bit PNG declaring 4096 x
+// 4096 (64 MB once converted) are refused before they are decoded.
+constexpr uint32_t kMostSide = 2048;
+constexpr uint64_t kBytesPerPixel = 4;
+constexpr uint64_t kMostDecodedBytes = 8 << 20;
+// All pictures held at once, charged while their canvases live: the game holds 15 MB at most.
+constexpr int64_t kMostHeldBytes = 128 << 20;
 // The game's GIFs are small icons and strips; SDL_image's GIF reader works pixel by pixel, and a
 // few hundred bytes declaring a large GIF keep it busy for seconds.
 constexpr uint32_t kMostGifSide = 1024;
@@ -51,6 +58,13 @@ uint32_t LittleEndian16(const unsigned char* p)
     return static_cast<uint32_t>(p[1]) << 8 | p[0];
 }
 
+// The size a header declares for the picture that is decoded.
+struct Dimensions
+{
+    uint64_t width = 0;
+    uint64_t height = 0;
+};
+
 bool TooLarge(uint32_t width, uint32_t height, uint32_t most = kMostSide)
 {
     return width > most || height > most;
@@ -58,7 +72,7 @@ bool TooLarge(uint32_t width, uint32_t height, uint32_t most = kMostSide)
 
 // PNG: chunks of length, type, data and check value. Readers trust the lengths and the
 // header's size, so a tiny file declaring a huge chunk or image keeps them busy for minutes.
-const char* PngRefusal(const unsigned char* data, size_t size)
+const char* PngRefusal(const unsigned char* data, size_t size, Dimensions& declared)
 {
     size_t pos = 8;
     uint64_t compressed = 0;
@@ -74,8 +88,9 @@ const char* PngRefusal(const unsigned char* data, size_t size)
             const uint32_t width = BigEndian32(body);
             const uint32_t height = BigEndian32(body + 4);
             if (TooLarge(width, height)) {
-                return "an image larger than 4096 x 4096";
+                return "an image larger than 2048 x 2048";
             }
+            declared = {width, height};
             // Bytes per pixel row, as bit depth times channels of the colour type, plus the
             // filter byte of each row.
             static const int kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
@@ -99,7 +114,7 @@ const char* PngRefusal(const unsigned char* data, size_t size)
 // JPEG: marker segments; the frame header (SOF) holds the size, and every scan header (SOS) is
 // followed by its coded data, in which a 0xFF byte is always followed by 0x00 or a restart
 // marker. Like the reader, bytes between segments are skipped.
-const char* JpegRefusal(const unsigned char* data, size_t size)
+const char* JpegRefusal(const unsigned char* data, size_t size, Dimensions& declared)
 {
     size_t pos = 2;
     int scans = 0;
@@ -130,7 +145,10 @@ const char* JpegRefusal(const unsigned char* data, size_t size)
             const uint32_t width = BigEndian16(data + pos + 7);
             const uint32_t height = BigEndian16(data + pos + 5);
             if (TooLarge(width, height)) {
-                return "an image larger than 4096 x 4096";
+                return "an image larger than 2048 x 2048";
+            }
+            if (uint64_t{width} * height > declared.width * declared.height) {
+                declared = {width, height}; // the largest frame counts
             }
             if (static_cast<uint64_t>(width) * height > kMostJpegPixelsPerByte * size) {
                 return "an image larger than its data can hold";
@@ -168,7 +186,7 @@ bool SkipGifBlocks(const unsigned char* data, size_t size, size_t& pos)
 // GIF: the logical screen, then extensions up to the first image, which is the one decoded.
 // Like the reader, bytes that start no block are skipped. A reader that runs out of data in
 // the middle of an image goes on trying for every pixel left.
-const char* GifRefusal(const unsigned char* data, size_t size)
+const char* GifRefusal(const unsigned char* data, size_t size, Dimensions& declared)
 {
     if (size < 13) {
         return nullptr;
@@ -212,6 +230,7 @@ const char* GifRefusal(const unsigned char* data, size_t size)
         if (width == 0 || height == 0) {
             return "an image without pixels";
         }
+        declared = {width, height};
         pos += 9 + GifTableSize(data[pos + 8]);
         if (pos >= size) {
             return "a block longer than the file";
@@ -290,23 +309,50 @@ Content ContentOf(const unsigned char* data, size_t size)
 }
 
 // Why the picture is refused before it is decoded, or null: a kind the game does not ship, or
-// sizes in its header that do not fit the file or exceed 4096 x 4096.
-const char* RefusalOf(const unsigned char* data, size_t size, const Content& content)
+// sizes in its header that do not fit the file or exceed 2048 x 2048. declared: the size.
+const char* HeaderRefusal(const unsigned char* data, size_t size, const Content& content,
+                          Dimensions& declared)
 {
     switch (content.kind) {
     case PictureKind::kPng:
-        return PngRefusal(data, size);
+        return PngRefusal(data, size, declared);
     case PictureKind::kJpeg:
-        return JpegRefusal(data, size);
+        return JpegRefusal(data, size, declared);
     case PictureKind::kGif:
-        return GifRefusal(data, size);
+        return GifRefusal(data, size, declared);
     case PictureKind::kOther:
         break;
     }
     return content.what;
 }
 
-SDL_Surface* DecodeBytes(std::string& bytes, const std::string& plainName)
+// The header's refusal, or one for what the picture would become: more than one picture may
+// take, or more than the pictures already held leave.
+const char* RefusalOf(const unsigned char* data, size_t size, const Content& content)
+{
+    Dimensions declared;
+    if (const char* why = HeaderRefusal(data, size, content, declared)) {
+        return why;
+    }
+    const uint64_t bytes = declared.width * declared.height * kBytesPerPixel;
+    if (bytes > kMostDecodedBytes) {
+        return "an image of more than 8 MB decoded";
+    }
+    if (Canvas::HeldPictureBytes() + static_cast<int64_t>(bytes) > kMostHeldBytes) {
+        return "more than 128 MB of pictures held";
+    }
+    return nullptr;
+}
+
+std::atomic<int64_t>& HeldBytes()
+{
+    static std::atomic<int64_t> held{0};
+    return held;
+}
+
+// tell: a refused picture is named to the player as a file that cannot be read (not so for a
+// scrambled copy, which gives way to its plain picture).
+SDL_Surface* DecodeBytes(std::string& bytes, const std::string& plainName, bool tell = true)
 {
     if (bytes.empty()) {
         return nullptr;
@@ -316,6 +362,9 @@ SDL_Surface* DecodeBytes(std::string& bytes, const std::string& plainName)
     if (const char* why = RefusalOf(data, bytes.size(), content)) {
         Debug("Canvas").DebugVar(-1, "Picture refused before decoding (%s): %s", why,
                                  plainName.c_str());
+        if (tell) {
+            ConfigFile::NoteUnread(plainName);
+        }
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -405,6 +454,25 @@ SDL_Surface* ReplaceDamagedTwin(const std::string& plain, const std::string& scr
 
 } // namespace
 
+int64_t Canvas::HeldPictureBytes()
+{
+    return HeldBytes();
+}
+
+void Canvas::HoldPicture()
+{
+    if (_surface != nullptr && _heldPictureBytes == 0) {
+        _heldPictureBytes = static_cast<int64_t>(kBytesPerPixel) * _surface->w * _surface->h;
+        HeldBytes() += _heldPictureBytes;
+    }
+}
+
+void Canvas::ReleasePicture()
+{
+    HeldBytes() -= _heldPictureBytes;
+    _heldPictureBytes = 0;
+}
+
 bool Canvas::ScrambleImageFile(const std::string& plainFile, const std::string& scrambledFile)
 {
     std::string bytes;
@@ -444,7 +512,7 @@ SDL_Surface* Canvas::LoadImgToSurface(std::string name)
             return DecodeBytes(plainBytes, plain);
         }
         Scramble(bytes);
-        SDL_Surface* s = DecodeBytes(bytes, plain);
+        SDL_Surface* s = DecodeBytes(bytes, plain, false);
         return s != nullptr || bytes.empty() ? s : ReplaceDamagedTwin(plain, scrambled);
     }
     case DataFile::Outcome::kMissing:
@@ -487,11 +555,18 @@ SDL_Surface* Canvas::LoadImgCompatibleToSurface(std::string name, SDL_PixelForma
 Canvas* Canvas::LoadImg(std::string name)
 {
     SDL_Surface* s = DecodeFile(StringUtils::Trim(name));
-    return s != nullptr ? new Canvas(s) : nullptr;
+    return s != nullptr ? HeldPicture(s) : nullptr;
 }
 
 Canvas* Canvas::LoadImgCompatible(std::string name, SDL_PixelFormat* format)
 {
     SDL_Surface* s = LoadImgCompatibleToSurface(name, format);
-    return s != nullptr ? new Canvas(s) : nullptr;
+    return s != nullptr ? HeldPicture(s) : nullptr;
+}
+
+Canvas* Canvas::HeldPicture(SDL_Surface* s)
+{
+    auto* canvas = new Canvas(s);
+    canvas->HoldPicture();
+    return canvas;
 }

@@ -10,6 +10,10 @@
 namespace {
 
 constexpr int kAllStyles = TTF_STYLE_BOLD | TTF_STYLE_ITALIC | TTF_STYLE_UNDERLINE;
+// The game's descriptions use sizes up to 40 points. Every glyph, and every text rendered, grows
+// with the square of the size: 2000 points took a gigabyte for one label. Below one point
+// SDL_ttf makes the one-point font.
+constexpr int kMostSize = 96;
 
 // Every piece between line feeds is a line, the last one too, even when empty.
 std::vector<std::string> SplitLines(const std::string& text)
@@ -57,12 +61,16 @@ Font::~Font()
 
 void Font::Open(const std::string& file, int size)
 {
+    const int clamped = std::clamp(size, 1, kMostSize);
+    if (clamped != size) {
+        DebugVar(-1, "Font size %d of %s made %d", size, file.c_str(), clamped);
+    }
     {
         const std::lock_guard<std::mutex> hold(OpenCloseLock());
         DataFile::Outcome outcome = DataFile::Outcome::kMissing;
         // The font reads its glyphs from the stream while it is open, and closes it.
         SDL_RWops* stream = DataFile::OpenStream(file, DataFile::kMostFontBytes, outcome, this);
-        _font = stream != nullptr ? TTF_OpenFontRW(stream, 1, size) : nullptr;
+        _font = stream != nullptr ? TTF_OpenFontRW(stream, 1, clamped) : nullptr;
     }
     if (_font == nullptr) {
         DebugVar(-1, "Cannot create %s font of size:", file.c_str());

@@ -30,6 +30,10 @@ def with_pil():
     img.save(os.path.join(OUT, "seed.png"))
     img.save(os.path.join(OUT, "seed.jpg"), quality=90)
     img.convert("P", palette=Image.Palette.ADAPTIVE, colors=4).save(os.path.join(OUT, "seed.gif"))
+    # Low bit depths: a few bytes of these stand for many pixels once decoded.
+    img.convert("1").save(os.path.join(OUT, "seed-1bit.png"))
+    img.convert("P", palette=Image.Palette.ADAPTIVE, colors=4).save(
+        os.path.join(OUT, "seed-2bit.png"), bits=2)
     img.save(os.path.join(OUT, "seed.bmp"))
     img.save(os.path.join(OUT, "seed.pcx"))
     img.save(os.path.join(OUT, "seed.ppm"))

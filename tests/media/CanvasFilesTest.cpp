@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -127,6 +128,38 @@ std::string GreyPngOfSize(uint32_t width, uint32_t height)
     PutBigEndian(chunk, 8 + data, Crc32(chunk, 4, 4 + data), 4);
     png.insert(PngChunk(png, "IEND"), chunk);
     return png;
+}
+
+// A one-bit grey PNG of that size, all black, that decodes: its data stored uncompressed.
+std::string DecodableGreyPng(uint32_t width, uint32_t height)
+{
+    const std::string row = std::string(1, '\0') + std::string((width + 7) / 8, '\0');
+    std::string raw;
+    for (uint32_t y = 0; y < height; ++y) {
+        raw += row;
+    }
+    std::string zlib = "\x78\x01";
+    for (size_t at = 0; at < raw.size(); at += 65535) {
+        const size_t n = std::min<size_t>(65535, raw.size() - at);
+        zlib += static_cast<char>(at + n == raw.size() ? 1 : 0);
+        zlib += static_cast<char>(n) + std::string(1, static_cast<char>(n >> 8));
+        zlib += static_cast<char>(~n) + std::string(1, static_cast<char>(~n >> 8));
+        zlib += raw.substr(at, n);
+    }
+    uint32_t a = 1;
+    uint32_t b = 0;
+    for (const char c : raw) {
+        a = (a + static_cast<unsigned char>(c)) % 65521;
+        b = (b + a) % 65521;
+    }
+    zlib += BigEndian(b << 16 | a, 4);
+    auto chunk = [](const std::string& type, const std::string& body) {
+        std::string c = BigEndian(static_cast<uint32_t>(body.size()), 4) + type + body;
+        return c + BigEndian(Crc32(c, 4, c.size() - 4), 4);
+    };
+    const std::string header =
+        BigEndian(width, 4) + BigEndian(height, 4) + std::string("\1\0\0\0\0", 5);
+    return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", "");
 }
 
 // A TGA header declaring 8000 x 8000 run-length pixels, and two bytes of data.
@@ -419,17 +452,17 @@ TEST(CanvasFilesTest, PicturesDeclaringMoreThanTheirFileHoldsAreRefusedBeforeDec
     std::vector<Case> cases = {
         {"png-data-16mb", PngWithDataLength(0x01000000), "a chunk longer than the file"},
         {"png-data-2gb", PngWithDataLength(0x7FFFFFFF), "a chunk longer than the file"},
-        {"png-wide", PngOfSize(9000, 4), "an image larger than 4096 x 4096"},
-        {"png-tall", PngOfSize(8, 0xFFFFFFFF), "an image larger than 4096 x 4096"},
-        {"png-more-than-its-data", PngOfSize(4000, 4000), "an image larger than its data can hold"},
+        {"png-wide", PngOfSize(9000, 4), "an image larger than 2048 x 2048"},
+        {"png-tall", PngOfSize(8, 0xFFFFFFFF), "an image larger than 2048 x 2048"},
+        {"png-more-than-its-data", PngOfSize(2000, 2000), "an image larger than its data can hold"},
         {"png-truncated", FixtureBytes("alpha.png"), "a chunk longer than the file"},
-        {"jpeg-wide", JpegOfSize(9000, 16), "an image larger than 4096 x 4096"},
-        {"jpeg-tall", JpegOfSize(32, 65535), "an image larger than 4096 x 4096"},
+        {"jpeg-wide", JpegOfSize(9000, 16), "an image larger than 2048 x 2048"},
+        {"jpeg-tall", JpegOfSize(32, 65535), "an image larger than 2048 x 2048"},
         {"jpeg-truncated", FixtureBytes("photo.jpg"), "a segment longer than the file"},
         {"gif-screen", FixtureBytes("anim.gif"), "a screen larger than 1024 x 1024"},
         {"gif-image", GifOfSize(9000, 10), "an image larger than 1024 x 1024"},
         {"gif-truncated", FixtureBytes("anim.gif"), "a block longer than the file"},
-        {"jpeg-more-than-its-data", JpegOfSize(4000, 4000),
+        {"jpeg-more-than-its-data", JpegOfSize(2000, 2000),
          "an image larger than its data can hold"},
         {"gif-more-than-its-data", GifOfSize(1000, 1000), "an image larger than its data can hold"},
         // The reader skips bytes that start no block; so does the check.
@@ -534,8 +567,8 @@ TEST(CanvasFilesTest, PicturesOfKindsTheGameDoesNotShipOrOverTheBoundAreRefusedB
         {"xpm", xpm, "an XPM picture"},
         {"gif", gif, "a block longer than the file"},
         {"tiff", tiff, "a TIFF picture"},
-        {"png", GreyPngOfSize(8192, 8192), "an image larger than 4096 x 4096"},
-        {"jpeg", JpegOfSize(8192, 8192), "an image larger than 4096 x 4096"},
+        {"png", GreyPngOfSize(8192, 8192), "an image larger than 2048 x 2048"},
+        {"jpeg", JpegOfSize(8192, 8192), "an image larger than 2048 x 2048"},
         {"bmp", bmp, "a BMP picture"},
         {"ico", ico, "an ICO picture"},
         {"cur", cur, "a CUR picture"},
@@ -575,6 +608,84 @@ TEST(CanvasFilesTest, PicturesOfKindsTheGameDoesNotShipOrOverTheBoundAreRefusedB
     }
 }
 
+// A picture is bounded by what it becomes, four bytes a pixel: a 2 KB one-bit PNG declaring 4096 x
+// 4096 passed every check on its file and took 64 MB once converted; twelve of them at the menu's
+// names took over a gigabyte. The player is told as of a file that cannot be read.
+TEST(CanvasFilesTest, PicturesOverWhatTheyMayBecomeAreRefusedBeforeDecodingAndTold)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"one-bit-4096", GreyPngOfSize(4096, 4096), "an image larger than 2048 x 2048"},
+        {"one-bit-tall", GreyPngOfSize(16, 2049), "an image larger than 2048 x 2048"},
+        {"one-bit-16mb", GreyPngOfSize(2048, 2048), "an image of more than 8 MB decoded"},
+        {"one-bit-just-over", GreyPngOfSize(2048, 1025), "an image of more than 8 MB decoded"},
+        {"jpeg-wide", JpegOfSize(3000, 16), "an image larger than 2048 x 2048"},
+    };
+    mkdir("images", 0755);
+    ConfigFile::TakeFileNotices(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string("images/") + c.what + ".png";
+        ASSERT_TRUE(testsupport::WriteFile(name, c.bytes));
+        Canvas picture(name, nullptr);
+        EXPECT_FALSE(picture.IsLoaded());
+        EXPECT_NE(DebugLog().find(std::string("Picture refused before decoding (") + c.why +
+                                  "): " + name),
+                  std::string::npos);
+        EXPECT_EQ(ConfigFile::TakeFileNotices(true),
+                  std::vector<std::string>{name + " could not be read; nothing was changed."});
+    }
+    // The largest that may be: 8 MB once decoded.
+    ASSERT_TRUE(testsupport::WriteFile("images/largest.png", DecodableGreyPng(2048, 1024)));
+    Canvas largest("images/largest.png", nullptr);
+    ASSERT_TRUE(largest.IsLoaded());
+    EXPECT_EQ(largest.GetSurface()->w, 2048);
+    EXPECT_EQ(largest.GetSurface()->h, 1024);
+}
+
+// Pictures each within their bound still added up: all 136 names at once took 3.5 GB. What the
+// canvases made from files hold is counted while they live, and a picture that would take the
+// sum past 128 MB is refused until others are gone.
+TEST(CanvasFilesTest, PicturesBeyondWhatMayBeHeldAtOnceAreRefusedUntilOthersAreFreed)
+{
+    constexpr int64_t kEach = 2048 * 1024 * 4;
+    mkdir("images", 0755);
+    ASSERT_TRUE(testsupport::WriteFile("images/big.png", DecodableGreyPng(2048, 1024)));
+    const int64_t before = Canvas::HeldPictureBytes();
+    std::vector<std::unique_ptr<Canvas>> held;
+    // Kept as stored (one byte a pixel here), charged as what the screen's format may make of it.
+    for (;;) {
+        auto picture = std::make_unique<Canvas>("images/big.png", Canvas::PerPixelFormat());
+        if (!picture->IsLoaded()) {
+            break;
+        }
+        held.push_back(std::move(picture));
+        ASSERT_LE(held.size(), 40u) << "nothing refused";
+        EXPECT_EQ(Canvas::HeldPictureBytes(), before + kEach * static_cast<int64_t>(held.size()));
+    }
+    EXPECT_EQ(static_cast<int64_t>(held.size()), ((128 << 20) - before) / kEach);
+    EXPECT_NE(DebugLog().find("Picture refused before decoding (more than 128 MB of pictures "
+                              "held): images/big.png"),
+              std::string::npos);
+    // The plain reader's canvases count as well.
+    EXPECT_EQ(Canvas::LoadImg("images/big.png"), nullptr);
+
+    // Freed, a picture's share is given back.
+    held.pop_back();
+    EXPECT_EQ(Canvas::HeldPictureBytes(), before + kEach * static_cast<int64_t>(held.size()));
+    std::unique_ptr<Canvas> again(Canvas::LoadImg("images/big.png"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Canvas::LoadImg("images/big.png"), nullptr);
+    again.reset();
+    held.clear();
+    EXPECT_EQ(Canvas::HeldPictureBytes(), before);
+}
+
 // An empty scrambled copy beside an intact picture (a copy cut short, or emptied by hand) gave a
 // black menu at every start.
 TEST(CanvasFilesTest, EmptyScrambledCopyGivesWayToThePlainPictureAndIsMadeAgain)
@@ -600,6 +711,7 @@ TEST(CanvasFilesTest, EmptyScrambledCopyGivesWayToThePlainPictureAndIsMadeAgain)
 
 TEST(CanvasFilesTest, TheGamesPicturesPassTheChecks)
 {
+    std::vector<std::unique_ptr<Canvas>> held;
     int pictures = 0;
     for (const auto& entry :
          std::filesystem::recursive_directory_iterator(std::string(GAME_DATA_DIR) + "/images")) {
@@ -609,10 +721,10 @@ TEST(CanvasFilesTest, TheGamesPicturesPassTheChecks)
             (ending != ".png" && ending != ".jpg" && ending != ".gif")) {
             continue;
         }
-        // The plain reader: it leaves no scrambled copy in the data folder.
-        Canvas* picture = Canvas::LoadImg(path);
-        EXPECT_NE(picture, nullptr) << path;
-        delete picture;
+        // The plain reader: it leaves no scrambled copy in the data folder. All are held at
+        // once: the game's pictures together stay within what may be held.
+        held.emplace_back(Canvas::LoadImg(path));
+        EXPECT_NE(held.back(), nullptr) << path;
         ++pictures;
     }
     EXPECT_GT(pictures, 0);

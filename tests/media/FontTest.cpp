@@ -10,6 +10,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <atomic>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -215,5 +216,48 @@ TEST_F(FontTest, FifoOrDeviceAtTheFontsNameIsRefusedAtOnce)
                    ConfigFile::TakeFileNotices(true).at(0);
         });
         EXPECT_EQ(seen, "refused fonts/planted.ttf could not be read; nothing was changed.");
+    }
+}
+
+// A description's font size of 2000 took a gigabyte for one label: sizes are kept within what a
+// screen can use, and the change is logged.
+TEST_F(FontTest, SizesBeyondWhatAScreenUsesAreClampedAndLogged)
+{
+    struct Case
+    {
+        int size;
+        int made;
+        const char* line; // null: nothing logged
+    };
+    const Case cases[] = {
+        {2000, 96, "Font size 2000 of %s made 96"},
+        {97, 96, "Font size 97 of %s made 96"},
+        {96, 96, nullptr},
+        {1, 1, nullptr},
+        {0, 1, "Font size 0 of %s made 1"},
+        {-2147483647 - 1, 1, "Font size -2147483648 of %s made 1"},
+    };
+    const std::string file = mediatest::SansFont();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        Font font(file, c.size);
+        TTF_Font* reference = TTF_OpenFont(file.c_str(), c.made);
+        ASSERT_NE(reference, nullptr);
+        EXPECT_EQ(font.GetH(), TTF_FontHeight(reference));
+        EXPECT_EQ(font.TextDim("Mahjong").GetW(), [&] {
+            int w = 0;
+            TTF_SizeText(reference, "Mahjong", &w, nullptr);
+            return w;
+        }());
+        TTF_CloseFont(reference);
+        const std::string log = mediatest::ReadLog();
+        const std::string sizeLine = "Font size " + std::to_string(c.size) + " of ";
+        if (c.line == nullptr) {
+            EXPECT_EQ(log.find(sizeLine), std::string::npos);
+        } else {
+            char line[512];
+            std::snprintf(line, sizeof line, c.line, file.c_str());
+            EXPECT_NE(log.find(line), std::string::npos) << log;
+        }
     }
 }

@@ -9,12 +9,15 @@
 #include "tests/support/TestSupport.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -295,5 +298,103 @@ TEST_F(SoundTest, FifoOrDeviceAtTheSoundsNameIsRefusedAtOnce)
                    (notices.empty() ? std::string() : notices[0]);
         });
         EXPECT_EQ(seen, "refused audio/planted.wav could not be read; nothing was changed.");
+    }
+}
+
+namespace {
+
+std::string LittleEndian(uint32_t value, int width)
+{
+    std::string bytes;
+    for (int i = 0; i < width; ++i) {
+        bytes += static_cast<char>(value >> (8 * i));
+    }
+    return bytes;
+}
+
+// A WAV of PCM silence: dataBytes of samples, the data chunk declaring claimed bytes.
+std::string Wav(uint32_t rate, uint32_t channels, uint32_t bits, uint32_t dataBytes,
+                uint32_t claimed)
+{
+    const uint32_t frame = channels * bits / 8;
+    return "RIFF" + LittleEndian(36 + dataBytes, 4) + "WAVEfmt " + LittleEndian(16, 4) +
+           LittleEndian(1, 2) + LittleEndian(channels, 2) + LittleEndian(rate, 4) +
+           LittleEndian(rate * frame, 4) + LittleEndian(frame, 2) + LittleEndian(bits, 2) + "data" +
+           LittleEndian(claimed, 4) + std::string(dataBytes, bits == 8 ? '\x80' : '\0');
+}
+
+std::string Wav(uint32_t rate, uint32_t channels, uint32_t bits, uint32_t dataBytes)
+{
+    return Wav(rate, channels, bits, dataBytes, dataBytes);
+}
+
+// Ogg Vorbis silence of that many seconds, mono at 8000 Hz (made with oggenc).
+std::string OggOfSilence(int seconds)
+{
+    const std::string wav = "silence.wav";
+    const std::string ogg = "silence.ogg";
+    EXPECT_TRUE(testsupport::WriteFile(wav, Wav(8000, 1, 16, 16000u * seconds)));
+    EXPECT_EQ(std::system(("oggenc -Q -o " + ogg + " " + wav).c_str()), 0)
+        << "oggenc (vorbis-tools) is needed";
+    const std::string bytes = testsupport::ReadFile(ogg);
+    std::remove(wav.c_str());
+    std::remove(ogg.c_str());
+    return bytes;
+}
+
+} // namespace
+
+// An effect is decoded whole and converted to the device's format: an Ogg of an hour of silence
+// at a sound's name took over 300 MB. Its length is read from the header (the WAV's data chunk,
+// the Vorbis stream's last page) before anything is decoded, and a sound of more than a minute,
+// of a kind the game does not ship, or whose header does not fit its file, is refused and told
+// as a file that cannot be read.
+TEST_F(SoundTest, SoundsLongerThanAMinuteOrNotFittingTheirHeaderAreRefusedBeforeDecoding)
+{
+    std::string listBeforeFormat = Wav(8000, 1, 8, 8);
+    listBeforeFormat.insert(12, "LIST" + LittleEndian(0x7FFFFFF0, 4));
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        const char* why; // null: it loads
+    };
+    const std::vector<Case> cases = {
+        {"wav-61s", Wav(8000, 1, 8, 8000 * 61), "a sound longer than a minute"},
+        {"wav-61s-stereo", Wav(8000, 2, 16, 32000 * 61), "a sound longer than a minute"},
+        {"wav-60s", Wav(8000, 1, 8, 8000 * 60), nullptr},
+        // SDL's converter crashed on this one.
+        {"wav-100hz", Wav(100, 1, 8, 100), "a rate or channels the game does not play"},
+        {"wav-192khz", Wav(192000, 1, 16, 3840), "a rate or channels the game does not play"},
+        {"wav-claims-2gb", Wav(22050, 1, 16, 64, 0x7FFFFFF0), "a chunk longer than the file"},
+        {"wav-list-claims-2gb", listBeforeFormat, "a chunk longer than the file"},
+        {"wav-no-rate", Wav(0, 1, 16, 64), "a rate or channels the game does not play"},
+        // The loader reads chunks up to the data, allocating each declared length: past the end
+        // of the file it takes whatever follows for one.
+        {"wav-no-data", Wav(22050, 1, 16, 64).replace(36, 4, "dat?"), "no sound data"},
+        {"wav-six-channels", Wav(22050, 6, 16, 1200), "a rate or channels the game does not play"},
+        {"ogg-61s", OggOfSilence(61), "a sound longer than a minute"},
+        {"ogg-2s", OggOfSilence(2), nullptr},
+        {"aiff", "FORM" + std::string(4, '\x7F') + "AIFFCOMM" + std::string(30, '\x7F'),
+         "a kind of sound the game does not ship"},
+        {"ogg-cut", OggOfSilence(2).substr(0, 60), "no Vorbis stream"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string("audio/") + c.what + ".wav";
+        ASSERT_TRUE(testsupport::WriteFile(name, c.bytes));
+        ConfigFile::TakeFileNotices(true);
+        Sound sound(name.c_str(), false);
+        EXPECT_EQ(sound.IsValid(), c.why == nullptr);
+        const std::vector<std::string> notices = ConfigFile::TakeFileNotices(true);
+        if (c.why == nullptr) {
+            EXPECT_TRUE(notices.empty());
+            continue;
+        }
+        EXPECT_NE(
+            ReadLog().find(std::string("Sound refused before decoding (") + c.why + "): " + name),
+            std::string::npos);
+        EXPECT_EQ(notices,
+                  std::vector<std::string>{name + " could not be read; nothing was changed."});
     }
 }
