@@ -92,9 +92,9 @@ public:
 
     // What the loop did since the manager was made: its passes (DoIt), the frames among them
     // that showed or handed on something, and the sleeps and yields that gave the processor
-    // back. With idle wait on, every pass paints or rests, but for one that follows a frame
-    // painted to a back canvas (its Flip waits for the screen). With the "AnimationManager"
-    // debug marker the counts are also logged about four times a second.
+    // back. With idle wait on, every pass paints or rests, but for one that directly follows a
+    // frame painted to a back canvas. With the "AnimationManager" debug marker the counts are
+    // also logged about four times a second.
     struct PassCounts
     {
         uint64_t passes = 0;
