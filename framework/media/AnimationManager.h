@@ -86,8 +86,8 @@ public:
     // does not sleep first, whatever the event changed or will change.
     void EventArrived() { _eventArrived = true; }
     // Sleeps up to ms by the tick source, in short slices, and ends as soon as an SDL event is
-    // queued or IdleWake was given (then the next frame does not sleep first); returns the ms
-    // that passed.
+    // queued or IdleWake was given; returns the ms that passed. (A wake that the yield after a
+    // painted frame takes is not lost: the frame after a painted one never sleeps first.)
     unsigned int SleepUntilInput(unsigned int ms);
 
     // What the loop did since the manager was made: its passes (DoIt), the frames among them
@@ -275,8 +275,7 @@ private:
     bool _idleWait = false;
     bool _frameChanged = true;  // the last frame had something to paint or to hand on
     bool _stepDueSet = false;   // a StepDueIn announced in this frame
-    bool _eventArrived = false; // an SDL event was handled or a wake taken since the last
-                                // frame began
+    bool _eventArrived = false; // an SDL event was handled since the last frame began
     PassCounts _passCounts;
     bool _reportPasses = false;       // the debug marker asks for the counts in the log
     unsigned int _lastPassReport = 0; // tick time of the last such line

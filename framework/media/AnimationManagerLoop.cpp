@@ -269,8 +269,6 @@ unsigned int AnimationManager::SleepUntilInput(unsigned int ms)
     // One look per ms at most: a clock that stands still cannot hold the loop.
     for (unsigned int look = 0; look < ms; ++look) {
         if (IdleWake::Take()) {
-            // What the worker left is looked at in the next frame: no sleep before it.
-            _eventArrived = true;
             break;
         }
         SDL_PumpEvents();

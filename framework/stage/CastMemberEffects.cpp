@@ -67,6 +67,18 @@ unsigned int MsUntilNextPixel(int64_t elapsed, unsigned int duration, int fromX,
     return due <= kDueRounding ? 0u : static_cast<unsigned int>(std::ceil(due - kDueRounding));
 }
 
+// The ms until a fade over duration ms across span steps of alpha, elapsed ms under way, takes
+// its next step (DoAlpha's step: span * elapsed / duration, cut).
+unsigned int MsUntilNextAlpha(unsigned int elapsed, unsigned int duration, int span)
+{
+    if (span <= 0 || elapsed >= duration) {
+        return 0;
+    }
+    const uint64_t step = static_cast<uint64_t>(span) * elapsed / duration;
+    const uint64_t next = ((step + 1) * duration + static_cast<uint64_t>(span) - 1) / span;
+    return static_cast<unsigned int>(next - elapsed);
+}
+
 } // namespace
 
 // --- state script ---
@@ -209,18 +221,28 @@ int CastMember::GetNextState()
 
 unsigned int CastMember::MsUntilDue(unsigned int now) const
 {
-    // A fade, scaling or rotation steps with the time: every frame is its next step. So does a
-    // move by velocity, by speed (a step each frame) or with acceleration, and the frame that
-    // handles a move's end; a move over a set time is due when it reaches its next pixel.
+    // Scaling and rotation step with the time: every frame is their next step. So does a move
+    // by velocity, by speed (a step each frame) or with acceleration, and the frame that handles
+    // a move's end. A move over a set time is due when it reaches its next pixel, a fade when
+    // its alpha takes its next step.
     const bool timedMove = _moveMode == 1 && !_bySpeed && !_done && _velX == 0.0f &&
                            _velY == 0.0f && _moveDuration > 0;
-    if ((_moving && !timedMove) || _fadingIn || _fadingOut || _scaling || _rotating) {
+    if ((_moving && !timedMove) || _scaling || _rotating) {
         return 0;
     }
     unsigned int due = _cast != nullptr ? MsUntil(now, _startTime, _delay) : kNothingDue;
     if (_moving) {
         due = std::min(due, MsUntilNextPixel(now - _moveStartTime, _moveDuration, _fromX, _targetX,
                                              _fromY, _targetY));
+    }
+    if (_fadingIn || _fadingOut) {
+        // A target behind the fade's direction is taken at once (DoAlpha).
+        const bool behind =
+            _fadingIn ? _fadeTargetAlpha < _fadeStartAlpha : _fadeTargetAlpha > _fadeStartAlpha;
+        due = behind
+                  ? 0
+                  : std::min(due, MsUntilNextAlpha(now - _fadeStartTime, _fadeDuration,
+                                                   std::abs(_fadeStartAlpha - _fadeTargetAlpha)));
     }
     if (_cueListener != nullptr) {
         due = std::min(due, MsUntil(now, _timeCueStart, _timeCueDelay));

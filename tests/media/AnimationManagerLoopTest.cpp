@@ -588,9 +588,9 @@ TEST_F(FrameLoopTest, AnIdleFrameSleepsUntilTheNextTimedStepAndNeverAfterAChange
              ticks.Advance(1);
          },
          0},
-        // Its alpha steps with the time, often not in every frame: each frame is due. Last: the
-        // fade outlasts the settling frames.
-        {"a sprite fading out over 5 s", [&] { still->FadeOut(0, 5000, nullptr); }, 0},
+        // 255 steps of alpha in 5 s: the next one 20 ms on. Last: the fade outlasts the settling
+        // frames.
+        {"a sprite fading out over 5 s", [&] { still->FadeOut(0, 5000, nullptr); }, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -760,16 +760,16 @@ TEST_F(FrameLoopTest, APassWithASpriteDueAndNothingShownRestsAndTheSpriteStillGe
     manager->SetIdleWait(true);
     AddBackdrop(0x000080);
     Square* square = AddSquare(game, 10, 10, 20, 0x00FF00);
-    Square* fader = AddSquare(game, 500, 300, 20, 0xFF0000);
+    Square* drifter = AddSquare(game, 500, 300, 20, 0xFF0000);
     FrameAt(ticks.Now() + 500);
-    // A slow flight: one pixel every 10 ms of stage time; and a slow fade, whose every frame is
-    // due although its alpha changes only every 20 ms or so.
+    // A slow flight: one pixel every 10 ms of stage time; and a drift by velocity, whose every
+    // frame is due although it shows a new pixel only after a thousand ticks.
     square->MoveTo(110, 10, 1000, false, 0.0f);
-    fader->FadeOut(0, 5000, nullptr);
+    drifter->SetVelocity(0.001f, 0.0f, true);
     FrameAt(ticks.Now());
     FrameAt(ticks.Now());
 
-    // The clock stands: the fade is due, the screen does not change.
+    // The clock stands: the drift is due, the screen does not change.
     const AnimationManager::PassCounts before = manager->GetPassCounts();
     constexpr uint64_t kPasses = 5;
     for (uint64_t n = 0; n < kPasses; ++n) {
