@@ -7,11 +7,11 @@
 # bench's player (bench/latency.py): the main loop's passes per painted frame from the start to
 # the tiles of a new classic game landed, and over the quest's finish (the match that wins the
 # board -> the progress map), at most 1.5 each; the processor seconds of a new game (Play -> the
-# tiles landed) at most 0.45 s, and of the quest's finish at most 1.4 s: half of what they took
-# before the loop rested on passes that showed nothing, measured beside the new loop on the same
-# busy machine (a new game 0.76 to 1.10 s, median 0.9 s, and 1.32 s in a busier hour; the
-# quest's finish 2.74 and 2.91 s; at 71 and 58 passes per painted frame). A report: OVER is
-# printed, never an error.
+# tiles landed) at most 0.85 s, and of the quest's finish at most 1.85 s: half of what they took
+# before the loop rested on passes that showed nothing, measured beside the new loop on a quiet
+# machine (1.75 s and 3.7 to 3.9 s; a loop that spins takes what the processor has, so on a
+# machine busy with builds it took less, 0.8 to 1.3 s and 2.7 to 2.9 s, at 71 and 58 passes per
+# painted frame). A report: OVER is printed, never an error.
 #
 # Usage: bench/budgets.sh [BUILD_FOLDER]   (default build; the game and its data must be built)
 # BUDGETS_MUSICVOL=N sets the player's music volume ("musicvol", 0 = music off) in every run.
@@ -20,7 +20,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/bench_common.sh" "${1:-}"
 out="$build/budgets"
 readonly runs=5 window_budget=0.15 memory_budget_mb=40 idle_budget_percent=0.5 idle_seconds=5
-readonly loop_runs=3 passes_budget=1.5 new_game_cpu_budget=0.45 quest_finish_cpu_budget=1.4
+readonly loop_runs=3 passes_budget=1.5 new_game_cpu_budget=0.85 quest_finish_cpu_budget=1.85
 # The quest run's player and board: those of bench/latency.sh.
 readonly quest_board=1 quest_seed=26
 
