@@ -3,7 +3,15 @@
 # in its own copy of the data folder: window up (from exec until xdotool finds the visible
 # window by its caption) at most 0.15 s; peak resident memory (VmHWM) with a classic board in
 # play at most 40 MB; processor time of that board left alone (nothing moving, no input) at most
-# 0.5 % of a core. A report: OVER is printed, never an error.
+# 0.5 % of a core. Then the frame loop while things fly, each the median of 3 runs of the latency
+# bench's player (bench/latency.py): the main loop's passes per painted frame from the start to
+# the tiles of a new classic game landed, and over the quest's finish (the match that wins the
+# board -> the progress map), at most 1.5 each; the processor seconds of a new game (Play -> the
+# tiles landed) at most 0.85 s, and of the quest's finish at most 1.85 s: half of what they took
+# before the loop rested on passes that showed nothing, measured beside the new loop on a quiet
+# machine (1.75 s and 3.7 to 3.9 s; a loop that spins takes what the processor has, so on a
+# machine busy with builds it took less, 0.8 to 1.3 s and 2.7 to 2.9 s, at 71 and 58 passes per
+# painted frame). A report: OVER is printed, never an error.
 #
 # Usage: bench/budgets.sh [BUILD_FOLDER]   (default build; the game and its data must be built)
 # BUDGETS_MUSICVOL=N sets the player's music volume ("musicvol", 0 = music off) in every run.
@@ -12,11 +20,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/bench_common.sh" "${1:-}"
 out="$build/budgets"
 readonly runs=5 window_budget=0.15 memory_budget_mb=40 idle_budget_percent=0.5 idle_seconds=5
+readonly loop_runs=3 passes_budget=1.5 new_game_cpu_budget=0.85 quest_finish_cpu_budget=1.85
+# The quest run's player and board: those of bench/latency.sh.
+readonly quest_board=1 quest_seed=26
 
 if outside_xvfb; then
     [ -x "$program" ] || { echo "budgets: $program is not built"; exit 0; }
     mkdir -p "$out"
-    export XVFB_SCENE_INSIDE=1 XVFB_RUN_SECONDS=300
+    export XVFB_SCENE_INSIDE=1 XVFB_RUN_SECONDS=600
     run_in_xvfb "$0" "$build" || echo "budgets: the runs under Xvfb did not finish"
     exit 0
 fi
@@ -132,3 +143,64 @@ if [ "${#idles[@]}" -gt 0 ]; then
 else
     echo "idle board: no run reached a board"
 fi
+
+# The frame loop while things fly. The marker files ask the loop for its counts in the log.
+loop_data() {
+    copy_data "$data" "$1/data"
+    add_player "$1/data" Ann
+    mkdir -p "$1/data/debug"
+    touch "$1/data/debug/Profile.1" "$1/data/debug/AnimationManager.0"
+}
+# Prints NAME's figure of each run's lines "KIND NAME ...": the value, or passes per painted frame.
+figures() {
+    cat "$out"/loop*/steps.txt 2>/dev/null | awk -v kind="$1" -v name="$2" '
+        $1 == kind && $2 == name { print (kind == "loop" ? ($4 > 0 ? $3 / $4 : 1e9) : $3) }'
+}
+report() {
+    local label=$1 kind=$2 name=$3 budget=$4 unit=$5 values
+    values=$(figures "$kind" "$name")
+    if [ -z "$values" ]; then
+        echo "$label: no run measured it"
+        return
+    fi
+    local m all
+    m=$(printf '%s\n' "$values" | median)
+    all=$(printf '%s\n' "$values" | awk '{ printf "%s%.2f", (NR > 1 ? " " : ""), $1 }')
+    printf '%s: median %.2f%s of %d runs (%s), budget %s%s: %s\n' "$label" "$m" "$unit" \
+        "$(printf '%s\n' "$values" | wc -l)" "$all" "$budget" "$unit" "$(verdict "$m" "$budget")"
+}
+rm -rf "$out"/loop*
+for n in $(seq 1 "$loop_runs"); do
+    run="$out/loop$n"
+    loop_data "$run"
+    printf '[seed]\nt0p0=7\n' >"$run/data/ann.plr0"
+    /usr/bin/python3 "$root/bench/latency.py" "$program" "$run/data" "$root" \
+        >"$run/steps.txt" 2>"$run/errors.txt" || echo "loop run $n: $(tail -1 "$run/errors.txt")"
+done
+finish="$build/bench/mahjong_quest_finish"
+copy_data "$data" "$out/loop-plan-data"
+if [ ! -x "$finish" ]; then
+    echo "quest's finish not measured: $finish is not built"
+elif ! (cd "$out/loop-plan-data" && "$finish" cfg/mjzorvy.cfg cfg/puzzles3.cfg "$quest_board" \
+    "$quest_seed") >"$out/loop-quest-plan.txt" 2>"$out/loop-quest-plan-errors.txt"; then
+    echo "quest's finish not measured: $(tail -1 "$out/loop-quest-plan-errors.txt")"
+else
+    for n in $(seq 1 "$loop_runs"); do
+        run="$out/loopquest$n"
+        loop_data "$run"
+        printf '[global]\ngame=%d\nhighestGameReached=%d\nlives=5\nscore=0\nlosses=0\n' \
+            "$quest_board" "$((quest_board - 1))" >"$run/data/ann.plr2"
+        printf '[seed]\nt2p%d=%d\n' "$quest_board" "$quest_seed" >>"$run/data/ann.plr2"
+        /usr/bin/python3 "$root/bench/latency.py" "$program" "$run/data" "$root" quest \
+            "$out/loop-quest-plan.txt" >"$run/steps.txt" 2>"$run/errors.txt" ||
+            echo "loop quest run $n: $(tail -1 "$run/errors.txt")"
+    done
+fi
+report "main loop passes per painted frame, start to a new game's tiles landed" \
+    loop start-tiles-landed "$passes_budget" ""
+report "main loop passes per painted frame, the quest's finish" \
+    loop quest-won-map "$passes_budget" ""
+report "processor time of a new game, Play to the tiles landed" \
+    cpu play-tiles-landed "$new_game_cpu_budget" " s"
+report "processor time of the quest's finish, winning match to the map" \
+    cpu quest-won-map "$quest_finish_cpu_budget" " s"

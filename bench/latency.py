@@ -11,6 +11,12 @@ folder's player stands on QUEST_BOARD, and PLAN_FILE is what mahjong_quest_finis
 (the pairs to click until the Yin-Yang finish).
 With LATENCY_WRAPPER set (a command such as "heaptrack -o FILE"), the program runs under it, and
 the run ends with the quit SIGTERM asks for rather than a kill.
+
+It also prints the processor seconds the program took over a step ("cpu NAME SECONDS": Play ->
+the tiles landed, or the quest's match that wins -> the map), and, when the data folder asks the
+frame loop for its counts (the marker files debug/Profile.1 and debug/AnimationManager.0), the
+loop's passes and painted frames ("loop NAME PASSES PAINTED": from the start to the tiles
+landed, or over the quest's finish) as the program's log "debug.txt" has them.
 """
 import glob
 import os
@@ -59,9 +65,41 @@ def xdotool(*args):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.strip()
 
 
+def cpu_seconds(pid):
+    """Processor time of all the threads of process PID so far, in seconds (None once it ended)."""
+    total = 0
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        return None
+    return total / 1e9
+
+
+LOOP_LINE = re.compile(r"frame loop: (\d+) passes, (\d+) painted")
+
+
+def loop_counts(data):
+    """The frame loop's passes and painted frames in its last report to the log, or None."""
+    found = None
+    try:
+        with open(os.path.join(data, "debug.txt"), encoding="latin-1") as f:
+            for line in f:
+                m = LOOP_LINE.search(line)
+                if m:
+                    found = (int(m.group(1)), int(m.group(2)))
+    except OSError:
+        pass
+    return found
+
+
 class Watch:
-    def __init__(self, process):
+    def __init__(self, process, pid=None):
         self.process = process
+        self.pid = pid if pid is not None else process.pid
+        # The processor seconds at the time rest() returned.
+        self.rest_cpu = None
 
     def until(self, test, seconds, poke=None):
         """Grabs until test(image) holds; returns its time, or None after SECONDS."""
@@ -79,15 +117,18 @@ class Watch:
         """The time of the first grab of a stretch of REST_SECONDS in which the screen stayed the
         same inside REST_AREA and passed test; None after SECONDS."""
         deadline = time.monotonic() + seconds
-        still_since, last = None, None
+        still_since, last, still_cpu = None, None, None
         while time.monotonic() < deadline and self.process.poll() is None:
             now = time.monotonic()
+            cpu = cpu_seconds(self.pid)
             image = grab()
             area = image.crop(REST_AREA).tobytes()
             if area != last or not test(image):
                 still_since = now if test(image) else None
+                still_cpu = cpu
                 last = area
             elif still_since is not None and now - still_since >= REST_SECONDS:
+                self.rest_cpu = still_cpu
                 return still_since
             time.sleep(0.005)
         return None
@@ -276,8 +317,9 @@ def timed_click(window, x, y):
     return pressed
 
 
-def quest_steps(watch, window, click, plan):
-    """Plays the quest board to its Yin-Yang finish and times the way to the next board."""
+def quest_steps(watch, window, click, plan, data, extra):
+    """Plays the quest board to its Yin-Yang finish and times the way to the next board; the
+    finish's processor seconds and loop counts go to extra."""
     matches, yin_yang, _ = plan
     times = {}
 
@@ -309,6 +351,7 @@ def quest_steps(watch, window, click, plan):
     x1, y1, x2, y2 = yin_yang
     press(x1, y1)
     time.sleep(YIN_YANG_SELECTED_SECONDS)
+    cpu_won, loop_won = cpu_seconds(watch.pid), loop_counts(data)
     won = timed_press(x2, y2)
 
     last_key = [0.0]
@@ -325,6 +368,11 @@ def quest_steps(watch, window, click, plan):
         print("the map never showed", file=sys.stderr)
         return times
     times["quest-won-map"] = shown - won
+    cpu_map, loop_map = cpu_seconds(watch.pid), loop_counts(data)
+    if cpu_won is not None and cpu_map is not None:
+        extra.append(f"cpu quest-won-map {cpu_map - cpu_won:.3f}")
+    if loop_won is not None and loop_map is not None:
+        extra.append(f"loop quest-won-map {loop_map[0] - loop_won[0]} {loop_map[1] - loop_won[1]}")
     clicked = timed_press(*MAP_CLICK)
     # The scene and frame of the next board show as the map rolls up; its tiles come later.
     before = []
@@ -350,6 +398,7 @@ def main():
     animation = lengths(data, root) if plan is None else quest_lengths(data, root, plan[2])
     background = check_shots.menu_background(data)
     times = {}
+    extra = []
     start = time.monotonic()
     wrapper = shlex.split(os.environ.get("LATENCY_WRAPPER", ""))
     process = subprocess.Popen(wrapper + [program], cwd=data, stdout=subprocess.DEVNULL,
@@ -363,6 +412,8 @@ def main():
         if not window:
             print("no window", file=sys.stderr)
             return 1
+        if wrapper:
+            watch.pid = (program_pids(process.pid, program) or [process.pid])[0]
 
         last_key = [0.0]
 
@@ -382,7 +433,7 @@ def main():
             return timed_click(window, x, y)
 
         if plan is not None:
-            times.update(quest_steps(watch, window, click, plan))
+            times.update(quest_steps(watch, window, click, plan, data, extra))
         else:
             clicked = click(*CLASSIC_BUTTON)
             chooser = watch.rest(lambda i: shows(i, "chooser-classic", background), 20)
@@ -390,6 +441,7 @@ def main():
                 print("the chooser never came to rest", file=sys.stderr)
             else:
                 times["menu-chooser"] = chooser - clicked
+                cpu_play = cpu_seconds(watch.pid)
                 clicked = click(*PLAY_BUTTON)
                 first = watch.until(lambda i: not shows(i, "chooser-classic", background) and
                                     tile_pixels(i) > 0, 20)
@@ -398,6 +450,11 @@ def main():
                     times["play-first-tile"] = first - clicked
                 if landed is not None:
                     times["play-tiles-landed"] = landed - clicked
+                    if cpu_play is not None and watch.rest_cpu is not None:
+                        extra.append(f"cpu play-tiles-landed {watch.rest_cpu - cpu_play:.3f}")
+                    counts = loop_counts(data)
+                    if counts is not None:
+                        extra.append(f"loop start-tiles-landed {counts[0]} {counts[1]}")
     finally:
         if wrapper:
             # SDL turns SIGTERM into a quit: the wrapper sees the program end as by itself.
@@ -415,6 +472,8 @@ def main():
             print(f"step {step} {times[step]:.3f} {animation[step]:.3f}")
         else:
             print(f"step {step} - -")
+    for line in extra:
+        print(line)
     return 0
 
 

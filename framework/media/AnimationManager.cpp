@@ -1,6 +1,7 @@
 #include "framework/media/AnimationManager.h"
 
 #include "SDL.h"
+#include "framework/core/DebugLifetime.h"
 #include "framework/core/Dimension.h"
 #include "framework/core/Rectangle.h"
 #include "framework/core/TickSource.h"
@@ -38,6 +39,9 @@ AnimationManager::AnimationManager(Framework* framework, SDL_Surface* screen, bo
     _cast = new Cast(this, _fadeCanvas.get());
     _cast->SetName("GameCast");
     RepaintAll(false);
+    // A marker file such as "debug/AnimationManager.0" (with profiling on) asks for the loop's
+    // counts in the log, for the benchmarks.
+    _reportPasses = DebugLifetime::SetDebugLevel("AnimationManager", nullptr, 0) > 0;
     _clock->Start();
 }
 

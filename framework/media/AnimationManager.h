@@ -5,6 +5,7 @@
 #include "framework/core/Framework.h"
 #include "framework/media/Canvas.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -64,11 +65,14 @@ public:
     static constexpr unsigned int kIdleFrameMs = 100;
     // A hover starts after this long without a mouse event.
     static constexpr unsigned int kHoverAfterMs = 1000;
+    // The shortest rest: the yield after a frame painted straight to the screen, and the sleep
+    // before a frame when a step is due already but the last frame showed nothing.
+    static constexpr unsigned int kYieldMs = 1;
     // With it on, a frame that changed nothing on the screen (no dirty sprite or area, no fade,
     // no full repaint, no mouse event, no stage swap), when nothing changed after it either, is
     // followed by a sleep until the next timed step of the script or the stage falls due, at
-    // most kIdleFrameMs, ended early by any SDL event or IdleWake. The sleep is taken at the
-    // start of the next frame. Off by default.
+    // least kYieldMs and at most kIdleFrameMs, ended early by any SDL event or IdleWake. The
+    // sleep is taken at the start of the next frame. Off by default.
     void SetIdleWait(bool on) { _idleWait = on; }
     bool IdleWait() const { return _idleWait; }
     // What the last frame leaves to sleep: 0 when it or anything since changed something or a
@@ -82,8 +86,22 @@ public:
     // does not sleep first, whatever the event changed or will change.
     void EventArrived() { _eventArrived = true; }
     // Sleeps up to ms by the tick source, in short slices, and ends as soon as an SDL event is
-    // queued or IdleWake was given; returns the ms that passed.
+    // queued or IdleWake was given; returns the ms that passed. (A wake that the yield after a
+    // painted frame takes is not lost: the frame after a painted one never sleeps first.)
     unsigned int SleepUntilInput(unsigned int ms);
+
+    // What the loop did since the manager was made: its passes (DoIt), the frames among them
+    // that showed or handed on something, and the sleeps and yields that gave the processor
+    // back. With idle wait on, every pass paints or rests, but for one that directly follows a
+    // frame painted to a back canvas. With the "AnimationManager" debug marker the counts are
+    // also logged about four times a second.
+    struct PassCounts
+    {
+        uint64_t passes = 0;
+        uint64_t painted = 0;
+        uint64_t rested = 0;
+    };
+    const PassCounts& GetPassCounts() const { return _passCounts; }
 
     // --- timers ---
 
@@ -199,6 +217,15 @@ private:
     // A sprite marked dirty, or an area of the stage's other than the cursor's, since the last
     // frame painted.
     bool ChangedSinceFrame() const;
+    // Something changed or waits to be handed on: the next frame must not sleep first.
+    bool ChangePending() const;
+    // The ms until the next timed step of the script, the timers, the hover, an announced step
+    // or the stage falls due (0: due now), at most kIdleFrameMs.
+    unsigned int MsUntilNextStep();
+    // Gives the processor back for up to ms (SleepUntilInput), counted.
+    void Rest(unsigned int ms);
+    // With the debug marker on: the counts to the log, at most once per kPassReportMs.
+    void ReportPasses();
     // Step 2 of the frame: lets one stopped timer go, then runs every timer. The time is not
     // used: each timer reads the clock itself.
     void DoTimers(int now);
@@ -246,8 +273,11 @@ private:
     bool _highDetail = true;
     bool _inputFocus = true;
     bool _idleWait = false;
-    bool _frameChanged = true;   // the last frame had something to paint or to hand on
-    bool _stepDueSet = false;    // a StepDueIn announced in this frame
-    bool _eventArrived = false;  // an SDL event was handled since the last frame began
-    unsigned int _stepDueAt = 0; // its tick time, the earliest announced
+    bool _frameChanged = true;  // the last frame had something to paint or to hand on
+    bool _stepDueSet = false;   // a StepDueIn announced in this frame
+    bool _eventArrived = false; // an SDL event was handled since the last frame began
+    PassCounts _passCounts;
+    bool _reportPasses = false;       // the debug marker asks for the counts in the log
+    unsigned int _lastPassReport = 0; // tick time of the last such line
+    unsigned int _stepDueAt = 0;      // its tick time, the earliest announced
 };

@@ -20,6 +20,9 @@ namespace {
 // An idle frame looks for input this often while it sleeps without a display connection.
 constexpr unsigned int kIdleSliceMs = 2;
 
+// The counts go to the log at most this often (at the debug marker).
+constexpr unsigned int kPassReportMs = 250;
+
 // Lock keys are not held modifiers.
 constexpr int kHeldModifiers = KMOD_CTRL | KMOD_SHIFT | KMOD_ALT | KMOD_META;
 
@@ -40,14 +43,17 @@ void AnimationManager::DoIt()
     // The idle sleep comes before the frame, not after it: what changed since the last frame
     // (the game's own per-frame step, the end of the last frame's cycle, a worker's result) is
     // weighed with what that frame left due.
-    if (_idleWait) {
-        const unsigned int idle = IdleMs();
-        if (idle > 0) {
+    if (_idleWait && !ChangePending()) {
+        // A step due already (a sprite moving between two of its pixels, a state that falls due
+        // now) still waits a moment: a pass that neither sleeps nor paints only spins.
+        const unsigned int due = MsUntilNextStep();
+        if (due > 0) {
             // Nothing to hear either: the mixer's thread need not mix silence meanwhile.
             Audio::PauseWhileSilent();
-            SleepUntilInput(idle);
         }
+        Rest(std::max(due, kYieldMs));
     }
+    ++_passCounts.passes;
     // Announced again by its poller in this frame, while it is still to come.
     _stepDueSet = false;
     _eventArrived = false;
@@ -133,9 +139,9 @@ void AnimationManager::DoIt()
             _frameChanged = true;
         }
         // Give the processor back for a moment when painting goes straight to the screen; a
-        // frame that changed nothing leaves it to the idle sleep before the next one.
+        // frame that changed nothing leaves it to the sleep before the next one.
         if (!separate && (!_idleWait || _frameChanged)) {
-            SDL_Delay(1);
+            Rest(kYieldMs);
         }
 
         _cast->EndAnimationCycle();
@@ -152,6 +158,12 @@ void AnimationManager::DoIt()
     if (_modeChangePending) {
         SetScreenModeNow();
     }
+    if (_frameChanged) {
+        ++_passCounts.painted;
+    }
+    if (_reportPasses) {
+        ReportPasses();
+    }
 }
 
 int AnimationManager::GetFPS()
@@ -163,14 +175,21 @@ int AnimationManager::GetFPS()
 
 unsigned int AnimationManager::IdleMs()
 {
+    return ChangePending() ? 0 : MsUntilNextStep();
+}
+
+bool AnimationManager::ChangePending() const
+{
     // A screen fade or a stage swap asked for after the frame looked (by a sprite's state, a
     // cue) shows from the next frame on: the frame that asked does not sleep.
     const bool swapPending = _pendingCast != nullptr && _pendingCast != _cast;
-    if (_frameChanged || _cast == nullptr || _fadingIn || _fadingOut || swapPending ||
-        _repaintAll || _modeChangePending || !_events.empty() || _eventArrived ||
-        ChangedSinceFrame()) {
-        return 0;
-    }
+    return _frameChanged || _cast == nullptr || _fadingIn || _fadingOut || swapPending ||
+           _repaintAll || _modeChangePending || !_events.empty() || _eventArrived ||
+           ChangedSinceFrame();
+}
+
+unsigned int AnimationManager::MsUntilNextStep()
+{
     unsigned int due = kIdleFrameMs;
     if (_script != nullptr) {
         due = std::min(due, _script->MsUntilDue());
@@ -190,7 +209,28 @@ unsigned int AnimationManager::IdleMs()
         const int left = static_cast<int>(_stepDueAt - now);
         due = std::min(due, left <= 0 ? 0u : static_cast<unsigned int>(left));
     }
-    return std::min(due, _cast->MsUntilDue(Time()));
+    return _cast != nullptr ? std::min(due, _cast->MsUntilDue(Time())) : due;
+}
+
+void AnimationManager::Rest(unsigned int ms)
+{
+    ++_passCounts.rested;
+    SleepUntilInput(ms);
+}
+
+void AnimationManager::ReportPasses()
+{
+    const unsigned int now = TickSource::Now();
+    if (now - _lastPassReport < kPassReportMs) {
+        return;
+    }
+    _lastPassReport = now;
+    DebugVar(0, "frame loop: %llu passes, %llu painted, %llu rested",
+             static_cast<unsigned long long>(_passCounts.passes),
+             static_cast<unsigned long long>(_passCounts.painted),
+             static_cast<unsigned long long>(_passCounts.rested));
+    // Read while the program runs: the line must not wait in the buffer.
+    DebugFlush();
 }
 
 bool AnimationManager::ChangedSinceFrame() const

@@ -12,6 +12,7 @@
 class AnimationManager;
 class Canvas;
 class Cast;
+class CastMemberImage;
 class CueListener;
 class Receiver;
 
@@ -213,10 +214,10 @@ public:
     virtual int GetState();
     virtual int GetPrevState();
     virtual int GetNextState();
-    // Milliseconds of stage time from now until this sprite's next timed state change, time cue
-    // or blink step falls due (0: due already, or moving, fading, scaling or rotating: each
-    // frame is a step); kNothingDue when none is pending. Lets the frame
-    // loop sleep while nothing moves without making a timed step late.
+    // Milliseconds of stage time from now until this sprite's next timed state change, time cue,
+    // blink step or, for an image, next frame of its loop falls due (0: due already, or moving,
+    // fading, scaling or rotating: each frame is a step); kNothingDue when none is pending. Lets
+    // the frame loop sleep while nothing moves without making a timed step late.
     unsigned int MsUntilDue(unsigned int now) const;
     static constexpr unsigned int kNothingDue = ~0u;
     virtual void ResetScript();
@@ -433,6 +434,9 @@ protected:
     bool _perPixelAccuracy = true;
     bool _rebuildPending = false;
     bool _deleteOnRemovedFromCast = false;
+    // This sprite when it is an image, whose frame loop falls due on its own: set by the kind,
+    // so that asking for the due time takes no cast on every pass.
+    const CastMemberImage* _frameLoop = nullptr;
 
 private:
     void Init();

@@ -1,6 +1,7 @@
 // CastMember: state script, cues, blinking, flashing, fades, scaling and rotation.
 
 #include "framework/stage/CastMember.h"
+#include "framework/stage/CastMemberImage.h"
 #include "framework/stage/CueListener.h"
 
 #include <algorithm>
@@ -32,6 +33,50 @@ unsigned int MsUntil(unsigned int now, unsigned int start, int delay)
     const unsigned int elapsed = now - start;
     return elapsed >= static_cast<unsigned int>(delay) ? 0
                                                        : static_cast<unsigned int>(delay) - elapsed;
+}
+
+// Below any ms a move's arithmetic can reach: a due time this close to a whole ms is that ms.
+constexpr double kDueRounding = 1e-6;
+
+// The ms until a straight move from (fromX, fromY) to (toX, toY) over duration ms, elapsed ms
+// under way, shows its next pixel or ends.
+unsigned int MsUntilNextPixel(int64_t elapsed, unsigned int duration, int fromX, int toX, int fromY,
+                              int toY)
+{
+    if (elapsed < 0 || elapsed >= static_cast<int64_t>(duration)) {
+        return 0;
+    }
+    double due = static_cast<double>(duration - elapsed);
+    // Each axis shows a new pixel when its position passes the next whole number on its way;
+    // cut towards zero, at a whole number going down it changes at once.
+    const auto axis = [&due, elapsed, duration](int from, int to) {
+        const double span = static_cast<double>(to) - from;
+        if (span == 0.0) {
+            return;
+        }
+        const double at = from + span * static_cast<double>(elapsed) / duration;
+        double next = std::floor(at) + 1.0;
+        if (span < 0.0) {
+            next = at == std::floor(at) ? at : std::ceil(at) - 1.0;
+        }
+        due = std::min(due, (next - at) / span * duration);
+    };
+    axis(fromX, toX);
+    axis(fromY, toY);
+    // Whole ms of stage time, never one too late for a rounding error.
+    return due <= kDueRounding ? 0u : static_cast<unsigned int>(std::ceil(due - kDueRounding));
+}
+
+// The ms until a fade over duration ms across span steps of alpha, elapsed ms under way, takes
+// its next step (DoAlpha's step: span * elapsed / duration, cut).
+unsigned int MsUntilNextAlpha(unsigned int elapsed, unsigned int duration, int span)
+{
+    if (span <= 0 || elapsed >= duration) {
+        return 0;
+    }
+    const uint64_t step = static_cast<uint64_t>(span) * elapsed / duration;
+    const uint64_t next = ((step + 1) * duration + static_cast<uint64_t>(span) - 1) / span;
+    return static_cast<unsigned int>(next - elapsed);
 }
 
 } // namespace
@@ -176,13 +221,34 @@ int CastMember::GetNextState()
 
 unsigned int CastMember::MsUntilDue(unsigned int now) const
 {
-    // A move, fade, scaling or rotation steps with the time: every frame is its next step.
-    if (_moving || _fadingIn || _fadingOut || _scaling || _rotating) {
+    // Scaling and rotation step with the time: every frame is their next step. So does a move
+    // by velocity, by speed (a step each frame) or with acceleration, and the frame that handles
+    // a move's end. A move over a set time is due when it reaches its next pixel, a fade when
+    // its alpha takes its next step.
+    const bool timedMove = _moveMode == 1 && !_bySpeed && !_done && _velX == 0.0f &&
+                           _velY == 0.0f && _moveDuration > 0;
+    if ((_moving && !timedMove) || _scaling || _rotating) {
         return 0;
     }
     unsigned int due = _cast != nullptr ? MsUntil(now, _startTime, _delay) : kNothingDue;
+    if (_moving) {
+        due = std::min(due, MsUntilNextPixel(now - _moveStartTime, _moveDuration, _fromX, _targetX,
+                                             _fromY, _targetY));
+    }
+    if (_fadingIn || _fadingOut) {
+        // A target behind the fade's direction is taken at once (DoAlpha).
+        const bool behind =
+            _fadingIn ? _fadeTargetAlpha < _fadeStartAlpha : _fadeTargetAlpha > _fadeStartAlpha;
+        due = behind
+                  ? 0
+                  : std::min(due, MsUntilNextAlpha(now - _fadeStartTime, _fadeDuration,
+                                                   std::abs(_fadeStartAlpha - _fadeTargetAlpha)));
+    }
     if (_cueListener != nullptr) {
         due = std::min(due, MsUntil(now, _timeCueStart, _timeCueDelay));
+    }
+    if (_frameLoop != nullptr) {
+        due = std::min(due, _frameLoop->MsUntilNextFrame(now));
     }
     return std::min(due, MsUntil(now, _blinkStartTime, _blinkDelay));
 }

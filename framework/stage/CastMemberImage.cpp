@@ -86,6 +86,7 @@ CastMemberImage::~CastMemberImage()
 void CastMemberImage::Init()
 {
     DebugVar(1, "Init");
+    _frameLoop = this;
     _image = nullptr;
     _buttonListener = nullptr;
     _looping = false;

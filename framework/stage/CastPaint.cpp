@@ -11,7 +11,6 @@
 #include "framework/media/Image.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMember.h"
-#include "framework/stage/CastMemberImage.h"
 #include "framework/stage/CastMemberText.h"
 
 #include <algorithm>
@@ -91,12 +90,7 @@ int Cast::Animate(int averageFps)
 unsigned int Cast::MsUntilDue(unsigned int now) const
 {
     unsigned int due = CastMember::kNothingDue;
-    const auto take = [&due, now](const CastMember* m) {
-        due = std::min(due, m->MsUntilDue(now));
-        if (const auto* image = dynamic_cast<const CastMemberImage*>(m)) {
-            due = std::min(due, image->MsUntilNextFrame(now));
-        }
-    };
+    const auto take = [&due, now](const CastMember* m) { due = std::min(due, m->MsUntilDue(now)); };
     if (_cursor != nullptr) {
         take(_cursor);
     }

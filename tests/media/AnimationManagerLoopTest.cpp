@@ -561,6 +561,14 @@ TEST_F(FrameLoopTest, AnIdleFrameSleepsUntilTheNextTimedStepAndNeverAfterAChange
         // Started in this frame: the tick is due once more than its 30 ms have passed.
         {"a timer ticking every 30 ms", [&] { timer.Start(100000, 30); }, 31},
         {"a sprite moved", [&] { still->Move(40, 40, false); }, 0},
+        // Ten pixels in 100 ms: the next one is 10 ms away.
+        {"a timed move between two pixels",
+         [&] { still->MoveTo(still->GetX() + 10, still->GetY(), 100, false, 0.0f); }, 10},
+        {"a timed move, the faster axis first",
+         [&] { still->MoveTo(still->GetX() + 4, still->GetY() + 20, 100, false, 0.0f); }, 5},
+        // Cut towards zero, the position shows one pixel less as soon as it leaves a whole one.
+        {"a timed move to the left",
+         [&] { still->MoveTo(still->GetX() - 10, 10, 100, false, 0.0f); }, 0},
         {"a mouse event to hand on", [&] { manager->MouseMove(5, 5); }, 0},
         {"a fade running", [&] { manager->FadeOut(200, &fades); }, 0},
         {"a full repaint", [&] { manager->RepaintAll(false); }, 0},
@@ -580,13 +588,14 @@ TEST_F(FrameLoopTest, AnIdleFrameSleepsUntilTheNextTimedStepAndNeverAfterAChange
              ticks.Advance(1);
          },
          0},
-        // Its alpha steps with the time, often not in every frame: each frame is due. Last: the
-        // fade outlasts the settling frames.
-        {"a sprite fading out over 5 s", [&] { still->FadeOut(0, 5000, nullptr); }, 0},
+        // 255 steps of alpha in 5 s: the next one 20 ms on. Last: the fade outlasts the settling
+        // frames.
+        {"a sprite fading out over 5 s", [&] { still->FadeOut(0, 5000, nullptr); }, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // Settle: two frames without change, every timed step out of the way.
+        // Settle: frames without change, every timed step out of the way (a move's end is
+        // handled a frame after its last step, and shown in the next).
         still->onState = nullptr;
         manager->SetCast(game);
         still->ChangeState(0, 0);
@@ -594,6 +603,7 @@ TEST_F(FrameLoopTest, AnIdleFrameSleepsUntilTheNextTimedStepAndNeverAfterAChange
         script.ChangeState(0, 0);
         timer.Stop(true);
         manager->SetMasterAlpha(255);
+        FrameAt(ticks.Now() + 500);
         FrameAt(ticks.Now() + 500);
         FrameAt(ticks.Now() + 500);
         ASSERT_EQ(manager->IdleMs(), AnimationManager::kIdleFrameMs);
@@ -742,6 +752,57 @@ TEST_F(FrameLoopTest, WithIdleWaitOnAnIdleFrameSleepsAndABusyOneDoesNot)
     manager->DoIt();
     EXPECT_LT(gSteppingTicks - start, AnimationManager::kIdleFrameMs);
     TickSource::Set(fake);
+}
+
+TEST_F(FrameLoopTest, APassWithASpriteDueAndNothingShownRestsAndTheSpriteStillGetsItsFrame)
+{
+    IdleWake::Take();
+    manager->SetIdleWait(true);
+    AddBackdrop(0x000080);
+    Square* square = AddSquare(game, 10, 10, 20, 0x00FF00);
+    Square* drifter = AddSquare(game, 500, 300, 20, 0xFF0000);
+    FrameAt(ticks.Now() + 500);
+    // A slow flight: one pixel every 10 ms of stage time; and a drift by velocity, whose every
+    // frame is due although it shows a new pixel only after a thousand ticks.
+    square->MoveTo(110, 10, 1000, false, 0.0f);
+    drifter->SetVelocity(0.001f, 0.0f, true);
+    FrameAt(ticks.Now());
+    FrameAt(ticks.Now());
+
+    // The clock stands: the drift is due, the screen does not change.
+    const AnimationManager::PassCounts before = manager->GetPassCounts();
+    constexpr uint64_t kPasses = 5;
+    for (uint64_t n = 0; n < kPasses; ++n) {
+        manager->DoIt();
+    }
+    const AnimationManager::PassCounts still = manager->GetPassCounts();
+    EXPECT_EQ(still.passes - before.passes, kPasses);
+    EXPECT_EQ(still.painted - before.painted, 0u);
+    EXPECT_EQ(still.rested - before.rested, kPasses);
+    EXPECT_EQ(ScreenPixel(30, 15), 0x000080u);
+
+    // Its next pixel falls due: the pass rests before the frame, paints it, and yields after it.
+    FrameAt(ticks.Now() + 10);
+    const AnimationManager::PassCounts moved = manager->GetPassCounts();
+    EXPECT_EQ(moved.painted - still.painted, 1u);
+    EXPECT_EQ(moved.rested - still.rested, 2u);
+    EXPECT_EQ(ScreenPixel(30, 15), 0x00FF00u);
+    EXPECT_EQ(ScreenPixel(10, 15), 0x000080u);
+
+    // One pixel a frame: a pass that paints straight to the screen keeps its yield, and the
+    // next one, with the sprite moved on, needs no rest before it.
+    FrameAt(ticks.Now() + 10);
+    const AnimationManager::PassCounts next = manager->GetPassCounts();
+    EXPECT_EQ(next.painted - moved.painted, 1u);
+    EXPECT_EQ(next.rested - moved.rested, 1u);
+    EXPECT_EQ(ScreenPixel(31, 15), 0x00FF00u);
+
+    // Without the idle wait every pass yields after its frame, whatever it showed.
+    manager->SetIdleWait(false);
+    for (int n = 0; n < 2; ++n) {
+        manager->DoIt();
+    }
+    EXPECT_EQ(manager->GetPassCounts().rested - next.rested, 2u);
 }
 
 TEST_F(FrameLoopTest, TheFadeLayerHoldsPixelsOnlyBelowFullAlphaAndKeepsItsColour)
