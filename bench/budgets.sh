@@ -188,9 +188,7 @@ else
     for n in $(seq 1 "$loop_runs"); do
         run="$out/loopquest$n"
         loop_data "$run"
-        printf '[global]\ngame=%d\nhighestGameReached=%d\nlives=5\nscore=0\nlosses=0\n' \
-            "$quest_board" "$((quest_board - 1))" >"$run/data/ann.plr2"
-        printf '[seed]\nt2p%d=%d\n' "$quest_board" "$quest_seed" >>"$run/data/ann.plr2"
+        quest_player_at "$run/data" "$quest_board" "$quest_seed"
         /usr/bin/python3 "$root/bench/latency.py" "$program" "$run/data" "$root" quest \
             "$out/loop-quest-plan.txt" >"$run/steps.txt" 2>"$run/errors.txt" ||
             echo "loop quest run $n: $(tail -1 "$run/errors.txt")"

@@ -55,9 +55,7 @@ else
         run="$out/quest$n"
         copy_data "$data" "$run/data"
         add_player "$run/data" Ann
-        printf '[global]\ngame=%d\nhighestGameReached=%d\nlives=5\nscore=0\nlosses=0\n' \
-            "$quest_board" "$((quest_board - 1))" >"$run/data/ann.plr2"
-        printf '[seed]\nt2p%d=%d\n' "$quest_board" "$quest_seed" >>"$run/data/ann.plr2"
+        quest_player_at "$run/data" "$quest_board" "$quest_seed"
         /usr/bin/python3 "$root/bench/latency.py" "$program" "$run/data" "$root" quest \
             "$out/quest-plan.txt" >"$run/steps.txt" 2>"$run/errors.txt" ||
             echo "quest run $n: $(tail -1 "$run/errors.txt")"
