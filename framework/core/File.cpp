@@ -5,10 +5,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -193,18 +191,4 @@ bool File::IsEmptyTwinOf(const std::string& twin, const std::string& plain)
     struct stat p;
     return ::stat(twin.c_str(), &t) == 0 && S_ISREG(t.st_mode) && t.st_size == 0 &&
            ::stat(plain.c_str(), &p) == 0 && S_ISREG(p.st_mode) && p.st_size > 0;
-}
-
-bool File::SyncFolderOf(const std::string& path)
-{
-    const std::string::size_type slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
 }

@@ -61,9 +61,6 @@ public:
     // short by an earlier system, or emptied by hand, which gives way to the plain file rather
     // than showing nothing at every start.
     static bool IsEmptyTwinOf(const std::string& twin, const std::string& plain);
-    // Writes the folder that holds path to the disk, so that a file just renamed or made in it
-    // survives a crash under its new name; false when the folder could not be synced.
-    static bool SyncFolderOf(const std::string& path);
 
     const std::string& GetName() const { return _name; }
     // Text after the last "." of the name once the file was opened; null when there is none.

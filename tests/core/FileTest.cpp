@@ -6,12 +6,10 @@
 #include "tests/support/TestSupport.h"
 
 #include <cstring>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -242,23 +240,6 @@ TEST(File, ExistsForAnythingUnderThePathReadableOrNot)
     }
     EXPECT_FALSE(File::Exists("missing"));
     EXPECT_FALSE(File::Exists("folder/missing"));
-}
-
-TEST(File, SyncFolderOfSyncsTheFolderThatHoldsThePath)
-{
-    ASSERT_EQ(mkdir("sub", 0755), 0);
-    std::vector<std::string> synced;
-    testsupport::OnSync([&](const std::string& path, bool folder) {
-        synced.push_back(std::string(folder ? "folder " : "file ") + path);
-    });
-    const std::string here = std::filesystem::canonical(".").string();
-    EXPECT_TRUE(File::SyncFolderOf("name"));
-    EXPECT_TRUE(File::SyncFolderOf("sub/name"));
-    EXPECT_TRUE(File::SyncFolderOf(here + "/sub/name"));
-    EXPECT_FALSE(File::SyncFolderOf("no/such/name"));
-    testsupport::OnSync(nullptr);
-    EXPECT_EQ(synced, (std::vector<std::string>{"folder " + here, "folder " + here + "/sub",
-                                                "folder " + here + "/sub"}));
 }
 
 TEST(LogFile, ConstructionEmptiesAnExistingLog)
