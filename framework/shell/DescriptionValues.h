@@ -29,30 +29,32 @@ public:
     static int Count(ConfigFile& file, const std::string& section, const std::string& key,
                      double defaultValue, int most)
     {
-        const int count = Int(file, section, key, defaultValue);
-        const int bounded = count < 0 ? 0 : (count > most ? most : count);
-        if (bounded != count) {
-            file.DebugVar(-1, "%s %s=%d out of range, using %d", section.c_str(), key.c_str(),
-                          count, bounded);
-        }
-        return bounded;
+        return Bounded(file, section, key, defaultValue, most, "");
     }
     // A time in ms held to 0..most: a fade or pause of days would leave the screen dark (or a
     // step never coming) with no word. A time out of range is logged.
     static int Millis(ConfigFile& file, const std::string& section, const std::string& key,
                       double defaultValue, int most = kMostMillis)
     {
-        const int ms = Int(file, section, key, defaultValue);
-        const int bounded = ms < 0 ? 0 : (ms > most ? most : ms);
-        if (bounded != ms) {
-            file.DebugVar(-1, "%s %s=%d ms out of range, using %d", section.c_str(), key.c_str(),
-                          ms, bounded);
-        }
-        return bounded;
+        return Bounded(file, section, key, defaultValue, most, " ms");
     }
     static std::string Text(ConfigFile& file, const std::string& section, const std::string& key,
                             const std::string& defaultValue)
     {
         return file.Value(section, key, defaultValue, true);
+    }
+
+private:
+    // The entry held to 0..most; a value out of range is logged with its unit.
+    static int Bounded(ConfigFile& file, const std::string& section, const std::string& key,
+                       double defaultValue, int most, const char* unit)
+    {
+        const int value = Int(file, section, key, defaultValue);
+        const int bounded = value < 0 ? 0 : (value > most ? most : value);
+        if (bounded != value) {
+            file.DebugVar(-1, "%s %s=%d%s out of range, using %d", section.c_str(), key.c_str(),
+                          value, unit, bounded);
+        }
+        return bounded;
     }
 };
