@@ -109,8 +109,8 @@ void MjClassic::SetupBoard(int /*reason*/, int seed, int startMode, const std::s
             ++tilesToDeal;
         }
     });
-    const bool noBoard =
-        _layout->TileCount() == 0 || tilesToDeal % std::max(_layout->MatchSize(), 1) != 0;
+    const bool wholeGroups = tilesToDeal % std::max(_layout->MatchSize(), 1) == 0;
+    const bool noBoard = _layout->TileCount() == 0 || !wholeGroups;
     ApplyPlayMode();
     _deal->SetRules(_rules);
 
@@ -171,7 +171,7 @@ void MjClassic::SetupBoard(int /*reason*/, int seed, int startMode, const std::s
                 _config->GetFileName().c_str(), _config->_maxI, _config->_maxJ, _config->_maxK);
             ConfigFile::NoteUnread(_config->GetFileName());
         } else {
-            if (tilesToDeal % std::max(_layout->MatchSize(), 1) != 0) {
+            if (!wholeGroups) {
                 DebugVar(-1, "%s: %d tiles to deal do not make groups of %d", _layoutFile.c_str(),
                          tilesToDeal, _layout->MatchSize());
             }
