@@ -2,8 +2,8 @@
 // the next deal and, in the quest, the total, the losses, the bonus life and the highest board.
 
 #include "framework/core/ConfigFile.h"
+#include "mahjong/board/MjGameType.h"
 #include "mahjong/board/MjPuzzleRules.h"
-#include "mahjong/board/MjScoring.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
 
