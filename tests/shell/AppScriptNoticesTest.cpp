@@ -67,6 +67,13 @@ protected:
         return menuScript;
     }
     MenuScript* Script() const { return static_cast<MenuScript*>(script.get()); }
+    // Whether the file notice is the dialog up over the menu of s.
+    static bool FileNoticeUp(AppScript* s)
+    {
+        return s->GetUpdateDialog() != nullptr &&
+               s->GetUpdateDialog()->GetID() == AppScript::kFileNoticeDialog &&
+               s->GetMenuCast()->GetDialog() == s->GetUpdateDialog();
+    }
 
     // The notice's message as its text lines show it.
     std::string Message() const
@@ -174,11 +181,7 @@ TEST_F(NoticeTest, FilesThatCouldNotBeReadOrSavedAreToldOnTheMenuOneNoticeAtATim
         ASSERT_EQ(std::remove("players.cfg"), 0);
         ASSERT_EQ(mkdir("players.cfge", 0755), 0);
     });
-    const auto noticeUp = [&] {
-        return s->GetUpdateDialog() != nullptr &&
-               s->GetUpdateDialog()->GetID() == AppScript::kFileNoticeDialog &&
-               s->GetMenuCast()->GetDialog() == s->GetUpdateDialog();
-    };
+    const auto noticeUp = [s] { return FileNoticeUp(s); };
     ASSERT_TRUE(RunUntil(noticeUp));
     EXPECT_EQ(Message(), "players.cfge could not be read; nothing was changed.");
     EXPECT_TRUE(s->GetPlayers()->GetSortedPlayers().empty()) << "the run goes on without it";
@@ -357,11 +360,7 @@ TEST_P(UnusableMenuTest, IsNamedAndClosingTheNoticeEndsTheProgram)
     auto* s = new MenuScript(app.get(), Manager()->GetGameTime());
     Attach(s);
     ASSERT_TRUE(RunUntil([&] { return s->GetState() == AppScript::kMenuLive; }));
-    const auto noticeUp = [&] {
-        return s->GetUpdateDialog() != nullptr &&
-               s->GetUpdateDialog()->GetID() == AppScript::kFileNoticeDialog &&
-               s->GetMenuCast()->GetDialog() == s->GetUpdateDialog();
-    };
+    const auto noticeUp = [s] { return FileNoticeUp(s); };
     for (int i = 0; i < 5 && !noticeUp(); ++i) {
         Frame();
     }
@@ -401,11 +400,7 @@ TEST_F(NoticeTest, NoMenuWhereTheGameIsChosenInTheMenuShowsTheMenuAndNamesTheFil
     EXPECT_EQ(CountLogLines(line) - logged, 1);
     EXPECT_EQ(s->GetCast(), s->GetMenuCast());
     EXPECT_EQ(s->GetStartButtons().size(), 2u);
-    const auto noticeUp = [&] {
-        return s->GetUpdateDialog() != nullptr &&
-               s->GetUpdateDialog()->GetID() == AppScript::kFileNoticeDialog &&
-               s->GetMenuCast()->GetDialog() == s->GetUpdateDialog();
-    };
+    const auto noticeUp = [s] { return FileNoticeUp(s); };
     for (int i = 0; i < 5 && !noticeUp(); ++i) {
         Frame();
     }
