@@ -216,6 +216,10 @@ bool CastMemberDialog::MouseUp(int x, int y, int button)
     }
     if (item != nullptr) {
         if (item->GetType() == DialogItem::kSlider) {
+            // The knob stops where the button was let go: the main loop hands a batch's last
+            // motion over after its button events, so a drag's last motions may never come.
+            item->SetSlider(x, y);
+            item->SetDirty();
             SliderStop();
         } else {
             const bool inside = item->Contains(x, y);

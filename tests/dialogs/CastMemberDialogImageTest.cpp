@@ -311,6 +311,28 @@ TEST_F(CastMemberDialogImageTest, ReleaseOutsideTheButtonReportsNothing)
     EXPECT_EQ(cast->GetDialog(), dialog.get());
 }
 
+// As in the base dialog: the knob stops where the button was let go, dragged there or not.
+TEST_F(CastMemberDialogImageTest, SliderStopsWhereTheButtonIsLetGo)
+{
+    Make();
+    std::unique_ptr<Image> track = Plain(110, 14, Color(100, 100, 100));
+    const Color knobColours[] = {Color(255, 255, 255)};
+    std::unique_ptr<Image> knob = Strip(1, 10, 18, knobColours);
+    DialogItem* slider =
+        dialog->AddSlider(track.get(), track.get(), knob.get(), 50, true, 0, 20, 40, 9);
+    dialog->Show(0, 0, -1, -1, false, 0);
+    Frame(clock.Now() + 400); // the stage ignores presses for a moment after an attach
+    const int left = dialog->GetX() + slider->GetX();
+    const int y = dialog->GetY() + slider->GetY() + 7;
+
+    cast->MouseDown(left + 55, y, 1);
+    ASSERT_EQ(dialog->GetPressedItem(), slider);
+    cast->MouseUp(left + 400, y, 1);
+    EXPECT_EQ(slider->GetSliderValue(), 100);
+    EXPECT_EQ(dialog->GetPressedItem(), nullptr);
+    dialog.reset();
+}
+
 TEST_F(CastMemberDialogImageTest, CanvasShowsTheBackImageOnceWithOverlayAndNoBorder)
 {
     auto overlay = Plain(10, 10, kOverlay);

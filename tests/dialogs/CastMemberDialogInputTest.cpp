@@ -399,6 +399,38 @@ TEST_F(CastMemberDialogInputTest, SliderReportsItsValueWhileDragged)
     EXPECT_EQ(cast->GetDialog(), dialog);
 }
 
+// A release with no drag to where it happens (the main loop hands a batch's last motion over
+// after its button events) still leaves the knob where the button was let go.
+TEST_F(CastMemberDialogInputTest, SliderStopsWhereTheButtonIsLetGo)
+{
+    LogDialog* dialog = NewDialog();
+    const FullDialog d = BuildFullDialog(dialog);
+    dialog->Show(1, 0, -1, -1, false);
+    const int left = dialog->GetX() + d.slider->GetX();
+    const int y = CenterY(dialog, d.slider);
+    struct Case
+    {
+        const char* what;
+        int pressDx, releaseDx, value;
+    };
+    const Case cases[] = {{"let go past the right end", 55, 400, 100},
+                          {"let go left of the track", 105, -100, 0},
+                          {"let go half way", 5, 55, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Press(left + c.pressDx, y);
+        log.clear();
+        Release(left + c.releaseDx, y);
+        EXPECT_EQ(d.slider->GetSliderValue(), c.value);
+        const std::string set = "set 5 50 " + std::to_string(c.value) + " 0";
+        EXPECT_EQ(log, (Log{"own " + set, "user " + set}));
+        // Pressed no longer: a later drag moves nothing.
+        cast->MouseDrag(left + 30, y);
+        EXPECT_EQ(d.slider->GetSliderValue(), c.value);
+        RunTo(clock.Now() + 20);
+    }
+}
+
 // A track that is see-through beside its groove (two keyed rows above and below) and a knob
 // taller than the track, centred across it, as the options dialog has them: where the knob stood,
 // a moved knob leaves the dialog exactly as a fresh painting shows it.
