@@ -3,10 +3,10 @@
 // (splash, menu, hand-over, return, quit) in the data folder it is started in; its "game" is a
 // placeholder line naming the variant and the player file. It tells the Xvfb script where it is
 // on stdout ("state N", "item NAME X Y", "dialog ID X Y W H" for the dialog on top of the stage
-// whenever that changes, "dialog none" once none is, "player label TEXT" when the label changes),
-// when the animation clock stops and runs again ("clock stopped", "clock running"), what an
-// update or news notice shows ("notice ID", its place, its buttons and "notice line TEXT" per
-// line) and which of its items was clicked.
+// whenever that changes, "dialog none" once none is, "slider X,Y VALUE" for its sliders, "player
+// label TEXT" when the label changes), when the animation clock stops and runs again ("clock
+// stopped", "clock running"), what an update or news notice shows ("notice ID", its place, its
+// buttons and "notice line TEXT" per line) and which of its items was clicked.
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Framework.h"
 #include "framework/dialogs/CastMemberDialog.h"
@@ -21,6 +21,7 @@
 #include "tests/xvfb/XvfbSceneSupport.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 namespace {
@@ -82,6 +83,7 @@ public:
             _clockStopped = stopped;
         }
         SayDialogOnTop();
+        SaySliders();
         SaySettled();
         if (GetPlayerLabel() != nullptr && GetPlayerLabel()->GetText() != _saidLabel) {
             _saidLabel = GetPlayerLabel()->GetText();
@@ -162,6 +164,34 @@ private:
                        std::to_string(top->GetW()) + " " + std::to_string(top->GetH()));
     }
 
+    // "slider X,Y VALUE" for each slider of the dialog on top (X,Y its place in the dialog) when
+    // the dialog comes and whenever the value changes.
+    void SaySliders()
+    {
+        CastMemberDialog* top = _currentCast != nullptr ? _currentCast->GetDialog() : nullptr;
+        if (top != _sliderDialog) {
+            _sliderDialog = top;
+            _saidSliders.clear();
+        }
+        if (top == nullptr) {
+            return;
+        }
+        for (const auto& item : top->GetItems()) {
+            if (item->GetType() != DialogItem::kSlider) {
+                continue;
+            }
+            const std::string place =
+                std::to_string(item->GetX()) + "," + std::to_string(item->GetY());
+            const int value = item->GetSliderValue();
+            auto said = _saidSliders.find(place);
+            if (said == _saidSliders.end() || said->second != value) {
+                _saidSliders[place] = value;
+                xvfbscene::Say("slider " + place + " " + std::to_string(value));
+                Unsettle();
+            }
+        }
+    }
+
     // "settled" once the stage has stood still (no fade of the screen, the dialog on top or any
     // sprite) and takes presses again (the stage drops them for a moment after a dialog came)
     // since a state began or a dialog came or went, said in the second frame of the stillness
@@ -215,8 +245,10 @@ private:
         }
     }
 
-    CastMemberText* _placeholder = nullptr;  // deleted by its stage
-    CastMemberDialog* _saidDialog = nullptr; // only compared, never used
+    CastMemberText* _placeholder = nullptr;    // deleted by its stage
+    CastMemberDialog* _saidDialog = nullptr;   // only compared, never used
+    CastMemberDialog* _sliderDialog = nullptr; // only compared, never used
+    std::map<std::string, int> _saidSliders;
     std::string _saidLabel;
     bool _clockSaid = false;
     // Whether something changed since "settled" was said last; frames the stage stood still.

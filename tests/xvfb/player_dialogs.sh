@@ -74,6 +74,20 @@ button_centre() {
     echo "$((dx + ${pos%,*} + w / 8)) $((dy + ${pos#*,} + h / 2))"
 }
 
+# Waits until the last value the stand-in said after mark $1 for the slider at PLACE ("X,Y" in
+# its dialog) is VALUE; a slider that never gets there fails the run.
+# Usage: slider_at MARK PLACE VALUE
+slider_at() {
+    local deadline=$((SECONDS + wait_seconds)) last=""
+    while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$scene_pid" 2>/dev/null; do
+        last=$(tail -n +"$(($1 + 1))" "$scene_log" | grep "^slider $2 " | tail -1 || true)
+        [ "$last" = "slider $2 $3" ] && return 0
+        sleep 0.05
+    done
+    echo "FAIL: the slider at $2 stands at \"${last##* }\", not $3"
+    exit 1
+}
+
 # Clicks a button of a dialog shown at DX,DY.
 click_button() {
     local x y
@@ -302,7 +316,11 @@ xdotool mouseup 1
 read -r gx gy < <(value "$options" soundsslider pos | tr , ' ')
 xdotool mousemove --window "$window" $((tx + gx + 199)) $((ty + gy + 8)) click 1
 pointer_away
-sleep 0.3
+# The shot once Music stands at 0 and Sounds at 100 (it may have been there all along) and the
+# stage has stood still since.
+slider_at "$m" "$(value "$options" musicslider pos)" 0
+slider_at "$m" "$(value "$options" soundsslider pos)" 100
+wait_after "$(grep -n '^slider ' "$scene_log" | tail -1 | cut -d: -f1)" settled >/dev/null
 import -window root "$out/options-sliders.png"
 /usr/bin/python3 "$xvfb_common_dir/../e2e/check_shots.py" --one . "$out/options-sliders.png" &&
     echo "ok: no stray knob after moving both sliders" ||
