@@ -29,7 +29,8 @@ if [ "$status" -ne 0 ]; then
         inside && /^-+$/ { next }
         inside {
             tail[k++ % 8] = $0
-            if ($0 ~ /FAIL|Failure|[Ee]rror|Expected|Which is|Value of|Timeout/ && n < 12) {
+            if ($0 !~ /^ok: / && $0 ~ /FAIL|Failure|[Ee]rror|Expected|Which is|Value of|Timeout/ &&
+                n < 12) {
                 hit[n++] = $0
             }
             next
