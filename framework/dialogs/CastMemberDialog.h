@@ -371,6 +371,8 @@ protected:
     int GetFadeInAlpha() const { return _fadeInAlpha; }
     // For derived dialogs that take presses and paint their background in their own way.
     void SetPressedItem(DialogItem* item) { _pressedItem = item; }
+    // The end of a slider's press: the knob stops where the button was let go, then SliderStop.
+    void LetGoOfSlider(DialogItem* slider, int x, int y);
     Image* GetOverlayImage() const { return _overlayImage; }
     const Point& GetOverlayPosition() const { return _overlayPosition; }
     // Empty entries stand for list keys that made no control.

@@ -189,12 +189,7 @@ bool CastMemberDialogImage::MouseUp(int x, int y, int button)
     DialogItem* item = GetPressedItem();
     if (item != nullptr) {
         if (item->GetType() == DialogItem::kSlider) {
-            // As the base dialog: the knob stops where the button was let go.
-            if (!RefuseMouse()) {
-                item->SetSlider(x, y);
-                item->SetDirty();
-            }
-            SliderStop();
+            LetGoOfSlider(item, x, y);
         } else {
             const bool inside = item->Contains(x, y);
             // The held look never outlives the press, inside or not.

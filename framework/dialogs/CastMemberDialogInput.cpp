@@ -216,11 +216,7 @@ bool CastMemberDialog::MouseUp(int x, int y, int button)
     }
     if (item != nullptr) {
         if (item->GetType() == DialogItem::kSlider) {
-            // The knob stops where the button was let go: the main loop hands a batch's last
-            // motion over after its button events, so a drag's last motions may never come.
-            item->SetSlider(x, y);
-            item->SetDirty();
-            SliderStop();
+            LetGoOfSlider(item, x, y);
         } else {
             const bool inside = item->Contains(x, y);
             item->SetChecked(false);
@@ -255,6 +251,17 @@ bool CastMemberDialog::MouseUp(int x, int y, int button)
         SetPriority(before);
     }
     return result;
+}
+
+void CastMemberDialog::LetGoOfSlider(DialogItem* slider, int x, int y)
+{
+    // The main loop hands a batch's last motion over after its button events, so a drag's last
+    // motions may never come: the release's own position is where the knob stops.
+    if (!RefuseMouse()) {
+        slider->SetSlider(x, y);
+        slider->SetDirty();
+    }
+    SliderStop();
 }
 
 bool CastMemberDialog::MouseMove(int x, int y, bool inside)
