@@ -154,6 +154,7 @@ private:
             return;
         }
         _saidDialog = top;
+        _saidSliders.clear();
         Unsettle();
         if (top == nullptr) {
             xvfbscene::Say("dialog none");
@@ -165,14 +166,10 @@ private:
     }
 
     // "slider X,Y VALUE" for each slider of the dialog on top (X,Y its place in the dialog) when
-    // the dialog comes and whenever the value changes.
+    // the dialog comes (SayDialogOnTop forgets what was said) and whenever the value changes.
     void SaySliders()
     {
         CastMemberDialog* top = _currentCast != nullptr ? _currentCast->GetDialog() : nullptr;
-        if (top != _sliderDialog) {
-            _sliderDialog = top;
-            _saidSliders.clear();
-        }
         if (top == nullptr) {
             return;
         }
@@ -245,9 +242,8 @@ private:
         }
     }
 
-    CastMemberText* _placeholder = nullptr;    // deleted by its stage
-    CastMemberDialog* _saidDialog = nullptr;   // only compared, never used
-    CastMemberDialog* _sliderDialog = nullptr; // only compared, never used
+    CastMemberText* _placeholder = nullptr;  // deleted by its stage
+    CastMemberDialog* _saidDialog = nullptr; // only compared, never used
     std::map<std::string, int> _saidSliders;
     std::string _saidLabel;
     bool _clockSaid = false;
