@@ -93,13 +93,12 @@ bool ZorvyAnimation::ReadFlag(const std::string& section, const std::string& key
 
 int ZorvyAnimation::ReadCount(const std::string& section, const std::string& key, int defaultValue)
 {
-    const int count = ReadInt(section, key, defaultValue);
-    const int bounded = std::clamp(count, std::min(defaultValue, 0), kMaxImages);
-    if (bounded != count) {
-        DebugVar(-1, "%s %s=%d out of range, using %d", section.c_str(), key.c_str(), count,
-                 bounded);
+    if (_config == nullptr) {
+        return defaultValue;
     }
-    return bounded;
+    return _config->BoundedValue(section, key, static_cast<double>(defaultValue),
+                                 std::min(defaultValue, 0), kMaxImages,
+                                 ConfigFile::RangeNote::kShort, "", this);
 }
 
 ZorvyAnimation::ImageKeys ZorvyAnimation::ReadImageKeys(const std::string& section, int n,

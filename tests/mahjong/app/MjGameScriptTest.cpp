@@ -99,6 +99,28 @@ TEST_F(MjGameScriptTest, StartStateBuildsTheLookOfTheChosenVariant)
     }
 }
 
+// This game is chosen in the menu: a splash description asking for no menu is refused (logged;
+// the file notice itself is the shell's test), and the splash leads to the menu, not to a game
+// stage with no game on it.
+TEST_F(MjGameScriptTest, NoMenuInTheSplashStillLeadsToTheMenu)
+{
+    std::filesystem::remove("cfg/splash.cfge");
+    ASSERT_TRUE(testsupport::WriteFile("cfg/splash.cfg",
+                                       testsupport::ReadFile("cfg/splash.cfg") + "nomenu=1\n"));
+    const std::string line =
+        "cfg/splash.cfg asks for no menu, but a game is only chosen in the menu; the menu is shown";
+    const int logged = testsupport::CountLogLines(line);
+    auto* s = new shelltest::Recording<MjGameScript>(app.get(), Manager()->GetGameTime());
+    Attach(s);
+    ASSERT_TRUE(RunUntil([&] { return s->Count(AppScript::kMenuLive) > 0; }));
+    EXPECT_EQ(s->Count(AppScript::kShowGameStage), 0);
+    EXPECT_EQ(s->Count(MjScriptStates::kStartGame), 0);
+    EXPECT_NE(s->GetMenuConfig(), nullptr);
+    EXPECT_EQ(s->menuCreateCalls, 1);
+    EXPECT_EQ(s->GetCast(), s->GetMenuCast());
+    EXPECT_EQ(testsupport::CountLogLines(line) - logged, 1);
+}
+
 // The game types are numbered as the shipped look files declare them: each variant's look is
 // of the type the board screen branches on for it.
 TEST(MjGameTypeTest, ShippedLookOfEachVariantDeclaresItsGameType)
