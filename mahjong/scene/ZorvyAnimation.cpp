@@ -10,6 +10,7 @@
 #include "framework/media/Image.h"
 #include "framework/media/ImageResource.h"
 #include "framework/shell/AppScript.h"
+#include "framework/shell/DescriptionValues.h"
 #include "framework/stage/CastMemberImage.h"
 #include "mahjong/scene/MjGameHost.h"
 #include "mahjong/scene/MjScriptStates.h"
@@ -146,7 +147,9 @@ Image* ZorvyAnimation::MakeImage(const ImageKeys& keys)
 Image* ZorvyAnimation::LoadBackground(int puzzle, Cast*, bool pictureOnly, int layerCount)
 {
     const std::string section = Section(puzzle);
-    auto* picture = new Image(ReadText(section, "bg", "0"), nullptr);
+    // An absent key reads as "0": no file is opened for it.
+    const std::string bg = ReadText(section, "bg", "0");
+    auto* picture = new Image(DescriptionValues::NamesFile(bg) ? bg : std::string(), nullptr);
     if (pictureOnly) {
         return picture;
     }

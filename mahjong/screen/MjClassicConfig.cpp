@@ -51,7 +51,7 @@ MjClassicConfig::MjClassicConfig(const std::string& fileName)
     const std::string font = Text("popuppoints", "font");
     const int style = Int("popuppoints", "fontstyle");
     const int size = Int("popuppoints", "fontsize");
-    _popupPoints->_font = new Font(font, size, style);
+    _popupPoints->_font = new Font(FileToOpen(font), size, style);
 }
 
 MjClassicConfig::~MjClassicConfig()
@@ -77,7 +77,7 @@ int MjClassicConfig::Bounded(const char* key, int most)
     return BoundedValue("board", key, 0.0, 0, most, RangeNote::kWithRange);
 }
 
-std::string MjClassicConfig::PictureFile(const std::string& text)
+std::string MjClassicConfig::FileToOpen(const std::string& text)
 {
     return DescriptionValues::NamesFile(text) ? text : std::string();
 }

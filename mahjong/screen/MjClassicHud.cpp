@@ -203,7 +203,7 @@ void MjClassic::CreateTimer()
     }
     // The fuse burns by drawing into its picture: the sprite holds a picture of its own.
     const std::string fuseFile =
-        MjClassicConfig::PictureFile(_config->Value(section, "timer", std::string("0"), true));
+        MjClassicConfig::FileToOpen(_config->Value(section, "timer", std::string("0"), true));
     _timerSprites[kFuse] = new CastMemberImage(_cast, new Image(fuseFile, nullptr), pos.GetX(),
                                                pos.GetY(), kFusePriority, 1);
     _timerSprites[kFuse]->UseTransparency(true);

@@ -306,7 +306,7 @@ Image* MjClassic::MakeBackground()
         picture = board % kBackgroundPictures;
     }
     {
-        Image board(MjClassicConfig::PictureFile(_config->_bgImg[picture]), nullptr);
+        Image board(MjClassicConfig::FileToOpen(_config->_bgImg[picture]), nullptr);
         background->BlitInto(&board, 0, kBoardPictureY);
     }
     if (_topImage != nullptr) {

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -119,6 +121,35 @@ TEST_F(MjGameScriptTest, NoMenuInTheSplashStillLeadsToTheMenu)
     EXPECT_EQ(s->menuCreateCalls, 1);
     EXPECT_EQ(s->GetCast(), s->GetMenuCast());
     EXPECT_EQ(testsupport::CountLogLines(line) - logged, 1);
+}
+
+// The fixture's looks and puzzle sets name no picture nor font: every such key is absent and
+// reads as "0". With a file of that name planted, starting each variant (its board screen,
+// buttons, fonts and chooser) never opens it.
+TEST_F(MjGameScriptTest, ALookWithoutPictureKeysOpensNoFileNamedZero)
+{
+    // A player is chosen, as the menu does before a game: the progress file is named after it.
+    app->_playerName = "Ann";
+    app->_playerFileName = "ann.plr";
+    ASSERT_TRUE(testsupport::WriteFile("0", "RIFF not a picture"));
+    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(inotify_add_watch(watcher, "0", IN_OPEN), 0);
+    for (int variant : {MjMenuVariant(MjGameType::kPuzzles), MjMenuVariant(MjGameType::kClassic),
+                        MjMenuVariant(MjGameType::kQuest)}) {
+        SCOPED_TRACE(variant);
+        VariantScript* s = Make(variant);
+        s->LoadGameConfigs(false);
+        s->DoState(MjScriptStates::kStartGame);
+        ASSERT_NE(s->GetBoardConfig(), nullptr);
+        for (int i = 0; i < 5; ++i) {
+            Frame();
+        }
+        alignas(inotify_event) char events[4096];
+        EXPECT_LE(read(watcher, events, sizeof events), 0) << "the file \"0\" was opened";
+    }
+    close(watcher);
+    std::filesystem::remove("0");
 }
 
 // The game types are numbered as the shipped look files declare them: each variant's look is
