@@ -18,11 +18,15 @@ const char* const kScrambledEnding = ".plre";
 constexpr size_t kShownNameBytes = 40;
 
 // A name as it may be shown in the log and to the player: control bytes written as \xNN, a long
-// one cut with "...".
+// one cut with "..." (never inside a letter's bytes).
 std::string Shown(const std::string& name)
 {
+    size_t end = std::min(name.size(), kShownNameBytes);
+    while (end > 0 && end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
+        --end;
+    }
     std::string shown;
-    for (const char c : name.substr(0, kShownNameBytes)) {
+    for (const char c : name.substr(0, end)) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7f) {
             static const char kHex[] = "0123456789ABCDEF";
@@ -33,7 +37,7 @@ std::string Shown(const std::string& name)
             shown.push_back(c);
         }
     }
-    if (name.size() > kShownNameBytes) {
+    if (end < name.size()) {
         shown += "...";
     }
     return shown;

@@ -223,6 +223,14 @@ TEST(ConfigFilePlayers, NamesThatCannotBeFileNamesAreDroppedAsReadAndTold)
         std::string logged;
     };
     const std::string one = "players.cfg: the player name ";
+    std::string longName = "a";
+    std::string longShown = "a";
+    for (int n = 0; n < 30; ++n) {
+        longName += "\xc3\xbc";
+        longShown += n < 19 ? "\xc3\xbc" : "";
+    }
+    longName += "/x";
+    longShown += "...";
     const Case cases[] = {
         {"a path out of the folder",
          "../outside/evil=2\nAnn=1\n",
@@ -266,6 +274,13 @@ TEST(ConfigFilePlayers, NamesThatCannotBeFileNamesAreDroppedAsReadAndTold)
          "Zoe",
          "players.cfg: 3 player names cannot be used and were left out, \"../a\" among them.",
          "Player b/c dropped"},
+        {"a long name, shown cut between letters",
+         longName + "=1\n",
+         "",
+         {},
+         "",
+         one + "\"" + longShown + "\" cannot be used and was left out.",
+         "Player " + longShown + " dropped"},
         {"blanks and letters beyond ASCII",
          "Blue  Fox=1\nZo\xc3\xab M\xc3\xbcller=2\n",
          "Blue  Fox",
