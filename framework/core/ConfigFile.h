@@ -126,6 +126,10 @@ public:
     // Names a file to the player as one that could not be read, once per run: also for a file
     // that was read but holds nothing its user can work with.
     static void NoteUnread(const std::string& path);
+    // Names a file to the player once per run, as NoteUnread does, with the caller's own text:
+    // for a file that was read but whose content cannot be used, where "could not be read"
+    // would send the player looking for the wrong fault.
+    static void NoteUnusable(const std::string& path, const std::string& text);
     // Names a damaged file to the player once for each copy kept aside, with the name it went to.
     static void NoteKeptAside(const std::string& path, const std::string& aside);
 
@@ -155,6 +159,21 @@ public:
     // A value read as a number and truncated toward zero, as int settings are read. A number
     // beyond int gives the nearest int; text that is not a number, or NaN, gives 0.
     static int AsInt(const MultiType& value);
+
+    // How BoundedValue words a value it had to move into range.
+    enum class RangeNote {
+        // "<section> <key>=<value><unit> out of range, using <used>"
+        kShort,
+        // "<file>: [<section>] <key>=<value> out of range <least> to <most>, <used> used"
+        kWithRange,
+    };
+    // The entry read as an int (as AsInt reads it, the default when absent) and held to
+    // least..most: a number from a file sizes what is made from it, so it is bounded where it is
+    // read. A value out of range is logged at level -1 in the wording asked for, by teller (the
+    // file itself when null), whose name leads the line.
+    int BoundedValue(const std::string& section, const std::string& key, double defaultValue,
+                     int least, int most, RangeNote note = RangeNote::kShort, const char* unit = "",
+                     Debug* teller = nullptr);
 
     const std::string& GetFileName() const { return _fileName; }
     bool IsChanged() const { return _changed; }

@@ -49,6 +49,11 @@ void ConfigFile::NoteUnread(const std::string& path)
     NoteUnreadAs(path, path + " could not be read; nothing was changed.");
 }
 
+void ConfigFile::NoteUnusable(const std::string& path, const std::string& text)
+{
+    NoteUnreadAs(path, text);
+}
+
 void ConfigFile::NoteKeptAside(const std::string& path, const std::string& aside)
 {
     // Each copy kept aside is a loss of its own: a second damage of the file in the same run is

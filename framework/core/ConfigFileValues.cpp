@@ -54,6 +54,26 @@ int ConfigFile::AsInt(const MultiType& value)
     return static_cast<int>(n);
 }
 
+int ConfigFile::BoundedValue(const std::string& section, const std::string& key,
+                             double defaultValue, int least, int most, RangeNote note,
+                             const char* unit, Debug* teller)
+{
+    const int value = AsInt(Value(section, key, defaultValue, true));
+    const int bounded = value < least ? least : (value > most ? most : value);
+    if (bounded == value) {
+        return value;
+    }
+    Debug& by = teller != nullptr ? *teller : *this;
+    if (note == RangeNote::kShort) {
+        by.DebugVar(-1, "%s %s=%d%s out of range, using %d", section.c_str(), key.c_str(), value,
+                    unit != nullptr ? unit : "", bounded);
+    } else {
+        by.DebugVar(-1, "%s: [%s] %s=%d out of range %d to %d, %d used", _fileName.c_str(),
+                    section.c_str(), key.c_str(), value, least, most, bounded);
+    }
+    return bounded;
+}
+
 namespace {
 
 // "%f" whatever the user's locale: files always use a decimal point.

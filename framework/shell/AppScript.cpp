@@ -25,6 +25,7 @@
 #include "framework/shell/ConfigFileRulesDialog.h"
 #include "framework/shell/ConfigFileSplash.h"
 #include "framework/shell/DeleteNameDialog.h"
+#include "framework/shell/DescriptionValues.h"
 #include "framework/shell/EnterNameDialog.h"
 #include "framework/shell/HighDetailDialog.h"
 #include "framework/shell/OptionsDialog.h"
@@ -274,7 +275,9 @@ void AppScript::StartUpSettings()
     ConfigFileGame* settings = _framework->_gameConfig;
     _framework->SetScript(this);
     _splashConfig = new ConfigFileSplash("cfg/splash.cfg");
-    _splashMusic = Music::LoadMusic(_splashConfig->_music);
+    if (DescriptionValues::NamesFile(_splashConfig->_music)) {
+        _splashMusic = Music::LoadMusic(_splashConfig->_music);
+    }
     if (_splashConfig->_noMenu && !StartsGameWithoutMenu()) {
         DebugVar(-1,
                  "%s asks for no menu, but a game is only chosen in the menu; the menu is shown",
@@ -356,10 +359,10 @@ void AppScript::EnterMenu()
                      _menuConfig->GetFileName().c_str());
             ConfigFile::NoteUnread(_menuConfig->GetFileName());
         }
-        if (_menuMusic == nullptr) {
+        if (_menuMusic == nullptr && DescriptionValues::NamesFile(_menuConfig->_music)) {
             _menuMusic = Music::LoadMusic(_menuConfig->_music);
         }
-        if (_menuSound == nullptr) {
+        if (_menuSound == nullptr && DescriptionValues::NamesFile(_menuConfig->_volumeSound)) {
             _menuSound = Sound::LoadSound(_menuConfig->_volumeSound, false);
         }
         Music::FadeIn(_menuMusic, kMusicFadeInMs, -1, 0.0);
@@ -583,7 +586,7 @@ int AppScript::SplashFadeTime() const
 
 bool AppScript::StartsGameWithoutMenu() const
 {
-    return false;
+    return true;
 }
 
 bool AppScript::NoMenu() const

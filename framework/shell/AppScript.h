@@ -7,6 +7,7 @@
 #include "framework/stage/Script.h"
 
 #include <atomic>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,25 @@ public:
     static constexpr int kQuit = 16;
     static constexpr int kQuitFade = 17;
     static constexpr int kQuitNow = 18;
+    // Every state of the shell; a new one is added here too, in its place.
+    static constexpr int kShellStates[] = {
+        kStartUp,          kSplash,        kSplashShown, kAnimationFrame, kAnimationEnded,
+        kAnimationSkipped, kLeaveSplash,   kMenu,        kMenuLive,       kGameChosen,
+        kLeaveMenu,        kShowGameStage, kGameStarts,  kLeaveGame,      kShowMenuStage,
+        kBackFromGame,     kQuit,          kQuitFade,    kQuitNow,
+    };
+    // True when the states rise strictly from 0 and stay below Script::kFirstGameState: each
+    // is taken once, and none lies where the game's own begin.
+    template <std::size_t Count> static constexpr bool RiseBelowTheGame(const int (&states)[Count])
+    {
+        for (std::size_t n = 0; n < Count; ++n) {
+            if (states[n] < (n == 0 ? 0 : states[n - 1] + 1) ||
+                states[n] >= Script::kFirstGameState) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     // Menu button ids: start buttons kFirstStartButton..kLastStartButton choose the game variant.
     static constexpr int kFirstStartButton = 1;
@@ -143,9 +163,10 @@ public:
     // The chosen start button's id, -1 when none.
     virtual int GetGameVariant();
     // Whether the game can start with no start button chosen (variant -1), as the splash
-    // description's nomenu asks. false here: a subclass whose game is chosen in the menu would
-    // show a dark stage with no way on, so nomenu is then refused (logged, the file named in the
-    // file notice) and the menu is shown.
+    // description's nomenu asks: true here, the splash then leads straight to the game. A
+    // subclass whose game is chosen in the menu answers false, since it would show a dark stage
+    // with no way on: nomenu is then refused (logged, the file named in the file notice) and the
+    // menu is shown.
     virtual bool StartsGameWithoutMenu() const;
     virtual void ShowUpdaterDialog(std::string text);
 
@@ -310,3 +331,6 @@ private:
     std::string _pendingLink;
     int _gameVariant = -1;
 };
+
+static_assert(AppScript::RiseBelowTheGame(AppScript::kShellStates),
+              "two shell states share a value, are out of order, or reach the game's states");

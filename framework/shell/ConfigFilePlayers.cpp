@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstddef>
 #include <map>
+#include <string>
 #include <utility>
 
 namespace {
@@ -13,6 +14,34 @@ namespace {
 const std::string kPlayersPrefix = "players/";
 const char* const kFileEnding = ".plr";
 const char* const kScrambledEnding = ".plre";
+// How much of a refused name the log and the notice show.
+constexpr size_t kShownNameBytes = 40;
+
+// A name as it may be shown in the log and to the player: control bytes written as \xNN, a long
+// one cut with "..." (never inside a letter's bytes).
+std::string Shown(const std::string& name)
+{
+    size_t end = std::min(name.size(), kShownNameBytes);
+    while (end > 0 && end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    std::string shown;
+    for (const char c : name.substr(0, end)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            static const char kHex[] = "0123456789ABCDEF";
+            shown += "\\x";
+            shown.push_back(kHex[byte >> 4]);
+            shown.push_back(kHex[byte & 0xf]);
+        } else {
+            shown.push_back(c);
+        }
+    }
+    if (end < name.size()) {
+        shown += "...";
+    }
+    return shown;
+}
 
 } // namespace
 
@@ -51,10 +80,22 @@ void ConfigFilePlayers::KeepNamesApart(int nameLimit)
     }
 
     std::map<std::string, std::string> kept; // by the lower-cased name
+    std::vector<std::string> refused;
     for (const auto& [rank, name] : players) {
         std::string cut = name;
         if (nameLimit > 0 && cut.size() > static_cast<size_t>(nameLimit)) {
             cut.resize(static_cast<size_t>(nameLimit));
+        }
+        if (!PlayerFileStem(cut, nullptr)) {
+            // The player's files are named after it: a path or a control character would take
+            // them out of the folder, and the game would never start for that player.
+            DebugVar(-1, "Player %s dropped: the name cannot be a file name", Shown(name).c_str());
+            refused.push_back(name);
+            _values.erase(kPlayersPrefix + name);
+            if (_curPlayer == name) {
+                _curPlayer.clear();
+            }
+            continue;
         }
         std::string lowered;
         for (const char c : cut) {
@@ -80,6 +121,23 @@ void ConfigFilePlayers::KeepNamesApart(int nameLimit)
         }
         kept.emplace(lowered, becomes);
     }
+    TellRefused(refused);
+}
+
+void ConfigFilePlayers::TellRefused(const std::vector<std::string>& refused)
+{
+    if (refused.empty()) {
+        return;
+    }
+    const std::string first = "\"" + Shown(refused.front()) + "\"";
+    if (refused.size() == 1) {
+        NoteUnusable(GetFileName(), GetFileName() + ": the player name " + first +
+                                        " cannot be used and was left out.");
+        return;
+    }
+    NoteUnusable(GetFileName(), GetFileName() + ": " + std::to_string(refused.size()) +
+                                    " player names cannot be used and were left out, " + first +
+                                    " among them.");
 }
 
 ConfigFilePlayers::~ConfigFilePlayers() = default;

@@ -21,7 +21,9 @@ public:
 
     // Names longer than nameLimit (when above 0, the name box's limit) are cut to it as read; a
     // name equal to an earlier added one but for letter case is dropped (it would share that
-    // player's files), and a current player so renamed follows. Both are logged.
+    // player's files), and a current player so renamed follows. Both are logged. A name that
+    // cannot be a file name (as PlayerFileStem says) is dropped too, a current player so named
+    // is none: each is logged, and the player told once, in one line for them all.
     explicit ConfigFilePlayers(const std::string& file, int nameLimit = 0);
     ~ConfigFilePlayers() override;
 
@@ -47,4 +49,6 @@ public:
 
 private:
     void KeepNamesApart(int nameLimit);
+    // The file notice's line for the names dropped as unusable.
+    void TellRefused(const std::vector<std::string>& refused);
 };

@@ -29,32 +29,22 @@ public:
     static int Count(ConfigFile& file, const std::string& section, const std::string& key,
                      double defaultValue, int most)
     {
-        return Bounded(file, section, key, defaultValue, most, "");
+        return file.BoundedValue(section, key, defaultValue, 0, most);
     }
     // A time in ms held to 0..most: a fade or pause of days would leave the screen dark (or a
     // step never coming) with no word. A time out of range is logged.
     static int Millis(ConfigFile& file, const std::string& section, const std::string& key,
                       double defaultValue, int most = kMostMillis)
     {
-        return Bounded(file, section, key, defaultValue, most, " ms");
+        return file.BoundedValue(section, key, defaultValue, 0, most, ConfigFile::RangeNote::kShort,
+                                 " ms");
     }
     static std::string Text(ConfigFile& file, const std::string& section, const std::string& key,
                             const std::string& defaultValue)
     {
         return file.Value(section, key, defaultValue, true);
     }
-
-private:
-    // The entry held to 0..most; a value out of range is logged with its unit.
-    static int Bounded(ConfigFile& file, const std::string& section, const std::string& key,
-                       double defaultValue, int most, const char* unit)
-    {
-        const int value = Int(file, section, key, defaultValue);
-        const int bounded = value < 0 ? 0 : (value > most ? most : value);
-        if (bounded != value) {
-            file.DebugVar(-1, "%s %s=%d%s out of range, using %d", section.c_str(), key.c_str(),
-                          value, unit, bounded);
-        }
-        return bounded;
-    }
+    // Whether a file key's text names a file: "0" is what an absent key reads as, and an empty
+    // one names none. Nothing is opened (nor told as unreadable) for either.
+    static bool NamesFile(const std::string& text) { return !text.empty() && text != "0"; }
 };

@@ -1,6 +1,7 @@
 // Framework: the software cursor from the splash description.
 #include "framework/core/Framework.h"
 #include "framework/shell/ConfigFileSplash.h"
+#include "framework/shell/DescriptionValues.h"
 
 #include <algorithm>
 
@@ -10,7 +11,8 @@ Framework::CursorLook Look(const std::string& image, int frames, const Point& ho
                            int loopDelay)
 {
     Framework::CursorLook look;
-    look.image = image;
+    // An absent key leaves the look without a picture: no file is opened for it.
+    look.image = DescriptionValues::NamesFile(image) ? image : std::string();
     // The description keeps 0 as read; a sheet of 0 frames is shown as one.
     look.frames = std::max(frames, 1);
     look.hotspot = hotspot;

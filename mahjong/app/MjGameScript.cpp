@@ -14,6 +14,7 @@
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberButton.h"
 #include "mahjong/app/Mahjong.h"
+#include "mahjong/board/MjGameType.h"
 #include "mahjong/scene/MjScriptStates.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
@@ -60,11 +61,11 @@ MjGameScript::~MjGameScript()
 const char* MjGameScript::BoardConfigFile(int variant)
 {
     switch (variant) {
-    case 1:
+    case MjMenuVariant(MjGameType::kPuzzles):
         return "cfg/mjlogic.cfg";
-    case 2:
+    case MjMenuVariant(MjGameType::kClassic):
         return "cfg/mjclassic.cfg";
-    case 3:
+    case MjMenuVariant(MjGameType::kQuest):
         return "cfg/mjzorvy.cfg";
     default:
         return nullptr;
@@ -156,7 +157,8 @@ void MjGameScript::StartGame(const std::string& boardConfigFile)
 {
     _boardConfig = new MjClassicConfig(boardConfigFile);
     Cast* cast = CurrentCast(_framework);
-    auto* sheet = new ImageResource(_boardConfig->_menuImg, kMenuButtonLooks, 1, nullptr);
+    auto* sheet = new ImageResource(MjClassicConfig::FileToOpen(_boardConfig->_menuImg),
+                                    kMenuButtonLooks, 1, nullptr);
     _menuButton = new CastMemberButton(cast, kMenuButtonId, _boardConfig->_menuPos.GetX(),
                                        _boardConfig->_menuPos.GetY(), kMenuButtonPriority, sheet);
     _menuButton->SetButtonListener(this);

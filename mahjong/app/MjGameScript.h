@@ -88,6 +88,9 @@ public:
     void DialogButtonClicked(int dialogId, int itemId, int third) override;
     // The rules of the variant being played (the main menu's outside a game).
     void ShowRules() override;
+    // false: the game is chosen in the menu, so the splash's nomenu is refused (logged, the file
+    // named to the player) and the menu is shown.
+    bool StartsGameWithoutMenu() const override { return false; }
     void ShowMenuDialog();
     void MenuChoice(int item);
     // Asks before leaving, quitting, replaying or watching, or goes straight on when nothing is

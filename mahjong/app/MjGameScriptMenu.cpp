@@ -11,6 +11,7 @@
 #include "framework/shell/MenuDialog.h"
 #include "framework/stage/Cast.h"
 #include "mahjong/app/MjGameScript.h"
+#include "mahjong/board/MjGameType.h"
 #include "mahjong/screen/MjClassic.h"
 
 namespace {
@@ -23,11 +24,11 @@ ConfigFile* ThemeConfig()
 const char* RulesFile(int variant)
 {
     switch (variant) {
-    case 1:
+    case MjMenuVariant(MjGameType::kPuzzles):
         return "cfg/drulespuzzle.cfg";
-    case 2:
+    case MjMenuVariant(MjGameType::kClassic):
         return "cfg/drulesclassic.cfg";
-    case 3:
+    case MjMenuVariant(MjGameType::kQuest):
         return "cfg/druleszorvy.cfg";
     default:
         return "cfg/drules.cfg";

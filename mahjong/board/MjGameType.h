@@ -15,3 +15,18 @@ constexpr int MjGameTypeNumber(MjGameType type)
 {
     return static_cast<int>(type);
 }
+
+// The main menu's start button that chooses a game type: its id, handed to the game script as the
+// shell's game variant. The menu description numbers its buttons so, and so do the game's files.
+constexpr int MjMenuVariant(MjGameType type)
+{
+    switch (type) {
+    case MjGameType::kPuzzles:
+        return 1;
+    case MjGameType::kClassic:
+        return 2;
+    case MjGameType::kQuest:
+        return 3;
+    }
+    return -1;
+}

@@ -23,16 +23,8 @@ struct MjScriptStates
     // Every state of the game; a new one is added here and takes a value no other uses.
     static constexpr int kGame[] = {kStartGame, kFadeStepState, kPendingAnimationState,
                                     kPlayAnimationState};
-    // Every state of the shell, which runs the same script.
-    static constexpr int kShell[] = {
-        AppScript::kStartUp,        AppScript::kSplash,         AppScript::kSplashShown,
-        AppScript::kAnimationFrame, AppScript::kAnimationEnded, AppScript::kAnimationSkipped,
-        AppScript::kLeaveSplash,    AppScript::kMenu,           AppScript::kMenuLive,
-        AppScript::kGameChosen,     AppScript::kLeaveMenu,      AppScript::kShowGameStage,
-        AppScript::kGameStarts,     AppScript::kLeaveGame,      AppScript::kShowMenuStage,
-        AppScript::kBackFromGame,   AppScript::kQuit,           AppScript::kQuitFade,
-        AppScript::kQuitNow,
-    };
+    // Every state of the shell, which runs the same script (checked where it is declared).
+    static constexpr auto& kShell = AppScript::kShellStates;
 
     // The shell's states lie below Script::kFirstGameState (the framework tells the shell's
     // from the game's by it), the game's from it on, and no two states of either share a value.

@@ -10,6 +10,7 @@
 #include "framework/media/Image.h"
 #include "framework/media/ImageResource.h"
 #include "framework/shell/AppScript.h"
+#include "framework/shell/DescriptionValues.h"
 #include "framework/stage/CastMemberImage.h"
 #include "mahjong/scene/MjGameHost.h"
 #include "mahjong/scene/MjScriptStates.h"
@@ -93,13 +94,12 @@ bool ZorvyAnimation::ReadFlag(const std::string& section, const std::string& key
 
 int ZorvyAnimation::ReadCount(const std::string& section, const std::string& key, int defaultValue)
 {
-    const int count = ReadInt(section, key, defaultValue);
-    const int bounded = std::clamp(count, std::min(defaultValue, 0), kMaxImages);
-    if (bounded != count) {
-        DebugVar(-1, "%s %s=%d out of range, using %d", section.c_str(), key.c_str(), count,
-                 bounded);
+    if (_config == nullptr) {
+        return defaultValue;
     }
-    return bounded;
+    return _config->BoundedValue(section, key, static_cast<double>(defaultValue),
+                                 std::min(defaultValue, 0), kMaxImages,
+                                 ConfigFile::RangeNote::kShort, "", this);
 }
 
 ZorvyAnimation::ImageKeys ZorvyAnimation::ReadImageKeys(const std::string& section, int n,
@@ -147,7 +147,9 @@ Image* ZorvyAnimation::MakeImage(const ImageKeys& keys)
 Image* ZorvyAnimation::LoadBackground(int puzzle, Cast*, bool pictureOnly, int layerCount)
 {
     const std::string section = Section(puzzle);
-    auto* picture = new Image(ReadText(section, "bg", "0"), nullptr);
+    // An absent key reads as "0": no file is opened for it.
+    const std::string bg = ReadText(section, "bg", "0");
+    auto* picture = new Image(DescriptionValues::NamesFile(bg) ? bg : std::string(), nullptr);
     if (pictureOnly) {
         return picture;
     }

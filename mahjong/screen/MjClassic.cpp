@@ -309,7 +309,7 @@ ImageResource* MjClassic::LoadAnimationStrip(const std::string& section,
         return nullptr;
     }
     const std::string file = ConfigText(_config, section, "img", defaultImage);
-    auto* strip = new ImageResource(file, frames, 1, nullptr);
+    auto* strip = new ImageResource(MjClassicConfig::FileToOpen(file), frames, 1, nullptr);
     if (!strip->IsLoaded()) {
         // A strip without frames would give every user of it nothing to draw.
         DebugVar(-1, "No animation in section %s: %s cannot be used", section.c_str(),
@@ -345,7 +345,7 @@ void MjClassic::LoadSpecialSheets()
 // A still sprite of the image named by "img" at "pos" of a look section; it owns its picture.
 CastMemberImage* MjClassic::MakeLookSprite(const std::string& section, int frames, int priority)
 {
-    const std::string file = ConfigText(_config, section, "img", "0");
+    const std::string file = MjClassicConfig::FileToOpen(ConfigText(_config, section, "img", "0"));
     const Point pos = _config->ValueAsPoint(section, "pos", Point(0, 0));
     auto* sheet = new ImageResource(file, frames, 1, nullptr);
     auto* sprite =
@@ -370,8 +370,9 @@ void MjClassic::MakeQuestSprites()
 
 CastMemberButton* MjClassic::MakeButton(int id, const std::string& image, const Point& pos)
 {
-    auto* button = new CastMemberButton(_cast, id, pos.GetX(), pos.GetY(), kFramePriority,
-                                        new ImageResource(image, kButtonLooks, 1, nullptr));
+    auto* button = new CastMemberButton(
+        _cast, id, pos.GetX(), pos.GetY(), kFramePriority,
+        new ImageResource(MjClassicConfig::FileToOpen(image), kButtonLooks, 1, nullptr));
     button->SetButtonListener(this);
     button->UseTransparency(true);
     return button;
@@ -401,17 +402,18 @@ void MjClassic::MakeFrame()
         _rimTop = new CastMemberImage(_cast, &rim, 0, ConfigInt(_config, "rim", "top", 0),
                                       kFramePriority, 0);
     }
-    _topImage = std::make_unique<Image>(_config->_topImg, nullptr);
-    _bottomImage = std::make_unique<Image>(_config->_bottomImg, nullptr);
+    _topImage = std::make_unique<Image>(MjClassicConfig::FileToOpen(_config->_topImg), nullptr);
+    _bottomImage =
+        std::make_unique<Image>(MjClassicConfig::FileToOpen(_config->_bottomImg), nullptr);
     if (_quest) {
         // The bars take the two images over.
         _questTopBar = new CastMemberImage(_cast, _topImage.release(), 0, 0, kQuestBarPriority, 1);
         _questBottomBar = new CastMemberImage(_cast, _bottomImage.release(), 0, kBottomBarY,
                                               kQuestBarPriority, 1);
     }
-    _traySprite = new CastMemberImage(_cast, new Image(_config->_thirdImg, nullptr),
-                                      _config->_thirdPos.GetX(), _config->_thirdPos.GetY(),
-                                      kFramePriority, 1);
+    _traySprite = new CastMemberImage(
+        _cast, new Image(MjClassicConfig::FileToOpen(_config->_thirdImg), nullptr),
+        _config->_thirdPos.GetX(), _config->_thirdPos.GetY(), kFramePriority, 1);
 }
 
 void MjClassic::LoadSelectionImages()
@@ -451,7 +453,6 @@ void MjClassic::ReleaseSelectionImages()
 
 int MjClassic::ReadPuzzleCount()
 {
-    const int asked = ConfigInt(_puzzlesFile.get(), "puzzles", "max", kDefaultPuzzleCount);
     // The last board the set describes: a number past it has no layout of its own, and the
     // chooser and the set's check walk every board up to "max".
     int described = 0;
@@ -465,13 +466,9 @@ int MjClassic::ReadPuzzleCount()
         }
         described = std::max(described, std::stoi(digits));
     }
-    const int bounded = std::clamp(asked, 0, std::min(described, kMostPuzzleCount));
-    if (bounded != asked) {
-        DebugVar(-1, "%s: [puzzles] max=%d out of range 0 to %d, %d used",
-                 _puzzlesFile->GetFileName().c_str(), asked, std::min(described, kMostPuzzleCount),
-                 bounded);
-    }
-    return bounded;
+    return _puzzlesFile->BoundedValue("puzzles", "max", kDefaultPuzzleCount, 0,
+                                      std::min(described, kMostPuzzleCount),
+                                      ConfigFile::RangeNote::kWithRange, "", this);
 }
 
 void MjClassic::SanityFileCheck()

@@ -234,6 +234,9 @@ public:
 
     // --- board set-up and deal
     void SetupBoard(int reason, int seed, int startMode, const std::string& layoutName);
+    // What the player is told of a layout that was read but whose tiles to deal cannot all be
+    // matched (an odd number of them, for pairs): no board comes of it.
+    static std::string NoBoardNotice(const std::string& layoutFile);
     void LoadPreviewBoard();
     static int MatchValue(int type);
     // The heads-up text of a number, also left in the shared text.

@@ -1,6 +1,7 @@
 #include "mahjong/screen/MjClassicConfig.h"
 
 #include "framework/media/Font.h"
+#include "framework/shell/DescriptionValues.h"
 #include "mahjong/board/MjLayout.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ MjClassicConfig::MjClassicConfig(const std::string& fileName)
     const std::string font = Text("popuppoints", "font");
     const int style = Int("popuppoints", "fontstyle");
     const int size = Int("popuppoints", "fontsize");
-    _popupPoints->_font = new Font(font, size, style);
+    _popupPoints->_font = new Font(FileToOpen(font), size, style);
 }
 
 MjClassicConfig::~MjClassicConfig()
@@ -63,22 +64,22 @@ MjClassicConfig::~MjClassicConfig()
 void MjClassicConfig::ReadGridSize()
 {
     // The grid counts half-tile steps across and down: the look counts whole tiles.
-    _maxI = Bounded("max_i", Int("board", "max_i"), MjLayout::kMaxI / 2);
-    _maxJ = Bounded("max_j", Int("board", "max_j"), MjLayout::kMaxJ / 2);
+    _maxI = Bounded("max_i", MjLayout::kMaxI / 2);
+    _maxJ = Bounded("max_j", MjLayout::kMaxJ / 2);
     // The grid's drawing order has room for so many cells in all: the layers give way.
     const int layersThatFit =
         _maxI > 0 && _maxJ > 0 ? MjLayout::kOrderRecords / (4 * _maxI * _maxJ) : MjLayout::kMaxK;
-    _maxK = Bounded("max_k", Int("board", "max_k"), std::min(MjLayout::kMaxK, layersThatFit));
+    _maxK = Bounded("max_k", std::min(MjLayout::kMaxK, layersThatFit));
 }
 
-int MjClassicConfig::Bounded(const char* key, int value, int most)
+int MjClassicConfig::Bounded(const char* key, int most)
 {
-    const int bounded = std::clamp(value, 0, most);
-    if (bounded != value) {
-        DebugVar(-1, "%s: [board] %s=%d out of range 0 to %d, %d used", GetFileName().c_str(), key,
-                 value, most, bounded);
-    }
-    return bounded;
+    return BoundedValue("board", key, 0.0, 0, most, RangeNote::kWithRange);
+}
+
+std::string MjClassicConfig::FileToOpen(const std::string& text)
+{
+    return DescriptionValues::NamesFile(text) ? text : std::string();
 }
 
 bool MjClassicConfig::GridHoldsATile() const

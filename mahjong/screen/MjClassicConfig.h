@@ -41,6 +41,9 @@ public:
     int _maxK = 0;
     // False when the grid cannot hold a single tile: no board can be played with this look.
     bool GridHoldsATile() const;
+    // A file key's text (a picture's, a font's) as the file to open: "" (nothing opened, nothing
+    // told) for "0", what an absent key reads as.
+    static std::string FileToOpen(const std::string& text);
     Point _menuPos;
     std::string _menuImg;
     Point _newGamePos;
@@ -67,7 +70,8 @@ public:
 
 private:
     void ReadGridSize();
-    int Bounded(const char* key, int value, int most);
+    // [board] key held to 0..most, a value out of range logged.
+    int Bounded(const char* key, int most);
     int Int(const std::string& section, const std::string& key);
     std::string Text(const std::string& section, const std::string& key);
     Point At(const std::string& section, const std::string& key);

@@ -202,7 +202,8 @@ void MjClassic::CreateTimer()
         _cast->SafeDelete(_timerSprites[kFuse]);
     }
     // The fuse burns by drawing into its picture: the sprite holds a picture of its own.
-    const std::string fuseFile = _config->Value(section, "timer", std::string("0"), true);
+    const std::string fuseFile =
+        MjClassicConfig::FileToOpen(_config->Value(section, "timer", std::string("0"), true));
     _timerSprites[kFuse] = new CastMemberImage(_cast, new Image(fuseFile, nullptr), pos.GetX(),
                                                pos.GetY(), kFusePriority, 1);
     _timerSprites[kFuse]->UseTransparency(true);

@@ -176,10 +176,20 @@ void MjClassic::SetupBoard(int /*reason*/, int seed, int startMode, const std::s
                          tilesToDeal, _layout->MatchSize());
             }
             DebugVar(-1, "%s holds no board; the game cannot go on", _layoutFile.c_str());
-            ConfigFile::NoteUnread(_layoutFile);
+            if (!wholeGroups) {
+                // It was read: its tiles are the fault, not the file.
+                ConfigFile::NoteUnusable(_layoutFile, NoBoardNotice(_layoutFile));
+            } else {
+                ConfigFile::NoteUnread(_layoutFile);
+            }
         }
         _host.LeaveGame();
     }
+}
+
+std::string MjClassic::NoBoardNotice(const std::string& layoutFile)
+{
+    return layoutFile + " holds no board: its tiles cannot all be matched.";
 }
 
 void MjClassic::ApplyPlayMode()
@@ -296,7 +306,7 @@ Image* MjClassic::MakeBackground()
         picture = board % kBackgroundPictures;
     }
     {
-        Image board(_config->_bgImg[picture], nullptr);
+        Image board(MjClassicConfig::FileToOpen(_config->_bgImg[picture]), nullptr);
         background->BlitInto(&board, 0, kBoardPictureY);
     }
     if (_topImage != nullptr) {

@@ -34,6 +34,8 @@ class MenuScript : public AppScript
 public:
     using AppScript::AppScript;
     void CreateSplashObjects() override { ChangeState(kLeaveSplash, 50); }
+    // Its game is chosen in the menu, as the game's own script's is.
+    bool StartsGameWithoutMenu() const override { return false; }
 };
 
 class NoticeTest : public shelltest::ShellTest

@@ -2,6 +2,7 @@
 
 #include "SDL.h"
 #include "framework/core/Application.h"
+#include "framework/core/ConfigFile.h"
 #include "framework/core/LoadingThread.h"
 #include "framework/core/TickSource.h"
 #include "framework/core/WebUpdater.h"
@@ -22,11 +23,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -58,8 +62,6 @@ public:
         }
     }
 
-    // This script's game starts without a start button chosen, so nomenu may skip the menu.
-    bool StartsGameWithoutMenu() const override { return true; }
     ConfigFileRulesDialog* RulesDescription() const { return _rulesConfig; }
 
     std::function<void(int)> onState;
@@ -173,6 +175,50 @@ TEST_F(AppScriptTest, WholeRoadOnTheMainThread)
     const std::vector<int> tail = {13, 14, 15, 7, 8, 16, 17, 18};
     const std::vector<int> all = flow->States();
     EXPECT_EQ(std::vector<int>(all.end() - static_cast<long>(tail.size()), all.end()), tail);
+}
+
+// "0" is what an absent file key reads as. With a file of that name planted, a splash or menu
+// description that names no music, sound or cursor picture must open nothing: the file is never
+// opened, nothing names it to the player, and the menu comes up.
+TEST_F(AppScriptTest, AbsentFileKeysOpenNothing)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"splash without keys", "cfg/splash.cfg", ""},
+        {"menu with start buttons only", "cfg/menu.cfg",
+         "[background]\nnumstartbuttons=1\n[startbutton1]\npos=100,100\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        WriteData("allowloadingthread=0\n");
+        std::filesystem::remove(std::string(c.file) + "e");
+        ASSERT_TRUE(testsupport::WriteFile(c.file, c.text));
+        ASSERT_TRUE(testsupport::WriteFile("0", "RIFF not a picture nor a sound"));
+        const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watcher, 0);
+        ASSERT_GE(inotify_add_watch(watcher, "0", IN_OPEN), 0);
+        StartFramework();
+        auto* flow = new FlowScript(app.get(), Manager()->GetGameTime());
+        Attach(flow);
+        ASSERT_TRUE(RunUntilEntered(AppScript::kMenuLive));
+        alignas(inotify_event) char events[4096];
+        EXPECT_LE(read(watcher, events, sizeof events), 0) << "the file \"0\" was opened";
+        close(watcher);
+        EXPECT_EQ(flow->GetMenuMusic(), nullptr);
+        EXPECT_EQ(flow->GetMenuSound(), nullptr);
+        // The live menu puts what it was told into its notice at the next frames.
+        for (int i = 0; i < 3; ++i) {
+            Frame();
+        }
+        EXPECT_EQ(flow->GetUpdateDialog(), nullptr);
+        std::filesystem::remove("0");
+    }
 }
 
 // A sheet of blue pixels but its corner, the colour key of a transparent sprite: every other
@@ -378,10 +424,13 @@ TEST_F(AppScriptTest, MenuStateStartsNoSecondGameLoaderWhileOneRuns)
     EXPECT_EQ(app->gameLoads.load(), 1);
 }
 
+// The framework's own script starts its game without a start button: nomenu is taken as asked.
 TEST_F(AppScriptTest, NoMenuGoesFromTheSplashStraightToTheGame)
 {
+    const int refused = CountLogLines("asks for no menu");
     FlowScript* flow = Start("allowloadingthread=0\n", "nomenu=1\n");
     ASSERT_TRUE(RunUntilEntered(Script::kFirstGameState));
+    EXPECT_EQ(CountLogLines("asks for no menu"), refused);
     const std::vector<int> road = {0, 1, 2, 6, 11, 12, 100};
     EXPECT_EQ(flow->States(), road);
     EXPECT_EQ(flow->GetMenuConfig(), nullptr);

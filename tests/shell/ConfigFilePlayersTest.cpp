@@ -194,14 +194,127 @@ TEST(ConfigFilePlayers, NamesThatCouldLeaveTheFolderNeverBecomePaths)
 TEST(ConfigFilePlayers, DeletingAnUnsafeNameDropsTheEntryButTouchesNoFile)
 {
     ConfigFile::TurnEncryption(false);
-    // "sub/../victim" would reach "victim.plr" in the working folder.
-    ASSERT_TRUE(WriteFile("players.cfg", "[players]\nsub/../victim=1\n"));
+    // "sub/../victim" would reach "victim.plr" in the working folder. Such a name is dropped
+    // when the list is read, so it is added after.
+    ASSERT_TRUE(WriteFile("players.cfg", "[players]\n"));
     ASSERT_TRUE(WriteFile("victim.plr", "keep"));
     ConfigFilePlayers players("players.cfg");
+    players.AddPlayer("sub/../victim");
     EXPECT_TRUE(players.DeletePlayer("sub/../victim"));
     EXPECT_TRUE(FileExists("victim.plr"));
     EXPECT_TRUE(players.GetSortedPlayers().empty());
     EXPECT_EQ(testsupport::CountLogLines("not usable as a file name"), 1);
+}
+
+// A name that cannot be a file name would take the player's files out of the folder, and the
+// game never starts for it: it is dropped as the list is read (a current player so named is
+// none), logged with the name shown safely, and the player told once, in one line. Names with
+// blanks or letters beyond ASCII are kept.
+TEST(ConfigFilePlayers, NamesThatCannotBeFileNamesAreDroppedAsReadAndTold)
+{
+    struct Case
+    {
+        const char* name;
+        std::string file; // the [players] lines
+        std::string current;
+        Names listed;
+        std::string curAfter;
+        std::string told; // "": no notice
+        std::string logged;
+    };
+    const std::string one = "players.cfg: the player name ";
+    std::string longName = "a";
+    std::string longShown = "a";
+    for (int n = 0; n < 30; ++n) {
+        longName += "\xc3\xbc";
+        longShown += n < 19 ? "\xc3\xbc" : "";
+    }
+    longName += "/x";
+    longShown += "...";
+    const Case cases[] = {
+        {"a path out of the folder",
+         "../outside/evil=2\nAnn=1\n",
+         "../outside/evil",
+         {"Ann"},
+         "",
+         one + "\"../outside/evil\" cannot be used and was left out.",
+         "Player ../outside/evil dropped: the name cannot be a file name"},
+        {"a slash",
+         "a/b=2\nAnn=1\n",
+         "Ann",
+         {"Ann"},
+         "Ann",
+         one + "\"a/b\" cannot be used and was left out.",
+         "Player a/b dropped"},
+        {"the whole name ..",
+         "..=1\n",
+         "",
+         {},
+         "",
+         one + "\"..\" cannot be used and was left out.",
+         "Player .. dropped"},
+        {"a control character",
+         "tab\there=1\n",
+         "",
+         {},
+         "",
+         one + "\"tab\\x09here\" cannot be used and was left out.",
+         "Player tab\\x09here dropped"},
+        {"an empty name",
+         "=1\nAnn=2\n",
+         "",
+         {"Ann"},
+         "",
+         one + "\"\" cannot be used and was left out.",
+         "Player  dropped"},
+        {"three at once",
+         "../a=1\n..=2\nb/c=3\nZoe=4\n",
+         "Zoe",
+         {"Zoe"},
+         "Zoe",
+         "players.cfg: 3 player names cannot be used and were left out, \"../a\" among them.",
+         "Player b/c dropped"},
+        {"a long name, shown cut between letters",
+         longName + "=1\n",
+         "",
+         {},
+         "",
+         one + "\"" + longShown + "\" cannot be used and was left out.",
+         "Player " + longShown + " dropped"},
+        {"blanks and letters beyond ASCII",
+         "Blue  Fox=1\nZo\xc3\xab M\xc3\xbcller=2\n",
+         "Blue  Fox",
+         {"Zo\xc3\xab M\xc3\xbcller", "Blue  Fox"},
+         "Blue  Fox",
+         "",
+         ""},
+    };
+    ConfigFile::TurnEncryption(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigFile::TakeFileNotices(true);
+        // Each case is a fresh run as far as the notice goes: the file is told once per run.
+        const std::string file = std::string("players") + std::to_string(&c - cases) + ".cfg";
+        std::remove((file + "e").c_str());
+        ASSERT_TRUE(
+            WriteFile(file, "[info]\nn=5\ncurplayer=" + c.current + "\n[players]\n" + c.file));
+        const int before = c.logged.empty() ? 0 : testsupport::CountLogLines(c.logged);
+        ConfigFilePlayers players(file);
+        EXPECT_EQ(players.GetSortedPlayers(), c.listed);
+        EXPECT_EQ(players._curPlayer, c.curAfter);
+        std::vector<std::string> told = ConfigFile::TakeFileNotices(true);
+        std::string expected = c.told;
+        if (!expected.empty()) {
+            expected.replace(0, std::string("players.cfg").size(), file);
+        }
+        EXPECT_EQ(told, expected.empty() ? Names{} : Names{expected});
+        if (!c.logged.empty()) {
+            EXPECT_EQ(testsupport::CountLogLines(c.logged) - before, 1);
+        }
+        // Read again in the same run: not told twice.
+        ConfigFilePlayers again(file);
+        EXPECT_TRUE(ConfigFile::TakeFileNotices(true).empty());
+    }
 }
 
 TEST(ConfigFilePlayers, ANameWithABlankRunSurvivesTheScrambledFile)

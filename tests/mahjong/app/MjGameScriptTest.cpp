@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -97,6 +99,57 @@ TEST_F(MjGameScriptTest, StartStateBuildsTheLookOfTheChosenVariant)
         EXPECT_EQ(s->GetMenuButton()->GetPriority(), MjGameScript::kMenuButtonPriority);
         Frame();
     }
+}
+
+// This game is chosen in the menu: a splash description asking for no menu is refused (logged;
+// the file notice itself is the shell's test), and the splash leads to the menu, not to a game
+// stage with no game on it.
+TEST_F(MjGameScriptTest, NoMenuInTheSplashStillLeadsToTheMenu)
+{
+    std::filesystem::remove("cfg/splash.cfge");
+    ASSERT_TRUE(testsupport::WriteFile("cfg/splash.cfg",
+                                       testsupport::ReadFile("cfg/splash.cfg") + "nomenu=1\n"));
+    const std::string line =
+        "cfg/splash.cfg asks for no menu, but a game is only chosen in the menu; the menu is shown";
+    const int logged = testsupport::CountLogLines(line);
+    auto* s = new shelltest::Recording<MjGameScript>(app.get(), Manager()->GetGameTime());
+    Attach(s);
+    ASSERT_TRUE(RunUntil([&] { return s->Count(AppScript::kMenuLive) > 0; }));
+    EXPECT_EQ(s->Count(AppScript::kShowGameStage), 0);
+    EXPECT_EQ(s->Count(MjScriptStates::kStartGame), 0);
+    EXPECT_NE(s->GetMenuConfig(), nullptr);
+    EXPECT_EQ(s->menuCreateCalls, 1);
+    EXPECT_EQ(s->GetCast(), s->GetMenuCast());
+    EXPECT_EQ(testsupport::CountLogLines(line) - logged, 1);
+}
+
+// The fixture's looks and puzzle sets name no picture nor font: every such key is absent and
+// reads as "0". With a file of that name planted, starting each variant (its board screen,
+// buttons, fonts and chooser) never opens it.
+TEST_F(MjGameScriptTest, ALookWithoutPictureKeysOpensNoFileNamedZero)
+{
+    // A player is chosen, as the menu does before a game: the progress file is named after it.
+    app->_playerName = "Ann";
+    app->_playerFileName = "ann.plr";
+    ASSERT_TRUE(testsupport::WriteFile("0", "RIFF not a picture"));
+    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(inotify_add_watch(watcher, "0", IN_OPEN), 0);
+    for (int variant : {MjMenuVariant(MjGameType::kPuzzles), MjMenuVariant(MjGameType::kClassic),
+                        MjMenuVariant(MjGameType::kQuest)}) {
+        SCOPED_TRACE(variant);
+        VariantScript* s = Make(variant);
+        s->LoadGameConfigs(false);
+        s->DoState(MjScriptStates::kStartGame);
+        ASSERT_NE(s->GetBoardConfig(), nullptr);
+        for (int i = 0; i < 5; ++i) {
+            Frame();
+        }
+        alignas(inotify_event) char events[4096];
+        EXPECT_LE(read(watcher, events, sizeof events), 0) << "the file \"0\" was opened";
+    }
+    close(watcher);
+    std::filesystem::remove("0");
 }
 
 // The game types are numbered as the shipped look files declare them: each variant's look is

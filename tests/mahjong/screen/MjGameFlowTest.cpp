@@ -438,7 +438,8 @@ TEST_F(GameFlowTest, CongratulationBoardCyclesThroughItsFourLayouts)
 
 // A layout that yields no board (unreadable, every position skipped, or tiles to deal that do not
 // make whole pairs) is not dealt as a silent empty board: the game goes back to the menu, which
-// names the file, as for a look that cannot be read. A layout with a board stays.
+// names the file, as for a look that cannot be read; one that was read but whose tiles cannot all
+// be matched is told as holding no board, not as unreadable. A layout with a board stays.
 TEST_F(GameFlowTest, ALayoutWithoutABoardGoesBackToTheMenuAndIsNamed)
 {
     struct Case
@@ -447,6 +448,7 @@ TEST_F(GameFlowTest, ALayoutWithoutABoardGoesBackToTheMenuAndIsNamed)
         const char* file;
         const char* bytes; // null: no file at all
         bool leaves;
+        bool read = false; // told as holding no board rather than as unreadable
     };
     const Case cases[] = {
         {"random bytes", "puzzles/noise.cfg", "\x89\x01\xfe\x10garbage\n\x7f\x02", true},
@@ -454,8 +456,9 @@ TEST_F(GameFlowTest, ALayoutWithoutABoardGoesBackToTheMenuAndIsNamed)
         {"no file", "puzzles/absent.cfg", nullptr, true},
         {"no position at all", "puzzles/comments.cfg", "# nothing here\nL=Empty\n", true},
         {"an odd number of tiles to deal", "puzzles/odd.cfg",
-         "v=1\np=2,2\nv=1\np=4,2\nv=1\np=6,2\n", true},
-        {"one tile left after skipping", "puzzles/one.cfg", "v=1\np=2,2\nv=6101\np=0,0\n", true},
+         "v=1\np=2,2\nv=1\np=4,2\nv=1\np=6,2\n", true, true},
+        {"one tile left after skipping", "puzzles/one.cfg", "v=1\np=2,2\nv=6101\np=0,0\n", true,
+         true},
         {"a pair of good positions", "puzzles/two.cfg", "v=1\np=2,2\nv=1\np=4,2\nv=6101\np=0,0\n",
          false},
     };
@@ -475,8 +478,10 @@ TEST_F(GameFlowTest, ALayoutWithoutABoardGoesBackToTheMenuAndIsNamed)
         EXPECT_EQ(s->Leaving(), c.leaves);
         EXPECT_EQ(testsupport::CountLogLines(line) - logged, c.leaves ? 1 : 0);
         const std::vector<std::string> told = ConfigFile::TakeFileNotices(true);
-        const std::string notice = std::string(c.file) + " could not be read; nothing was changed.";
-        EXPECT_EQ(std::count(told.begin(), told.end(), notice), c.leaves ? 1 : 0);
+        const std::string unread = std::string(c.file) + " could not be read; nothing was changed.";
+        const std::string noBoard = MjClassic::NoBoardNotice(c.file);
+        EXPECT_EQ(std::count(told.begin(), told.end(), unread), c.leaves && !c.read ? 1 : 0);
+        EXPECT_EQ(std::count(told.begin(), told.end(), noBoard), c.read ? 1 : 0);
         if (c.leaves) {
             EXPECT_EQ(s->GetNextState(), AppScript::kLeaveGame);
         }
