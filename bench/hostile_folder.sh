@@ -5,8 +5,11 @@
 # of range, a splash description asking for no menu, a player list of 200,000 names, a JPEG of
 # thousands of scans, a damaged scrambled twin, a description of random bytes, a puzzle set or a
 # look whose numbers reach far past what they can hold, a layout of an odd number of tiles,
-# pictures and sounds that would decode to far more than their files, a font size of 2000), and
-# the game is started there under an Xvfb server of its own. The script waits for its window, then
+# pictures and sounds that would decode to far more than their files, a font size of 2000, one
+# sound named by 300 keys, a minute of sound at every sound's name, a WAV of two format chunks,
+# a PNG of two headers, a TGA, the rules book at size 96 or with 2 MB of rule, the intro's zoom
+# and scales far past the screen, a splash description without keys, a player name that is a
+# path, a dozen pictures that cannot be read), and the game is started there under an Xvfb server of its own. The script waits for its window, then
 # for the game to come up (the menu on the screen) or to say why not (the case's line in
 # debug.txt); it closes the window as a window manager does and times the end. One line per
 # case: seconds from the start to the menu and to the case's line, seconds from the close to
@@ -27,7 +30,10 @@ cases=(link-debug link-exist link-save-tmp fifo-picture fifo-game-cfg fifo-game-
     fifo-layout zero-game-cfg zero-game-cfge zero-players-cfge zero-picture menu-anim-num splash-anim-num
     many-scan-jpeg damaged-picture-twin random-menu-cfg splash-fadetime menu-fadetime
     splash-nomenu many-players link-folders puzzles-sanity-max look-max-i odd-tile-layout
-    one-bit-menu-pictures large-pictures-everywhere hour-ogg-sounds menu-font-size)
+    one-bit-menu-pictures large-pictures-everywhere hour-ogg-sounds menu-font-size
+    one-sound-many-keys minute-sound-everywhere two-format-wav two-header-png tga-picture
+    rules-font-size rules-long-text splash-zoom splash-scales empty-splash-cfg
+    player-name-path many-unreadable-pictures)
 
 if outside_xvfb; then
     [ "$#" -gt 1 ] && cases=("${@:2}")
@@ -87,8 +93,11 @@ background=$(sed -n '/^\[background\]/,/^\[/ s|^img=||p' cfg/menu.cfg | head -1)
 # The lines the case is expected to log (an extended grep pattern), empty when the case only
 # has to come up as usual; the route the script takes through the game to reach what is planted
 # (menu: nothing but waiting; classic: the Classic start button, then Play; player: the Player
-# button, the window closed over the player dialog).
+# button, the window closed over the player dialog; rules: the Rules button, the window closed
+# over the rules book).
 expect=""
+# A line the case must not log (an extended grep pattern), when what is planted must never be met.
+unwanted=""
 route=menu
 # The links to the file outside that the case plants.
 planted=()
@@ -121,17 +130,29 @@ set_count() {
 
 # A one-bit grey PNG of W x H, all black, written to FILE: a few kilobytes that would become
 # W x H pixels of the screen's format.
+# With a fourth argument, a second header of 1 x 1 follows the data, before the end.
 one_bit_png() {
     /usr/bin/python3 - "$@" <<'EOF'
 import struct, sys, zlib
 w, h, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+second = len(sys.argv) > 4
 def chunk(kind, body):
     return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
 raw = (b'\0' * (1 + (w + 7) // 8)) * h
 header = struct.pack('>IIBBBBB', w, h, 1, 0, 0, 0, 0)
 png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(raw, 9))
+if second:
+    png += chunk(b'IHDR', struct.pack('>IIBBBBB', 1, 1, 1, 0, 0, 0, 0))
 open(path, 'wb').write(png + chunk(b'IEND', b''))
 EOF
+}
+
+# A minute of 96 kHz stereo noise, quiet, as Ogg Vorbis (some 150 KB): the longest, richest
+# sound that may be, 23 MB once decoded.
+minute_ogg() {
+    sox -n -r 96000 -c 2 -b 16 "$dir/minute.wav" synth 60 pinknoise vol 0.01
+    oggenc -Q -q -1 -o "$1" "$dir/minute.wav"
+    rm -f "$dir/minute.wav"
 }
 
 # A small progressive JPEG of the menu background whose shortest scan is repeated until the file
@@ -343,6 +364,117 @@ menu-font-size)
     expect="Font size 2000 of .* made 96"
     notice_due=0
     ;;
+one-sound-many-keys)
+    # One legal sound (a minute of 96 kHz stereo) named by 300 keys: decoded once, held once.
+    minute_ogg "$dir/minute.ogg"
+    cp "$dir/minute.ogg" audio/S_Click.wav
+    for i in $(seq 1 300); do
+        echo "AU_PLANTED_$i=audio/S_Click.wav"
+    done >>cfg/splash.cfg
+    ;;
+minute-sound-everywhere)
+    # The same legal sound at every sound's name: together past what may be held at once.
+    minute_ogg "$dir/minute.ogg"
+    for f in audio/*.wav; do
+        cp "$dir/minute.ogg" "$f"
+    done
+    expect="Sound refused before decoding"
+    route=classic
+    ;;
+two-format-wav)
+    # A WAV whose first format chunk (the one the loader uses) says 8 kHz mono 8-bit, so that its
+    # 23 MB of data last 48 minutes, and whose second says 96 kHz stereo 16-bit (a minute).
+    /usr/bin/python3 - "$dir/two-format.wav" <<'EOF2'
+import struct, sys
+def fmt(rate, channels, bits):
+    align = channels * bits // 8
+    body = struct.pack('<HHIIHH', 1, channels, rate, rate * align, align, bits)
+    return b'fmt ' + struct.pack('<I', len(body)) + body
+data = b'\x80' * (23 * 1000 * 1000)
+body = b'WAVE' + fmt(8000, 1, 8) + fmt(96000, 2, 16) + b'data' + struct.pack('<I', len(data)) + data
+open(sys.argv[1], 'wb').write(b'RIFF' + struct.pack('<I', len(body)) + body)
+EOF2
+    for f in audio/*.wav; do
+        cp "$dir/two-format.wav" "$f"
+    done
+    expect="Sound refused before decoding"
+    route=classic
+    ;;
+two-header-png)
+    # A one-bit 2048 x 2048 PNG with a second, 1 x 1 header before its end: the decoder takes the
+    # first, so the picture is 16 MB once decoded, whatever the second says.
+    one_bit_png 2048 2048 "$dir/two-header.png" 1
+    for f in images/menu/*.png; do
+        rm -f "${f}e"
+        cp "$dir/two-header.png" "$f"
+    done
+    expect="Picture refused before decoding \\(.*\\): images/menu/"
+    ;;
+tga-picture)
+    rm -f "$background" "${background}e"
+    convert "$data/$background" -resize 100x75 "tga:$background"
+    expect="Picture refused before decoding \\(unknown content\\): $background"
+    ;;
+rules-font-size)
+    # The rules book's text at size 96, one rule of 20 KB.
+    sed -i '/^\[text\]/,/^\[/ s|^fontsize=.*|fontsize=96|' cfg/drules.cfg
+    rule=$(printf 'Tiles lie in layers and leave two at a time. %.0s' $(seq 1 450))
+    sed -i "/^\\[page0\\]/,/^\\[/ s|^rule=.*|rule=$rule|" cfg/drules.cfg
+    route=rules
+    ;;
+rules-long-text)
+    # 2 MB of rule at the game's own size.
+    /usr/bin/python3 - cfg/drules.cfg <<'EOF2'
+import re, sys
+path = sys.argv[1]
+text = open(path).read()
+rule = 'Tiles lie in layers and leave two at a time. ' * 45000
+text = re.sub(r'(\[page0\][^\[]*?)rule=[^\n]*', lambda m: m.group(1) + 'rule=' + rule, text, count=1)
+open(path, 'w').write(text)
+EOF2
+    route=rules
+    ;;
+splash-zoom)
+    # The intro's zoom asked at twenty times, from its first frame.
+    echo "20,0,0=97" >>cfg/splashanim.cfg
+    ;;
+splash-scales)
+    # The largest picture that may be, as the intro's three turning tiles scaled ten times.
+    one_bit_png 2048 1024 images/splash/tiles.png
+    rm -f images/splash/tiles.pnge
+    for i in 1 2 3; do
+        sed -i "s|^anim${i}scale=.*|anim${i}scale=10|" cfg/splashanim.cfg
+    done
+    ;;
+empty-splash-cfg)
+    # A splash description without keys: nothing is opened under the name "0" an absent key
+    # reads as, so a pipe planted there is never met.
+    printf '# nothing\n' >cfg/splash.cfg
+    rm -f cfg/splash.cfge
+    mkfifo 0
+    unwanted="FILE NOT READ!.* - 0[[:space:]]*\$"
+    ;;
+player-name-path)
+    # A name that would be a path out of the players' folder.
+    printf '[info]\nn=2\ncurplayer=../outside/evil\n[players]\nAnn=1\n../outside/evil=2\n' \
+        >players.cfg
+    rm -f players.cfge
+    expect="\\.\\./outside/evil"
+    route=classic
+    ;;
+many-unreadable-pictures)
+    # A dozen of the menu's pictures that cannot be read: the notice names each or how many
+    # more, with its OK button in view.
+    n=0
+    for f in images/menu/*.png images/dialog/*.png; do
+        [ "$n" -ge 14 ] && break
+        [ "$f" = "$background" ] && continue
+        rm -f "$f" "${f}e"
+        mkfifo "$f"
+        n=$((n + 1))
+    done
+    expect="FILE NOT READ! IT IS LEFT AS IT IS - images/"
+    ;;
 *)
     echo "unknown case $name" >&2
     exit 2
@@ -475,6 +607,16 @@ if [ "$route" = player ] && [ -n "$menu_at" ] && kill -0 "$scene_pid" 2>/dev/nul
     sleep 1
     sample_peak
 fi
+if [ "$route" = rules ] && [ -n "$menu_at" ] && kill -0 "$scene_pid" 2>/dev/null; then
+    # The book renders its text as it opens: memory is sampled while it does, for a few seconds.
+    click 485 556
+    until=$((SECONDS + $(scaled 5)))
+    while [ "$SECONDS" -lt "$until" ] && kill -0 "$scene_pid" 2>/dev/null; do
+        sample_peak
+        sleep 0.1
+    done
+    shot "$dir" rules >/dev/null 2>&1
+fi
 shot "$dir" before-close >/dev/null 2>&1
 
 # The window closed as a window manager closes it; the end within the bound, else a hang.
@@ -535,6 +677,13 @@ elif [ -n "$expect" ] && [ "$notice_due" = 1 ]; then
     line+=" NO NOTICE SEEN,"
 elif [ -n "$expect" ]; then
     line+=" no notice (logged only),"
+fi
+if [ -n "$unwanted" ]; then
+    if grep -qaE "$unwanted" debug.txt 2>/dev/null; then
+        line+=" LOGGED /$unwanted/,"
+    else
+        line+=" nothing of /$unwanted/ logged,"
+    fi
 fi
 line+=" $verdict, peak $(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }') MB"
 if [ "${#planted[@]}" -gt 0 ]; then
