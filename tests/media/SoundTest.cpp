@@ -497,33 +497,49 @@ TEST_F(SoundTest, KeysNamingOneFileShareOneSample)
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
+namespace {
+
+constexpr int kBigNames = 24;
+
+std::string BigName(int n)
+{
+    return "audio/big" + std::to_string(n) + ".wav";
+}
+
+// A legal minute of sound (a few MB once converted) at kBigNames names; the bytes one holds.
+int64_t WriteBigSounds()
+{
+    const std::string minute = Wav(8000, 1, 8, 8000 * 60);
+    for (int n = 0; n < kBigNames; ++n) {
+        EXPECT_TRUE(testsupport::WriteFile(BigName(n), minute));
+    }
+    Sound sound(BigName(0).c_str(), false);
+    EXPECT_TRUE(sound.IsValid());
+    const int64_t one = Sound::HeldBytes();
+    EXPECT_GT(one * kBigNames, Sound::kMostHeldBytes) << "the case must pass the budget";
+    return one;
+}
+
+} // namespace
+
 // Decoded sound has a budget of its own: 24 names of a legal minute (a few MB each once
 // converted) are held until the next one would pass it; the rest are refused before decoding
 // and named to the player. All of it is given back with the files that named them.
 TEST_F(SoundTest, DecodedSoundStopsAtItsBudget)
 {
-    constexpr int kNames = 24;
-    const std::string minute = Wav(8000, 1, 8, 8000 * 60);
+    const int64_t one = WriteBigSounds();
+    ASSERT_GT(one, 0);
     std::string entries;
-    for (int n = 0; n < kNames; ++n) {
-        const std::string name = "audio/big" + std::to_string(n) + ".wav";
-        ASSERT_TRUE(testsupport::WriteFile(name, minute));
-        entries += "BIG" + std::to_string(n) + "=" + name + "\n";
+    for (int n = 0; n < kBigNames; ++n) {
+        entries += "BIG" + std::to_string(n) + "=" + BigName(n) + "\n";
     }
-    int64_t one = 0;
-    {
-        Sound sound("audio/big0.wav", false);
-        ASSERT_TRUE(sound.IsValid());
-        one = Sound::HeldBytes();
-    }
-    ASSERT_GT(one * kNames, Sound::kMostHeldBytes) << "the case must pass the budget";
     ConfigFile::TakeFileNotices(true);
     auto config = SoundsFile("big", entries);
     const int64_t held = Sound::HeldBytes();
     EXPECT_LE(held, Sound::kMostHeldBytes);
     EXPECT_GT(held + one, Sound::kMostHeldBytes); // nothing refused that would have fitted
     EXPECT_EQ(held % one, 0);
-    const int64_t refused = kNames - held / one;
+    const int64_t refused = kBigNames - held / one;
     const std::vector<std::string> notices = ConfigFile::TakeFileNotices(true);
     ASSERT_EQ(static_cast<int64_t>(notices.size()), refused);
     for (const std::string& notice : notices) {
@@ -537,5 +553,47 @@ TEST_F(SoundTest, DecodedSoundStopsAtItsBudget)
     }
 
     config.reset();
+    EXPECT_EQ(Sound::HeldBytes(), 0);
+}
+
+// Loading threads decode at once: the check and the charge are one step, so together they stay
+// within the budget, and a file asked for by several at once is decoded by one of them and
+// shared by the others.
+TEST_F(SoundTest, SoundsDecodedAtOnceShareTheirSampleAndStayWithinTheBudget)
+{
+    const int64_t one = WriteBigSounds();
+    ASSERT_GT(one, 0);
+    constexpr int kThreads = 4;
+    // Thread t makes its i-th sound of name order(t, i): half of them from the first name on, the
+    // others from the last one back, so that names are asked for by several threads at once.
+    const auto order = [](int t, int i) { return t % 2 == 0 ? i : kBigNames - 1 - i; };
+    std::vector<std::vector<std::unique_ptr<Sound>>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &made, &order] {
+            for (int i = 0; i < kBigNames; ++i) {
+                made[t].emplace_back(new Sound(BigName(order(t, i)).c_str(), false));
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    const int64_t held = Sound::HeldBytes();
+    EXPECT_LE(held, Sound::kMostHeldBytes);
+    EXPECT_GT(held + one, Sound::kMostHeldBytes);
+    int decoded = 0;
+    for (int n = 0; n < kBigNames; ++n) {
+        SCOPED_TRACE(BigName(n));
+        // Every sound of a name plays the one sample, or none has one. (The order is its own
+        // inverse.)
+        const Mix_Chunk* sample = made[0][static_cast<size_t>(order(0, n))]->GetChunk();
+        for (int t = 1; t < kThreads; ++t) {
+            EXPECT_EQ(made[t][static_cast<size_t>(order(t, n))]->GetChunk(), sample);
+        }
+        decoded += sample != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(held, decoded * one);
+    made.clear();
     EXPECT_EQ(Sound::HeldBytes(), 0);
 }
