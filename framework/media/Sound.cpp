@@ -125,7 +125,8 @@ long TellOgg(void* stream)
 }
 
 // Ogg Vorbis: the length every link's last page gives, read without decoding a sample. The mixer
-// decodes it whole to 16-bit samples; decoded takes the most channels and rate of any link.
+// decodes it whole to 16-bit samples, each link with its own channels, and converts the whole as
+// the first link's rate and channels.
 const char* OggRefusal(SDL_RWops* stream, Decoded& decoded)
 {
     OggVorbis_File file;
@@ -134,6 +135,7 @@ const char* OggRefusal(SDL_RWops* stream, Decoded& decoded)
         return "no Vorbis stream";
     }
     const char* why = nullptr;
+    uint64_t mostChannels = 0;
     for (long link = 0; why == nullptr && link < ov_streams(&file); ++link) {
         const vorbis_info* info = ov_info(&file, static_cast<int>(link));
         const ogg_int64_t frames = ov_pcm_total(&file, static_cast<int>(link));
@@ -142,17 +144,21 @@ const char* OggRefusal(SDL_RWops* stream, Decoded& decoded)
                   : LengthRefusal(static_cast<uint64_t>(frames), static_cast<uint64_t>(info->rate),
                                   static_cast<uint64_t>(info->channels));
         if (why == nullptr) {
-            decoded.channels = std::max(decoded.channels, info->channels);
-            decoded.rate = std::max(decoded.rate, static_cast<int>(info->rate));
+            mostChannels = std::max(mostChannels, static_cast<uint64_t>(info->channels));
         }
     }
     const ogg_int64_t total = ov_pcm_total(&file, -1);
     const vorbis_info* first = ov_info(&file, 0);
-    if (why == nullptr && first != nullptr && total >= 0) {
+    if (why == nullptr && (first == nullptr || total < 0)) {
+        why = "a Vorbis stream of no known length";
+    }
+    if (why == nullptr) {
         why = LengthRefusal(static_cast<uint64_t>(total), static_cast<uint64_t>(first->rate),
                             static_cast<uint64_t>(first->channels));
-        decoded.bytes = static_cast<uint64_t>(total) * static_cast<uint64_t>(decoded.channels) * 2;
+        decoded.bytes = static_cast<uint64_t>(total) * mostChannels * 2;
         decoded.format = AUDIO_S16SYS;
+        decoded.channels = first->channels;
+        decoded.rate = static_cast<int>(first->rate);
     }
     ov_clear(&file); // the stream stays open: no close function
     return why;
