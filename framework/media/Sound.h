@@ -44,8 +44,9 @@ public:
     // A new sound, owned by the caller.
     static Sound* LoadSound(const std::string& file, bool deferLoad);
 
-    // Loads the sample unless it is loaded. A failed load is logged once and tried again by the
-    // next call.
+    // Loads the sample unless it is loaded: takes the one of its file when another sound holds
+    // it (waiting while another thread decodes it), or decodes it. A failed load is logged once
+    // and tried again by the next call.
     void Init();
     // Init() of the first registered sound of that name.
     static void Init(const std::string& name);
