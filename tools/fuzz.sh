@@ -2,15 +2,17 @@
 # Builds the libFuzzer targets with clang in build-fuzz and runs each on its seeds for a bounded
 # time, ASan on: the configuration reader (committed seeds and the game's skin), the image reader
 # (a tiny picture of every kind SDL_image reads, and the game's generated dialog pictures), the
-# sound-effect reader (a tiny WAV and Ogg Vorbis file), the dialog builder (the skin and a
-# description with every kind of control) and the layout reader with the deal (committed layouts and the game's boards).
+# sound-effect reader (a tiny Ogg Vorbis file and WAVs, one with two format chunks), the dialog
+# builder (the skin and a description with every kind of control) and the layout reader with the
+# deal (committed layouts and the game's boards).
 # Inputs may grow to the size of the largest seed, configuration files to 4096 bytes (the largest
-# seeds repeat one section over and over, and each byte costs five reads). An input that runs
-# for more than 2 s fails the run as a crash does. The image reader's own output (libpng's
-# complaint about each damaged picture) is dropped; libFuzzer's and the sanitizer's reports and
-# the harnesses' failed checks stay. The targets run at the same time. Each run's log is kept in
-# build-fuzz/logs/<target>.log; one line per target reports executions, executions per second and
-# coverage.
+# seeds repeat one section over and over, and each byte costs five reads), sound files to 16384
+# bytes at least (room for more chunks, such as a second format chunk, before the data). An input
+# that runs for more than 2 s fails the run as a crash does. The image reader's own output
+# (libpng's complaint about each damaged picture) is dropped; libFuzzer's and the sanitizer's
+# reports and the harnesses' failed checks stay. The targets run at the same time. Each run's log
+# is kept in build-fuzz/logs/<target>.log; one line per target reports executions, executions per
+# second and coverage.
 # Usage: tools/fuzz.sh [seconds per target, default 60; 0 only builds] [target...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,6 +37,14 @@ fi
 longest_of() {
     case "$1" in
     ConfigFileFuzz) echo 4096 ;;
+    *) echo 0 ;;
+    esac
+}
+
+# The least longest input of a target, 0 for none.
+least_longest_of() {
+    case "$1" in
+    SoundFileFuzz) echo 16384 ;;
     *) echo 0 ;;
     esac
 }
@@ -67,12 +77,16 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 # One target's run; prints its line (after the end of its log when it failed) and ends with 1
 # when it failed.
 fuzz_one() {
-    local target=$1 seeds largest longest log runs rate cov result status=0
+    local target=$1 seeds largest longest least log runs rate cov result status=0
     read -r -a seeds <<<"$(seeds_of "$target")"
     largest=$(find "${seeds[@]}" -type f -printf '%s\n' | sort -n | tail -1)
     longest=$(longest_of "$target")
     if [ "$longest" -gt 0 ] && [ "$longest" -lt "$largest" ]; then
         largest=$longest
+    fi
+    least=$(least_longest_of "$target")
+    if [ "$least" -gt "$largest" ]; then
+        largest=$least
     fi
     mkdir -p "$work/$target"
     log="$logs/$target.log"

@@ -5,6 +5,8 @@
 #include "framework/media/Audio.h"
 #include "framework/media/Channel.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -15,8 +17,9 @@ namespace {
 
 // A sound effect is decoded whole, and the mixer converts it to the device's rate and channels:
 // what it costs is its length. The game's longest effect lasts two seconds; a minute at the most
-// rate and channels kept here takes 23 MB decoded, and about 11 MB once converted. Below the
-// least rate SDL's converter runs out of steps (a WAV of 100 Hz crashed it).
+// rate and channels kept here takes 23 MB decoded, all of it kept by the mixer, which converts in
+// place (Sound::kMostBytesPerSound). Below the least rate SDL's converter runs out of steps (a
+// WAV of 100 Hz crashed it).
 constexpr uint64_t kMostSeconds = 60;
 constexpr uint64_t kLeastRate = 8000;
 constexpr uint64_t kMostRate = 96000;
@@ -40,38 +43,65 @@ const char* LengthRefusal(uint64_t frames, uint64_t rate, uint64_t channels)
     return frames > kMostSeconds * rate ? "a sound longer than a minute" : nullptr;
 }
 
-// WAV: chunks of name and length, read as the loader reads them (no padding) up to the data.
-// The loader allocates each chunk's length as declared, before it reads it.
-const char* WavRefusal(SDL_RWops* stream, int64_t size)
+// What the mixer decodes before it converts to the device's format: that many bytes of samples
+// in an SDL audio format, channels and rate.
+struct Decoded
 {
-    unsigned char head[8];
-    uint64_t rate = 0;
-    uint64_t channels = 0;
+    uint64_t bytes = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    int rate = 0;
+};
+
+bool Named(const unsigned char* head, const char* name)
+{
+    return std::memcmp(head, name, 4) == 0;
+}
+
+// WAV: chunks of name and length, read as SDL's loader reads them (no padding). Before its format
+// the loader skips only "LIST" and "fact" chunks; it takes the FIRST "fmt " chunk, then skips
+// every chunk (another "fmt " too) up to the first "data". It allocates each chunk's length as
+// declared before it reads it.
+const char* WavRefusal(const std::string& bytes, Decoded& decoded)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const uint64_t size = bytes.size();
     uint64_t bits = 0;
-    int64_t pos = 12;
-    while (SDL_RWseek(stream, static_cast<int>(pos), RW_SEEK_SET) == pos &&
-           SDL_RWread(stream, head, 8, 1) == 1) {
-        const uint32_t length = LittleEndian(head + 4, 4);
+    for (uint64_t pos = 12; pos + 8 <= size;) {
+        const unsigned char* head = data + pos;
+        const uint64_t length = LittleEndian(head + 4, 4);
         if (length > size - pos - 8) {
             return "a chunk longer than the file";
         }
-        if (std::memcmp(head, "fmt ", 4) == 0) {
-            unsigned char fmt[16];
-            if (length < 16 || SDL_RWread(stream, fmt, 16, 1) != 1) {
-                return "a format chunk cut short";
-            }
-            const uint32_t tag = LittleEndian(fmt, 2);
-            channels = LittleEndian(fmt + 2, 2);
-            rate = LittleEndian(fmt + 4, 4);
-            // Both ADPCM kinds hold four bits a sample; PCM as its header says.
-            bits = tag == 1 ? LittleEndian(fmt + 14, 2) : 4;
-        } else if (std::memcmp(head, "data", 4) == 0) {
-            if (bits == 0 || channels == 0) {
+        if (bits == 0) {
+            if (Named(head, "data")) {
                 return "data without a format before it";
             }
-            return LengthRefusal(uint64_t{length} * 8 / (bits * channels), rate, channels);
+            if (Named(head, "fmt ")) {
+                if (length < 16) {
+                    return "a format chunk cut short";
+                }
+                const unsigned char* fmt = head + 8;
+                const uint32_t tag = LittleEndian(fmt, 2);
+                bits = LittleEndian(fmt + 14, 2);
+                // The game's effects are 16-bit PCM; the loader reads 8 and 16 bits of PCM alone
+                // as samples, and the rest (ADPCM, float, 24 bits) is not the game's.
+                if (tag != 1 || (bits != 8 && bits != 16)) {
+                    return "a WAV encoding other than 8- or 16-bit PCM";
+                }
+                decoded.channels = static_cast<int>(LittleEndian(fmt + 2, 2));
+                decoded.rate = static_cast<int>(LittleEndian(fmt + 4, 4));
+                decoded.format = bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+            } else if (!Named(head, "LIST") && !Named(head, "fact")) {
+                return "a chunk before the format that the loader does not skip";
+            }
+        } else if (Named(head, "data")) {
+            decoded.bytes = length;
+            const uint64_t channels = static_cast<uint64_t>(decoded.channels);
+            return LengthRefusal(length * 8 / (bits * std::max<uint64_t>(channels, 1)),
+                                 static_cast<uint64_t>(decoded.rate), channels);
         }
-        pos += 8 + static_cast<int64_t>(length);
+        pos += 8 + length;
     }
     // The loader would read on past the end, taking whatever follows for a chunk's length.
     return "no sound data";
@@ -94,16 +124,18 @@ long TellOgg(void* stream)
     return SDL_RWtell(static_cast<SDL_RWops*>(stream));
 }
 
-// Ogg Vorbis: the length every link's last page gives, read without decoding a sample.
-const char* OggRefusal(SDL_RWops* stream)
+// Ogg Vorbis: the length every link's last page gives, read without decoding a sample. The mixer
+// decodes it whole to 16-bit samples, each link with its own channels, and converts the whole as
+// the first link's rate and channels.
+const char* OggRefusal(SDL_RWops* stream, Decoded& decoded)
 {
     OggVorbis_File file;
     const ov_callbacks callbacks = {ReadOgg, SeekOgg, nullptr, TellOgg};
-    if (SDL_RWseek(stream, 0, RW_SEEK_SET) != 0 ||
-        ov_open_callbacks(stream, &file, nullptr, 0, callbacks) != 0) {
+    if (ov_open_callbacks(stream, &file, nullptr, 0, callbacks) != 0) {
         return "no Vorbis stream";
     }
     const char* why = nullptr;
+    uint64_t mostChannels = 0;
     for (long link = 0; why == nullptr && link < ov_streams(&file); ++link) {
         const vorbis_info* info = ov_info(&file, static_cast<int>(link));
         const ogg_int64_t frames = ov_pcm_total(&file, static_cast<int>(link));
@@ -111,33 +143,103 @@ const char* OggRefusal(SDL_RWops* stream)
                   ? "a Vorbis stream of no known length"
                   : LengthRefusal(static_cast<uint64_t>(frames), static_cast<uint64_t>(info->rate),
                                   static_cast<uint64_t>(info->channels));
+        if (why == nullptr) {
+            mostChannels = std::max(mostChannels, static_cast<uint64_t>(info->channels));
+        }
     }
     const ogg_int64_t total = ov_pcm_total(&file, -1);
     const vorbis_info* first = ov_info(&file, 0);
-    if (why == nullptr && first != nullptr && total >= 0) {
+    if (why == nullptr && (first == nullptr || total < 0)) {
+        why = "a Vorbis stream of no known length";
+    }
+    if (why == nullptr) {
         why = LengthRefusal(static_cast<uint64_t>(total), static_cast<uint64_t>(first->rate),
                             static_cast<uint64_t>(first->channels));
+        decoded.bytes = static_cast<uint64_t>(total) * mostChannels * 2;
+        decoded.format = AUDIO_S16SYS;
+        decoded.channels = first->channels;
+        decoded.rate = static_cast<int>(first->rate);
     }
     ov_clear(&file); // the stream stays open: no close function
     return why;
 }
 
-// Why the sound is refused before it is decoded, or null; the stream is left at its start.
+// Why the bytes are refused before they are decoded, or null with what the mixer will decode.
 // Only the kinds the game ships are decoded, each bounded by the length its header gives.
-const char* SoundRefusal(SDL_RWops* stream)
+const char* SoundRefusal(const std::string& bytes, Decoded& decoded)
 {
-    unsigned char head[12] = {};
-    const int64_t size = SDL_RWseek(stream, 0, RW_SEEK_END);
-    const bool read =
-        SDL_RWseek(stream, 0, RW_SEEK_SET) == 0 && SDL_RWread(stream, head, sizeof head, 1) == 1;
-    const char* why = "a kind of sound the game does not ship";
-    if (read && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) {
-        why = WavRefusal(stream, size);
-    } else if (read && std::memcmp(head, "OggS", 4) == 0) {
-        why = OggRefusal(stream);
+    const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() >= 12 && Named(head, "RIFF") && Named(head + 8, "WAVE")) {
+        return WavRefusal(bytes, decoded);
     }
-    SDL_RWseek(stream, 0, RW_SEEK_SET);
-    return why;
+    if (bytes.size() >= 4 && Named(head, "OggS")) {
+        SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        const char* why = stream != nullptr ? OggRefusal(stream, decoded) : "no Vorbis stream";
+        if (stream != nullptr) {
+            SDL_RWclose(stream);
+        }
+        return why;
+    }
+    return "a kind of sound the game does not ship";
+}
+
+// What the mixer holds for a sample decoded as given: it converts in one buffer of the decoded
+// length times the converter's growth, and keeps that buffer whole, whatever the converted
+// length. Without an open device nothing is decoded.
+int64_t HeldAfterDecoding(const Decoded& decoded)
+{
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    SDL_AudioCVT convert;
+    uint64_t growth = 1;
+    if (Mix_QuerySpec(&rate, &format, &channels) != 0 &&
+        SDL_BuildAudioCVT(&convert, decoded.format, static_cast<Uint8>(decoded.channels),
+                          decoded.rate, format, static_cast<Uint8>(channels), rate) >= 0) {
+        growth = static_cast<uint64_t>(std::max(convert.len_mult, 1));
+    }
+    return static_cast<int64_t>(decoded.bytes * growth);
+}
+
+// The decoded samples, one for each file however many sounds name it, and the bytes they hold
+// with those being decoded. Made once and kept to the end, so a sound freed late still finds it.
+struct Shared
+{
+    Mix_Chunk* chunk = nullptr;
+    int64_t bytes = 0;
+    int users = 0;
+    bool decoding = true; // its first sound is reading and decoding it
+};
+
+struct Samples
+{
+    std::mutex lock;
+    std::condition_variable decoded; // a decoding came to its end
+    std::map<std::string, Shared> byFile;
+    int64_t heldBytes = 0;
+};
+
+Samples& TheSamples()
+{
+    static Samples* samples = new Samples;
+    return *samples;
+}
+
+// A sample no sound names any longer: its channels stop before the mixer lets go of it.
+void FreeSample(Mix_Chunk* chunk, int64_t bytes)
+{
+    if (Audio::IsOpen()) {
+        const int channels = Mix_AllocateChannels(-1);
+        for (int n = 0; n < channels; ++n) {
+            if (Mix_Playing(n) != 0 && Mix_GetChunk(n) == chunk) {
+                Mix_HaltChannel(n);
+            }
+        }
+    }
+    Mix_FreeChunk(chunk);
+    Samples& samples = TheSamples();
+    std::lock_guard<std::mutex> guard(samples.lock);
+    samples.heldBytes -= bytes;
 }
 
 using SoundMap = std::map<std::string, Sound*>;
@@ -167,9 +269,21 @@ Sound::Sound(const char* file, bool deferLoad)
 
 Sound::~Sound()
 {
-    if (_chunk != nullptr) {
-        Mix_FreeChunk(_chunk);
+    if (_chunk == nullptr) {
+        return;
     }
+    Samples& samples = TheSamples();
+    Shared last;
+    {
+        std::lock_guard<std::mutex> guard(samples.lock);
+        const auto it = samples.byFile.find(_file);
+        if (it == samples.byFile.end() || --it->second.users > 0) {
+            return;
+        }
+        last = it->second;
+        samples.byFile.erase(it);
+    }
+    FreeSample(last.chunk, last.bytes);
 }
 
 Sound* Sound::LoadSound(const std::string& file, bool deferLoad)
@@ -177,30 +291,111 @@ Sound* Sound::LoadSound(const std::string& file, bool deferLoad)
     return new Sound(file.c_str(), deferLoad);
 }
 
+int64_t Sound::HeldBytes()
+{
+    Samples& samples = TheSamples();
+    std::lock_guard<std::mutex> guard(samples.lock);
+    return samples.heldBytes;
+}
+
 void Sound::Init()
 {
     if (_chunk != nullptr) {
         return;
     }
-    DataFile::Outcome outcome = DataFile::Outcome::kMissing;
+    Samples& samples = TheSamples();
+    {
+        std::unique_lock<std::mutex> guard(samples.lock);
+        for (;;) {
+            const auto it = samples.byFile.find(_file);
+            if (it == samples.byFile.end()) {
+                samples.byFile.emplace(_file, Shared{});
+                break; // this sound decodes it
+            }
+            if (!it->second.decoding) {
+                ++it->second.users;
+                _chunk = it->second.chunk;
+                return;
+            }
+            samples.decoded.wait(guard);
+        }
+    }
+    int64_t bytes = 0;
+    Mix_Chunk* chunk = Decode(bytes);
+    {
+        std::lock_guard<std::mutex> guard(samples.lock);
+        const auto it = samples.byFile.find(_file);
+        if (chunk != nullptr) {
+            it->second.chunk = chunk;
+            it->second.bytes = bytes;
+            it->second.users = 1;
+            it->second.decoding = false;
+        } else {
+            samples.byFile.erase(it); // the next Init tries again
+        }
+    }
+    samples.decoded.notify_all();
+    _chunk = chunk;
+    if (_chunk == nullptr && !_reportedLoadFailure) {
+        _reportedLoadFailure = true;
+        DebugVar(-1, "Cannot load sound %s: %s", _file.c_str(), Mix_GetError());
+    }
+}
+
+Mix_Chunk* Sound::Decode(int64_t& bytes)
+{
+    std::string file;
     // Reported once, as the load failure is.
-    SDL_RWops* stream = DataFile::OpenStream(_file, DataFile::kMostSoundBytes, outcome,
-                                             _reportedLoadFailure ? nullptr : this);
-    const char* refused = stream != nullptr ? SoundRefusal(stream) : nullptr;
+    if (DataFile::Read(_file, DataFile::kMostSoundBytes, file,
+                       _reportedLoadFailure ? nullptr : this) != DataFile::Outcome::kRead) {
+        Mix_SetError("the file cannot be read");
+        return nullptr;
+    }
+    Decoded decoded;
+    const char* refused = SoundRefusal(file, decoded);
+    const int64_t reserved = refused == nullptr ? HeldAfterDecoding(decoded) : 0;
+    Samples& samples = TheSamples();
+    if (refused == nullptr && reserved > kMostBytesPerSound) {
+        refused = "more decoded sound than one sound may hold";
+    } else if (refused == nullptr) {
+        // Checked and charged in one step, so sounds decoded at once on other threads count.
+        std::lock_guard<std::mutex> guard(samples.lock);
+        if (samples.heldBytes + reserved > kMostHeldBytes) {
+            refused = "more decoded sound than the game holds at once";
+        } else {
+            samples.heldBytes += reserved;
+        }
+    }
     if (refused != nullptr) {
-        SDL_RWclose(stream);
         Mix_SetError("%s", refused);
         if (!_reportedLoadFailure) {
             DebugVar(-1, "Sound refused before decoding (%s): %s", refused, _file.c_str());
             ConfigFile::NoteUnread(_file);
         }
-    } else if (stream != nullptr) {
-        _chunk = Mix_LoadWAV_RW(stream, 1); // the mixer closes the stream
+        return nullptr;
     }
-    if (_chunk == nullptr && !_reportedLoadFailure) {
-        _reportedLoadFailure = true;
-        DebugVar(-1, "Cannot load sound %s: %s", _file.c_str(), Mix_GetError());
+    // The mixer decodes the very bytes that were checked.
+    SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+    Mix_Chunk* chunk = stream != nullptr ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+    bytes = chunk != nullptr ? std::max<int64_t>(reserved, chunk->alen) : 0;
+    if (bytes > kMostBytesPerSound) {
+        // More than its header gave: let go of it at once rather than hold it.
+        Mix_FreeChunk(chunk);
+        chunk = nullptr;
+        bytes = 0;
+        Mix_SetError("more decoded sound than its header gave");
     }
+    long long held = 0;
+    {
+        std::lock_guard<std::mutex> guard(samples.lock);
+        samples.heldBytes += bytes - reserved;
+        held = samples.heldBytes;
+    }
+    if (chunk != nullptr) {
+        DebugVar(1, "Sound decoded: %lld bytes held, %lld by every sound",
+                 static_cast<long long>(bytes), held);
+    }
+    return chunk;
 }
 
 Sound* Sound::Find(const std::string& name)

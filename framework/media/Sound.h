@@ -4,6 +4,7 @@
 #include "framework/core/Debug.h"
 #include "framework/core/Export.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -25,6 +26,15 @@ public:
     // stopping "its" channel later cannot silence another sound.
     static constexpr int kNotPlayed = -2;
 
+    // Decoded samples are shared: every sound of one file name plays the one sample decoded for
+    // it, freed when the last of them goes. What they hold, as the mixer keeps it after its
+    // conversion to the device's format, is charged when each is decoded, against a bound per
+    // sample and one for all of them at once; a sample over either is refused before it is
+    // decoded, logged and named to the player. The game's own effects, all held at once, take
+    // under 2 MB; a legal minute at the most rate and channels takes 23 MB.
+    static constexpr int64_t kMostBytesPerSound = 24 << 20;
+    static constexpr int64_t kMostHeldBytes = 48 << 20;
+
     Sound(const char* file, bool deferLoad);
     ~Sound() override;
 
@@ -34,8 +44,9 @@ public:
     // A new sound, owned by the caller.
     static Sound* LoadSound(const std::string& file, bool deferLoad);
 
-    // Loads the sample unless it is loaded. A failed load is logged once and tried again by the
-    // next call.
+    // Loads the sample unless it is loaded: takes the one of its file when another sound holds
+    // it (waiting while another thread decodes it), or decodes it. A failed load is logged once
+    // and tried again by the next call.
     void Init();
     // Init() of the first registered sound of that name.
     static void Init(const std::string& name);
@@ -44,7 +55,11 @@ public:
     bool IsValid() const { return _chunk != nullptr; }
     const std::string& GetFile() const { return _file; }
 
-    // Volume 0..128. Without a loaded sample SetVolume does nothing and GetVolume is -1.
+    // What the decoded samples hold now, with those being decoded.
+    static int64_t HeldBytes();
+
+    // Volume 0..128 of the sample, shared with every sound of its file. Without a loaded sample
+    // SetVolume does nothing and GetVolume is -1.
     void SetVolume(int volume);
     int GetVolume();
 
@@ -68,10 +83,13 @@ public:
     static void Resume();
 
 private:
+    // Reads the file once, checks its bytes and hands the same bytes to the mixer, charged as
+    // it holds them (bytes); null when refused or not decoded, the reason as the mixer's error.
+    Mix_Chunk* Decode(int64_t& bytes);
     // With the registry locked: the first sound of that name, or null.
     static Sound* Find(const std::string& name);
 
-    Mix_Chunk* _chunk = nullptr; // owned; freed by the destructor
+    Mix_Chunk* _chunk = nullptr; // shared by the sounds of its file; the last one frees it
     std::string _file;
     bool _reportedLoadFailure = false;
 };

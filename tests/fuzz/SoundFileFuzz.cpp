@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the engine's sound-effect reader (the check of the header's length,
 // then the mixer's decoder) and checks that whatever loads stays within a minute of the device's
-// format.
+// format and within the budget of decoded sound, and that all of it is given back with the sound.
 #include "SDL.h"
 #include "SDL_mixer.h"
 #include "framework/core/Debug.h"
@@ -33,9 +33,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzsupport::Put("s.wav", data, size);
-    Sound sound("s.wav", false);
-    if (const Mix_Chunk* chunk = sound.GetChunk()) {
-        Check(chunk->alen <= kMostBytes, "a sound longer than a minute was decoded");
+    {
+        Sound sound("s.wav", false);
+        if (const Mix_Chunk* chunk = sound.GetChunk()) {
+            Check(chunk->alen <= kMostBytes, "a sound longer than a minute was decoded");
+            Check(Sound::HeldBytes() >= chunk->alen, "a decoded sound was not charged");
+        }
+        Check(Sound::HeldBytes() <= Sound::kMostBytesPerSound, "a sound over its bound was held");
     }
+    Check(Sound::HeldBytes() == 0, "a freed sound was still charged");
     return 0;
 }

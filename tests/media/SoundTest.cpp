@@ -328,6 +328,23 @@ std::string Wav(uint32_t rate, uint32_t channels, uint32_t bits, uint32_t dataBy
     return Wav(rate, channels, bits, dataBytes, dataBytes);
 }
 
+// A "fmt " chunk of that encoding (1 PCM, 3 float).
+std::string Format(uint32_t tag, uint32_t rate, uint32_t channels, uint32_t bits)
+{
+    const uint32_t frame = channels * bits / 8;
+    return "fmt " + LittleEndian(16, 4) + LittleEndian(tag, 2) + LittleEndian(channels, 2) +
+           LittleEndian(rate, 4) + LittleEndian(rate * frame, 4) + LittleEndian(frame, 2) +
+           LittleEndian(bits, 2);
+}
+
+// A WAV of the given chunks, then dataBytes of samples of the byte fill.
+std::string WavOf(const std::string& chunks, uint32_t dataBytes, char fill)
+{
+    const std::string data = "data" + LittleEndian(dataBytes, 4) + std::string(dataBytes, fill);
+    return "RIFF" + LittleEndian(static_cast<uint32_t>(4 + chunks.size() + data.size()), 4) +
+           "WAVE" + chunks + data;
+}
+
 // Ogg Vorbis silence of that many seconds, mono at 8000 Hz (made with oggenc).
 std::string OggOfSilence(int seconds)
 {
@@ -378,6 +395,19 @@ TEST_F(SoundTest, SoundsLongerThanAMinuteOrNotFittingTheirHeaderAreRefusedBefore
         {"aiff", "FORM" + std::string(4, '\x7F') + "AIFFCOMM" + std::string(30, '\x7F'),
          "a kind of sound the game does not ship"},
         {"ogg-cut", OggOfSilence(2).substr(0, 60), "no Vorbis stream"},
+        // The loader takes the first format chunk: a minute and more of 8 kHz mono 8-bit, which
+        // the second one (96 kHz stereo 16-bit) made out to last a second and a quarter.
+        {"wav-two-formats",
+         WavOf(Format(1, 8000, 1, 8) + Format(1, 96000, 2, 16), 8000 * 61, '\x80'),
+         "a sound longer than a minute"},
+        {"wav-24-bit", Wav(22050, 1, 24, 3 * 2205), "a WAV encoding other than 8- or 16-bit PCM"},
+        {"wav-float", WavOf(Format(3, 22050, 1, 32), 4 * 2205, '\0'),
+         "a WAV encoding other than 8- or 16-bit PCM"},
+        {"wav-ima-adpcm", WavOf(Format(0x11, 22050, 1, 4), 1024, '\0'),
+         "a WAV encoding other than 8- or 16-bit PCM"},
+        {"wav-junk-before-format",
+         WavOf("JUNK" + LittleEndian(4, 4) + "junk" + Format(1, 8000, 1, 8), 800, '\x80'),
+         "a chunk before the format that the loader does not skip"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -397,4 +427,173 @@ TEST_F(SoundTest, SoundsLongerThanAMinuteOrNotFittingTheirHeaderAreRefusedBefore
         EXPECT_EQ(notices,
                   std::vector<std::string>{name + " could not be read; nothing was changed."});
     }
+}
+
+// A WAV is decoded by its first format chunk, whatever follows: the sample held is the one its
+// first format alone gives, and chunks the loader skips on the way change nothing.
+TEST_F(SoundTest, WavIsHeldAsItsFirstFormatGivesIt)
+{
+    const std::string skipped = "LIST" + LittleEndian(4, 4) + "INFO";
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"second-format-wider",
+         WavOf(Format(1, 8000, 1, 8) + Format(1, 96000, 2, 16), 8000, '\x80')},
+        {"list-before-and-between",
+         WavOf(skipped + Format(1, 8000, 1, 8) + skipped + Format(1, 44100, 2, 16) + skipped, 8000,
+               '\x80')},
+    };
+    ASSERT_TRUE(
+        testsupport::WriteFile("audio/plain.wav", WavOf(Format(1, 8000, 1, 8), 8000, '\x80')));
+    int64_t plain = 0;
+    {
+        Sound sound("audio/plain.wav", false);
+        ASSERT_TRUE(sound.IsValid());
+        plain = Sound::HeldBytes();
+    }
+    ASSERT_GT(plain, 0);
+    ASSERT_EQ(Sound::HeldBytes(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string("audio/") + c.what + ".wav";
+        ASSERT_TRUE(testsupport::WriteFile(name, c.bytes));
+        Sound sound(name.c_str(), false);
+        ASSERT_TRUE(sound.IsValid());
+        EXPECT_EQ(Sound::HeldBytes(), plain);
+        EXPECT_EQ(sound.GetChunk()->alen, 64000u); // 8000 frames, doubled, 16-bit stereo
+    }
+}
+
+// One file named by many keys was decoded once for each: 300 keys naming one legal minute of
+// sound took gigabytes. The keys share one sample, which lives as long as any of them.
+TEST_F(SoundTest, KeysNamingOneFileShareOneSample)
+{
+    std::string many;
+    for (int key = 0; key < 300; ++key) {
+        many += "K" + std::to_string(key) + "=audio/tone.wav\n";
+    }
+    auto one = SoundsFile("one", "ONE=audio/tone.wav\n");
+    const int64_t sample = Sound::HeldBytes();
+    ASSERT_GT(sample, 0);
+    auto config = SoundsFile("many", many + "DELAY_LATE=audio/tone.wav\n");
+    EXPECT_EQ(Sound::HeldBytes(), sample);
+    EXPECT_EQ(Sound::Play("K299", -1), 0);
+    EXPECT_EQ(Sound::Play("LATE", -1), 1);
+    EXPECT_EQ(Sound::HeldBytes(), sample);
+    EXPECT_EQ(Mix_GetChunk(0), Mix_GetChunk(1));
+
+    // The first file goes: the sample stays for the other's keys, and they play on.
+    one.reset();
+    EXPECT_EQ(Sound::HeldBytes(), sample);
+    EXPECT_TRUE(Playing(0));
+    EXPECT_TRUE(Playing(1));
+    EXPECT_EQ(Sound::Play("K7", 0), 2);
+    // The last one goes: its channels stop before the sample is let go.
+    config.reset();
+    EXPECT_EQ(Sound::HeldBytes(), 0);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+namespace {
+
+constexpr int kBigNames = 24;
+
+std::string BigName(int n)
+{
+    return "audio/big" + std::to_string(n) + ".wav";
+}
+
+// A legal minute of sound (a few MB once converted) at kBigNames names; the bytes one holds.
+int64_t WriteBigSounds()
+{
+    const std::string minute = Wav(8000, 1, 8, 8000 * 60);
+    for (int n = 0; n < kBigNames; ++n) {
+        EXPECT_TRUE(testsupport::WriteFile(BigName(n), minute));
+    }
+    Sound sound(BigName(0).c_str(), false);
+    EXPECT_TRUE(sound.IsValid());
+    const int64_t one = Sound::HeldBytes();
+    EXPECT_GT(one * kBigNames, Sound::kMostHeldBytes) << "the case must pass the budget";
+    return one;
+}
+
+} // namespace
+
+// Decoded sound has a budget of its own: 24 names of a legal minute (a few MB each once
+// converted) are held until the next one would pass it; the rest are refused before decoding
+// and named to the player. All of it is given back with the files that named them.
+TEST_F(SoundTest, DecodedSoundStopsAtItsBudget)
+{
+    const int64_t one = WriteBigSounds();
+    ASSERT_GT(one, 0);
+    std::string entries;
+    for (int n = 0; n < kBigNames; ++n) {
+        entries += "BIG" + std::to_string(n) + "=" + BigName(n) + "\n";
+    }
+    ConfigFile::TakeFileNotices(true);
+    auto config = SoundsFile("big", entries);
+    const int64_t held = Sound::HeldBytes();
+    EXPECT_LE(held, Sound::kMostHeldBytes);
+    EXPECT_GT(held + one, Sound::kMostHeldBytes); // nothing refused that would have fitted
+    EXPECT_EQ(held % one, 0);
+    const int64_t refused = kBigNames - held / one;
+    const std::vector<std::string> notices = ConfigFile::TakeFileNotices(true);
+    ASSERT_EQ(static_cast<int64_t>(notices.size()), refused);
+    for (const std::string& notice : notices) {
+        const std::string name = notice.substr(0, notice.find(' '));
+        EXPECT_EQ(name.compare(0, 9, "audio/big"), 0) << notice;
+        EXPECT_EQ(testsupport::CountLogLines("Sound refused before decoding (more decoded sound "
+                                             "than the game holds at once): " +
+                                             name),
+                  1)
+            << name;
+    }
+
+    config.reset();
+    EXPECT_EQ(Sound::HeldBytes(), 0);
+}
+
+// Loading threads decode at once: the check and the charge are one step, so together they stay
+// within the budget, and a file asked for by several at once is decoded by one of them and
+// shared by the others.
+TEST_F(SoundTest, SoundsDecodedAtOnceShareTheirSampleAndStayWithinTheBudget)
+{
+    const int64_t one = WriteBigSounds();
+    ASSERT_GT(one, 0);
+    constexpr int kThreads = 4;
+    // Thread t makes its i-th sound of name order(t, i): half of them from the first name on, the
+    // others from the last one back, so that names are asked for by several threads at once.
+    const auto order = [](int t, int i) { return t % 2 == 0 ? i : kBigNames - 1 - i; };
+    std::vector<std::vector<std::unique_ptr<Sound>>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &made, &order] {
+            for (int i = 0; i < kBigNames; ++i) {
+                made[t].emplace_back(new Sound(BigName(order(t, i)).c_str(), false));
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    const int64_t held = Sound::HeldBytes();
+    EXPECT_LE(held, Sound::kMostHeldBytes);
+    EXPECT_GT(held + one, Sound::kMostHeldBytes);
+    int decoded = 0;
+    for (int n = 0; n < kBigNames; ++n) {
+        SCOPED_TRACE(BigName(n));
+        // Every sound of a name plays the one sample, or none has one. (The order is its own
+        // inverse.)
+        const Mix_Chunk* sample = made[0][static_cast<size_t>(order(0, n))]->GetChunk();
+        for (int t = 1; t < kThreads; ++t) {
+            EXPECT_EQ(made[t][static_cast<size_t>(order(t, n))]->GetChunk(), sample);
+        }
+        decoded += sample != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(held, decoded * one);
+    made.clear();
+    EXPECT_EQ(Sound::HeldBytes(), 0);
 }
