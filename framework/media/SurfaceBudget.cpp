@@ -9,6 +9,8 @@ namespace {
 
 // SDL_gfx makes its zoomed and rotated surfaces two rows taller, then hides them.
 constexpr int kRotozoomGuardRows = 2;
+// Refusals are counted by purpose to keep the log short; the count starts again past this many.
+constexpr size_t kMostPurposesCounted = 1000;
 
 } // namespace
 
@@ -53,11 +55,29 @@ const char* SurfaceBudget::TakeLocked(int64_t bytes)
 }
 
 void SurfaceBudget::LogRefusal(const char* why, int64_t bytes, int w, int h,
-                               const std::string& what) const
+                               const std::string& what)
 {
-    Debug("SurfaceBudget")
-        .DebugVar(-1, "Surface refused (%s): %d x %d, %lld bytes, for %s", why, w, h,
-                  static_cast<long long>(bytes), what.c_str());
+    // A sprite turned every frame asks again every frame: a refusal said again for the same
+    // purpose is logged at its 2nd, 4th, 8th ... time, with its count, not sixty times a second.
+    int64_t times = 0;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_refusals.size() >= kMostPurposesCounted && _refusals.count(what) == 0) {
+            _refusals.clear();
+        }
+        times = ++_refusals[what];
+    }
+    if ((times & (times - 1)) != 0) {
+        return;
+    }
+    Debug log("SurfaceBudget");
+    if (times == 1) {
+        log.DebugVar(-1, "Surface refused (%s): %d x %d, %lld bytes, for %s", why, w, h,
+                     static_cast<long long>(bytes), what.c_str());
+    } else {
+        log.DebugVar(-1, "Surface refused (%s): %d x %d, %lld bytes, for %s (%lld times)", why, w,
+                     h, static_cast<long long>(bytes), what.c_str(), static_cast<long long>(times));
+    }
 }
 
 bool SurfaceBudget::Reserve(int64_t bytes, int w, int h, const std::string& what)

@@ -76,7 +76,7 @@ public:
 private:
     // Takes bytes under the lock already held; null when they fit, else why not.
     const char* TakeLocked(int64_t bytes);
-    void LogRefusal(const char* why, int64_t bytes, int w, int h, const std::string& what) const;
+    void LogRefusal(const char* why, int64_t bytes, int w, int h, const std::string& what);
 
     const int64_t _mostSurfaceBytes;
     const int64_t _mostHeldBytes;
@@ -84,4 +84,5 @@ private:
     int64_t _held = 0;                                        // under _mutex
     int64_t _mostHeld = 0;                                    // under _mutex
     std::unordered_map<const SDL_Surface*, int64_t> _charged; // under _mutex
+    std::unordered_map<std::string, int64_t> _refusals;       // by purpose; under _mutex
 };

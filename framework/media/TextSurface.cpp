@@ -83,8 +83,9 @@ TextSurface::TextSurface(const std::string& text, Font* font, Color& color, int 
         DebugVar(-1, "TextSurface called without an open font for: %s", text.c_str());
         return;
     }
-    _textSurfaceOrig = SurfaceBudget::Process().RenderTextBlended(rawFont, text, color,
-                                                                  "the text \"" + text + "\"");
+    // The log names the text by its start.
+    _textSurfaceOrig = SurfaceBudget::Process().RenderTextBlended(
+        rawFont, text, color, "the text \"" + text.substr(0, 40) + "\"");
     if (_textSurfaceOrig == nullptr) {
         DebugVar(-1, "_textSurfaceOrig is NULL, GetError returns: %s", SDL_GetError());
         DebugFlush();

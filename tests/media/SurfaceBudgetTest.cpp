@@ -106,6 +106,21 @@ TEST(SurfaceBudgetTest, TotalReachedRefusesTheNextSurfaceUntilOneIsFreed)
                               "bytes, for one pixel more"),
               std::string::npos);
     EXPECT_EQ(budget.Held(), 256 * kKilobyte);
+    // Asked again every frame, the same refusal is logged at its 2nd, 4th, 8th ... time.
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(Make32(budget, 2, 2, "every frame"), nullptr);
+    }
+    const std::string log = DebugLog();
+    size_t lines = 0;
+    for (size_t at = log.find("for every frame"); at != std::string::npos;
+         at = log.find("for every frame", at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 4u);
+    for (const char* said :
+         {"for every frame (2 times)", "for every frame (4 times)", "for every frame (8 times)"}) {
+        EXPECT_NE(log.find(said), std::string::npos) << said;
+    }
 
     budget.Free(held.back());
     held.pop_back();
