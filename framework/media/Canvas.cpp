@@ -916,6 +916,7 @@ bool Canvas::CopyPixels(SDL_Rect* rect, Canvas* dst, bool mirrorH, bool mirrorV)
     } else if (sf->BitsPerPixel > 8 && df->BitsPerPixel > 8) {
         Uint8* first = static_cast<Uint8*>(in->pixels) + (rect->y + j0) * in->pitch +
                        (rect->x + i0) * sf->BytesPerPixel;
+        // A view over the frame's own pixels: it holds none of its own and is not charged.
         SDL_Surface* view =
             SDL_CreateRGBSurfaceFrom(first, i1 - i0, j1 - j0, sf->BitsPerPixel, in->pitch,
                                      sf->Rmask, sf->Gmask, sf->Bmask, sf->Amask);
