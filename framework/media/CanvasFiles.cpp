@@ -7,7 +7,6 @@
 #include "framework/media/Canvas.h"
 #include "framework/media/SurfaceBudget.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -295,9 +294,9 @@ Content ContentOf(const unsigned char* data, size_t size)
         size_t at;
         const char* what;
     };
-    // The other kinds SDL_image would read; TGA has no signature and counts as unknown.
-    // An icon or cursor directory names at least one picture; a plain TGA begins with the same
-    // four bytes and none.
+    // The other kinds SDL_image would read; TGA has no signature and counts as unknown. An icon
+    // or cursor directory names at least one picture; a plain TGA begins with the same four bytes
+    // and none.
     const bool iconCount = size >= 6 && (data[4] != 0 || data[5] != 0);
     if (iconCount && StartsWith(data, size, "\0\0\1\0", 4)) {
         return {PictureKind::kOther, "an ICO picture"};
@@ -358,8 +357,10 @@ const char* RefusalOf(const unsigned char* data, size_t size, const Content& con
 }
 
 // tell: a refused picture is named to the player as a file that cannot be read (not so for a
-// scrambled copy, which gives way to its plain picture).
-SDL_Surface* DecodeBytes(std::string& bytes, const std::string& plainName, bool tell = true)
+// scrambled copy, which gives way to its plain picture). noRoom, when given: set when the
+// surface budget had no room for it, which says nothing of the file.
+SDL_Surface* DecodeBytes(std::string& bytes, const std::string& plainName, bool tell = true,
+                         bool* noRoom = nullptr)
 {
     if (bytes.empty()) {
         return nullptr;
@@ -376,6 +377,9 @@ SDL_Surface* DecodeBytes(std::string& bytes, const std::string& plainName, bool 
     if (why == nullptr && !budget.Reserve(reserved, static_cast<int>(declared.width),
                                           static_cast<int>(declared.height), what)) {
         why = "more surfaces than may be held";
+        if (noRoom != nullptr) {
+            *noRoom = true;
+        }
     }
     if (why != nullptr) {
         Debug("Canvas").DebugVar(-1, "Picture refused before decoding (%s): %s", why,
@@ -407,6 +411,9 @@ SDL_Surface* DecodeBytes(std::string& bytes, const std::string& plainName, bool 
     SDL_RWclose(rw);
     if (s != nullptr && budget.Settle(s, reserved, what) == nullptr) {
         // Larger than its header said, beyond what was left: refused as one over the bound.
+        if (noRoom != nullptr) {
+            *noRoom = true;
+        }
         if (tell) {
             ConfigFile::NoteUnread(plainName);
         }
@@ -522,7 +529,13 @@ SDL_Surface* Canvas::LoadImgToSurface(std::string name)
             return DecodeBytes(plainBytes, plain);
         }
         Scramble(bytes);
-        SDL_Surface* s = DecodeBytes(bytes, plain, false);
+        bool noRoom = false;
+        SDL_Surface* s = DecodeBytes(bytes, plain, false, &noRoom);
+        if (noRoom) {
+            // The copy may be sound: it stays, and the player hears of the picture.
+            ConfigFile::NoteUnread(plain);
+            return nullptr;
+        }
         return s != nullptr || bytes.empty() ? s : ReplaceDamagedTwin(plain, scrambled);
     }
     case DataFile::Outcome::kMissing:
