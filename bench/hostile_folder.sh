@@ -340,13 +340,13 @@ one-bit-menu-pictures)
     ;;
 large-pictures-everywhere)
     # The largest picture that may be (2048 x 1024, 8 MB once decoded) at every picture's name:
-    # each within its bound, together far beyond what may be held at once.
+    # each within its bound, together far beyond what the surfaces held may take.
     one_bit_png 2048 1024 "$dir/large.png"
     find images \( -name '*.png' -o -name '*.jpg' -o -name '*.gif' \) -print | while read -r f; do
         rm -f "${f}e"
         cp "$dir/large.png" "$f"
     done
-    expect="Picture refused before decoding \(more than 128 MB of pictures held\)"
+    expect="Surface refused \(over the bound of all surfaces held\)"
     ;;
 hour-ogg-sounds)
     # An hour of silence as Ogg Vorbis (a few MB) at every sound's name.

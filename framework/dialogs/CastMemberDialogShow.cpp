@@ -8,6 +8,7 @@
 #include "framework/media/ClipScope.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
+#include "framework/media/SurfaceBudget.h"
 #include "framework/stage/Cast.h"
 
 #include <algorithm>
@@ -502,7 +503,7 @@ Canvas* CastMemberDialog::CreateCanvas(int width, int height)
 {
     _canvas.reset();
     if (_scaledSurface != nullptr) {
-        SDL_FreeSurface(_scaledSurface);
+        SurfaceBudget::Process().Free(_scaledSurface);
         _scaledSurface = nullptr;
     }
     if ((width == 0 || height == 0) && _backImage != nullptr) {

@@ -5,6 +5,7 @@
 #include "framework/core/Dimension.h"
 #include "framework/core/Rectangle.h"
 #include "framework/core/TickSource.h"
+#include "framework/media/SurfaceBudget.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMember.h"
 #include "framework/stage/CueListener.h"
@@ -426,7 +427,7 @@ void AnimationManager::MatchFadeSurface()
     }
     SDL_Surface* surface = _fadeCanvas->GetSurface();
     if (_masterAlpha == 255 && surface != nullptr) {
-        SDL_FreeSurface(surface);
+        SurfaceBudget::Process().Free(surface);
         _fadeCanvas->SetSurface(nullptr);
     } else if (_masterAlpha < 255 && surface == nullptr) {
         // The stages hold the canvas itself: only its surface is made again.

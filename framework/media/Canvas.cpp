@@ -1,7 +1,9 @@
 #include "framework/media/Canvas.h"
 
 #include "framework/core/Application.h"
+#include "framework/core/ConfigFile.h"
 #include "framework/core/DebugLifetime.h"
+#include "framework/media/SurfaceBudget.h"
 
 #include <algorithm>
 #include <atomic>
@@ -150,7 +152,6 @@ Canvas::Canvas(std::string file, SDL_PixelFormat* format) : Debug("Canvas")
     SDL_Surface* s = IsPerPixelMarker(format) ? LoadImgToSurface(file)
                                               : LoadImgCompatibleToSurface(file, format);
     Init(s);
-    HoldPicture();
 }
 
 Canvas::Canvas(int w, int h, SDL_PixelFormat* format) : Debug("Canvas")
@@ -160,23 +161,24 @@ Canvas::Canvas(int w, int h, SDL_PixelFormat* format) : Debug("Canvas")
         Init(nullptr);
         return;
     }
+    SurfaceBudget& budget = SurfaceBudget::Process();
     SDL_Surface* s = nullptr;
     if (format != nullptr && !IsPerPixelMarker(format)) {
-        s = SDL_CreateRGBSurface(0, w, h, format->BitsPerPixel, format->Rmask, format->Gmask,
-                                 format->Bmask, format->Amask);
+        s = budget.CreateRGB(0, w, h, format->BitsPerPixel, format->Rmask, format->Gmask,
+                             format->Bmask, format->Amask, "a blank canvas");
     } else {
         // The default format belongs to the screen and may be replaced meanwhile.
         LockAll();
         const SDL_PixelFormat* f = Formats().defaultFormat;
         if (f != nullptr) {
-            s = SDL_CreateRGBSurface(0, w, h, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask,
-                                     f->Amask);
+            s = budget.CreateRGB(0, w, h, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask,
+                                 "a blank canvas");
         }
         UnlockAll();
         if (f == nullptr) {
             Uint32 r, g, b, a;
             Masks32(r, g, b, a);
-            s = SDL_CreateRGBSurface(0, w, h, 32, r, g, b, a);
+            s = budget.CreateRGB(0, w, h, 32, r, g, b, a, "a blank canvas");
         }
     }
     Init(s);
@@ -184,13 +186,8 @@ Canvas::Canvas(int w, int h, SDL_PixelFormat* format) : Debug("Canvas")
 
 Canvas::~Canvas()
 {
-    ReleasePicture();
-    if (_surface != nullptr) {
-        SDL_FreeSurface(_surface);
-    }
-    if (_dropShadow != nullptr) {
-        SDL_FreeSurface(_dropShadow);
-    }
+    SurfaceBudget::Process().Free(_surface);
+    SurfaceBudget::Process().Free(_dropShadow);
     _surface32.reset();
     for (Rectangle* r : _dirtyRects) {
         delete r;
@@ -225,7 +222,7 @@ void Canvas::SetLoaded(bool loaded)
 void Canvas::DeleteDropShadow()
 {
     if (_dropShadow != nullptr) {
-        SDL_FreeSurface(_dropShadow);
+        SurfaceBudget::Process().Free(_dropShadow);
         _dropShadow = nullptr;
     }
 }
@@ -630,11 +627,12 @@ SDL_Surface* Canvas::CreateDropShadow(Color& color, int alpha, int dx, int dy)
 
     // The shadow keeps the source's colour masks when it can, with alpha in the top byte.
     const SDL_PixelFormat* sf = src->format;
+    SurfaceBudget& budget = SurfaceBudget::Process();
     SDL_Surface* shadow = sf->BitsPerPixel == 32
-                              ? SDL_CreateRGBSurface(0, src->w, src->h, 32, sf->Rmask, sf->Gmask,
-                                                     sf->Bmask, 0xFF000000)
-                              : SDL_CreateRGBSurface(0, src->w, src->h, 32, 0x00FF0000, 0x0000FF00,
-                                                     0x000000FF, 0xFF000000);
+                              ? budget.CreateRGB(0, src->w, src->h, 32, sf->Rmask, sf->Gmask,
+                                                 sf->Bmask, 0xFF000000, "a drop shadow")
+                              : budget.CreateRGB(0, src->w, src->h, 32, 0x00FF0000, 0x0000FF00,
+                                                 0x000000FF, 0xFF000000, "a drop shadow");
     if (shadow == nullptr) {
         return nullptr;
     }
@@ -661,7 +659,7 @@ SDL_Surface* Canvas::CreateDropShadow(Color& color, int alpha, int dx, int dy)
         if (shadowLocked) {
             Unlock(shadow);
         }
-        SDL_FreeSurface(shadow);
+        SurfaceBudget::Process().Free(shadow);
         return nullptr;
     }
     const int sbpp = sf->BytesPerPixel;
@@ -704,8 +702,8 @@ SDL_Surface* Canvas::CreateDropShadow16(Color& /*color*/, int /*alpha*/, int /*d
         return nullptr;
     }
     const SDL_PixelFormat* f = _surface->format;
-    SDL_Surface* shadow =
-        SDL_CreateRGBSurface(0, _surface->w, _surface->h, 16, f->Rmask, f->Gmask, f->Bmask, 0);
+    SDL_Surface* shadow = SurfaceBudget::Process().CreateRGB(
+        0, _surface->w, _surface->h, 16, f->Rmask, f->Gmask, f->Bmask, 0, "a drop shadow");
     if (shadow == nullptr) {
         return nullptr;
     }
@@ -718,7 +716,7 @@ SDL_Surface* Canvas::CreateDropShadow16(Color& /*color*/, int /*alpha*/, int /*d
         if (surfaceLocked) {
             Unlock();
         }
-        SDL_FreeSurface(shadow);
+        SurfaceBudget::Process().Free(shadow);
         return nullptr;
     }
     const auto* in = static_cast<const Uint8*>(_surface->pixels);
@@ -918,11 +916,13 @@ bool Canvas::CopyPixels(SDL_Rect* rect, Canvas* dst, bool mirrorH, bool mirrorV)
     } else if (sf->BitsPerPixel > 8 && df->BitsPerPixel > 8) {
         Uint8* first = static_cast<Uint8*>(in->pixels) + (rect->y + j0) * in->pitch +
                        (rect->x + i0) * sf->BytesPerPixel;
+        // A view over the frame's own pixels: it holds none of its own and is not charged.
         SDL_Surface* view =
             SDL_CreateRGBSurfaceFrom(first, i1 - i0, j1 - j0, sf->BitsPerPixel, in->pitch,
                                      sf->Rmask, sf->Gmask, sf->Bmask, sf->Amask);
         if (view != nullptr) {
-            converted = SDL_ConvertSurface(view, out->format, SDL_SWSURFACE);
+            converted = SurfaceBudget::Process().Convert(view, out->format, SDL_SWSURFACE,
+                                                         "a frame in another format");
             SDL_FreeSurface(view);
         }
         if (converted != nullptr) {
@@ -936,7 +936,7 @@ bool Canvas::CopyPixels(SDL_Rect* rect, Canvas* dst, bool mirrorH, bool mirrorV)
         Unlock(in);
         Unlock(out);
         if (converted != nullptr) {
-            SDL_FreeSurface(converted);
+            SurfaceBudget::Process().Free(converted);
         }
         return false;
     }
@@ -964,7 +964,7 @@ bool Canvas::CopyPixels(SDL_Rect* rect, Canvas* dst, bool mirrorH, bool mirrorV)
         }
     }
     if (converted != nullptr) {
-        SDL_FreeSurface(converted);
+        SurfaceBudget::Process().Free(converted);
     }
     if (dst->_perPixelAlpha != 255) {
         TransformPerPixelAlpha(dst);
@@ -985,8 +985,8 @@ SDL_Surface* Canvas::Get32Surface()
     _surface32.reset();
     Uint32 r, g, b, a;
     Masks32(r, g, b, a);
-    auto copy =
-        std::make_unique<Canvas>(SDL_CreateRGBSurface(0, _surface->w, _surface->h, 32, r, g, b, a));
+    auto copy = std::make_unique<Canvas>(SurfaceBudget::Process().CreateRGB(
+        0, _surface->w, _surface->h, 32, r, g, b, a, "a 32-bit copy"));
     if (copy->GetSurface() == nullptr) {
         return nullptr;
     }
@@ -1033,7 +1033,8 @@ Canvas* Canvas::CreateRGB(unsigned flags, int w, int h, int depth, unsigned rMas
 {
     auto* c = new Canvas();
     if (SizeFits(*c, w, h)) {
-        c->Init(SDL_CreateRGBSurface(flags, w, h, depth, rMask, gMask, bMask, aMask));
+        c->Init(SurfaceBudget::Process().CreateRGB(flags, w, h, depth, rMask, gMask, bMask, aMask,
+                                                   "a canvas"));
     }
     c->_loaded = false;
     return c;
@@ -1081,21 +1082,24 @@ void Canvas::SetDefaultPixelFormat(SDL_PixelFormat* format)
     UnlockAll();
 }
 
-SDL_Surface* Canvas::ConvertSurface(SDL_Surface* loaded, SDL_PixelFormat* format)
+SDL_Surface* Canvas::ConvertSurface(SDL_Surface* loaded, SDL_PixelFormat* format,
+                                    const std::string& name)
 {
+    SurfaceBudget& budget = SurfaceBudget::Process();
+    const std::string what = "the picture " + name + " converted";
     SDL_Surface* out = nullptr;
     bool haveFormat = true;
     if (format != nullptr) {
-        out = SDL_CreateRGBSurface(0, loaded->w, loaded->h, format->BitsPerPixel, format->Rmask,
-                                   format->Gmask, format->Bmask, format->Amask);
+        out = budget.CreateRGB(0, loaded->w, loaded->h, format->BitsPerPixel, format->Rmask,
+                               format->Gmask, format->Bmask, format->Amask, what);
     } else {
         // The default format is the screen's: read it under the lock that a screen change holds.
         LockAll();
         const SDL_PixelFormat* f = Formats().defaultFormat;
         haveFormat = f != nullptr;
         if (haveFormat) {
-            out = SDL_CreateRGBSurface(0, loaded->w, loaded->h, f->BitsPerPixel, f->Rmask, f->Gmask,
-                                       f->Bmask, f->Amask);
+            out = budget.CreateRGB(0, loaded->w, loaded->h, f->BitsPerPixel, f->Rmask, f->Gmask,
+                                   f->Bmask, f->Amask, what);
         }
         UnlockAll();
     }
@@ -1103,7 +1107,9 @@ SDL_Surface* Canvas::ConvertSurface(SDL_Surface* loaded, SDL_PixelFormat* format
         return loaded; // no default yet: as stored
     }
     if (out == nullptr) {
-        SDL_FreeSurface(loaded);
+        // Refused for its size: the player hears of it as of a picture that cannot be read.
+        ConfigFile::NoteUnread(name);
+        budget.Free(loaded);
         return nullptr;
     }
     if (out->format->Amask != 0 && (loaded->flags & SDL_SRCALPHA)) {
@@ -1111,7 +1117,7 @@ SDL_Surface* Canvas::ConvertSurface(SDL_Surface* loaded, SDL_PixelFormat* format
         SDL_SetAlpha(loaded, 0, 255);
     }
     SDL_UpperBlit(loaded, nullptr, out, nullptr);
-    SDL_FreeSurface(loaded);
+    budget.Free(loaded);
     return out;
 }
 

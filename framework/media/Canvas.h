@@ -131,9 +131,6 @@ public:
     // Writes the scrambled form of plainFile's bytes to scrambledFile; false on any failure, in
     // which case no scrambled file is left behind.
     static bool ScrambleImageFile(const std::string& plainFile, const std::string& scrambledFile);
-    // What the canvases made from image files hold, at four bytes a pixel: a picture that would
-    // take the sum over its bound is refused before it is decoded.
-    static int64_t HeldPictureBytes();
 
     // The pointer stored is the caller's (the screen's format); the first non-null one is also
     // copied as the 32-bit format.
@@ -157,16 +154,15 @@ protected:
 private:
     void ResetFields();
     bool CopyPixels(SDL_Rect* rect, Canvas* dst, bool mirrorH, bool mirrorV);
-    // Converts loaded (freed here) to format, null meaning the default pixel format.
-    static SDL_Surface* ConvertSurface(SDL_Surface* loaded, SDL_PixelFormat* format);
-    // A canvas owning s, a picture just read, charged to the pictures held.
-    static Canvas* HeldPicture(SDL_Surface* s);
-    // Charges the surface read from a file to the pictures held, once; the destructor releases it.
-    void HoldPicture();
-    void ReleasePicture();
+    // Converts loaded (freed here), the picture read from name, to format, null meaning the
+    // default pixel format.
+    static SDL_Surface* ConvertSurface(SDL_Surface* loaded, SDL_PixelFormat* format,
+                                       const std::string& name);
 
     std::list<Rectangle*> _dirtyRects; // owned
-    SDL_Surface* _surface = nullptr;   // owned; freed by the destructor
+    // Owned, with the drop shadow: freed by the destructor through SurfaceBudget, which charged
+    // them when they were made.
+    SDL_Surface* _surface = nullptr;
     SDL_Surface* _dropShadowSource = nullptr;
     std::unique_ptr<Canvas> _surface32; // made by Get32Surface for a 16-bit canvas
     SDL_Surface* _dropShadow = nullptr; // owned
@@ -180,5 +176,4 @@ private:
     Uint32 _colorKey = 0;
     bool _hasColorKey = false;
     bool _loaded = false;
-    int64_t _heldPictureBytes = 0; // charged by HoldPicture, given back by ReleasePicture
 };

@@ -5,8 +5,8 @@
 #include "framework/core/File.h"
 #include "framework/core/StringUtils.h"
 #include "framework/media/Canvas.h"
+#include "framework/media/SurfaceBudget.h"
 
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -21,12 +21,12 @@ constexpr unsigned char kScrambleKey = 0xA5;
 // What a picture costs is what it becomes: every picture ends as a surface of at most four bytes a
 // pixel (the screen's format, or its own with alpha). The game's largest is 1120 x 600 (2.7 MB)
 // and all of them together take under 60 MB, so a few kilobytes of one-bit PNG declaring 4096 x
-// 4096 (64 MB once converted) are refused before they are decoded.
+// 4096 (64 MB once converted) are refused before they are decoded. The decoder's surface is
+// reserved at that size too, in the surface budget, before a byte is decoded: no decoder makes
+// more than four bytes a pixel, and what it made in fact is settled after.
 constexpr uint32_t kMostSide = 2048;
 constexpr uint64_t kBytesPerPixel = 4;
-constexpr uint64_t kMostDecodedBytes = 8 << 20;
-// All pictures held at once, charged while their canvases live: the game holds 15 MB at most.
-constexpr int64_t kMostHeldBytes = 128 << 20;
+constexpr uint64_t kMostDecodedBytes = SurfaceBudget::kMostSurfaceBytes;
 // The game's GIFs are small icons and strips; SDL_image's GIF reader works pixel by pixel, and a
 // few hundred bytes declaring a large GIF keep it busy for seconds.
 constexpr uint32_t kMostGifSide = 1024;
@@ -77,6 +77,7 @@ const char* PngRefusal(const unsigned char* data, size_t size, Dimensions& decla
     size_t pos = 8;
     uint64_t compressed = 0;
     uint64_t needed = 0;
+    bool header = false;
     while (size - pos >= 8) {
         const uint32_t length = BigEndian32(data + pos);
         const unsigned char* type = data + pos + 4;
@@ -84,7 +85,12 @@ const char* PngRefusal(const unsigned char* data, size_t size, Dimensions& decla
             return "a chunk longer than the file";
         }
         const unsigned char* body = data + pos + 8;
+        if (std::memcmp(type, "IHDR", 4) == 0 && header) {
+            // The reader takes the first and would be told a size the check never saw.
+            return "a second image header";
+        }
         if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13) {
+            header = true;
             const uint32_t width = BigEndian32(body);
             const uint32_t height = BigEndian32(body + 4);
             if (TooLarge(width, height)) {
@@ -288,10 +294,18 @@ Content ContentOf(const unsigned char* data, size_t size)
         size_t at;
         const char* what;
     };
-    // The other kinds SDL_image would read; TGA has no signature and counts as unknown.
+    // The other kinds SDL_image would read; TGA has no signature and counts as unknown. An icon
+    // or cursor directory names at least one picture; a plain TGA begins with the same four bytes
+    // and none.
+    const bool iconCount = size >= 6 && (data[4] != 0 || data[5] != 0);
+    if (iconCount && StartsWith(data, size, "\0\0\1\0", 4)) {
+        return {PictureKind::kOther, "an ICO picture"};
+    }
+    if (iconCount && StartsWith(data, size, "\0\0\2\0", 4)) {
+        return {PictureKind::kOther, "a CUR picture"};
+    }
     static const Signature kOthers[] = {
-        {"BM", 2, 0, "a BMP picture"},         {"\0\0\1\0", 4, 0, "an ICO picture"},
-        {"\0\0\2\0", 4, 0, "a CUR picture"},   {"FORM", 4, 0, "an LBM picture"},
+        {"BM", 2, 0, "a BMP picture"},         {"FORM", 4, 0, "an LBM picture"},
         {"II*\0", 4, 0, "a TIFF picture"},     {"MM\0*", 4, 0, "a TIFF picture"},
         {"WEBP", 4, 8, "a WEBP picture"},      {"gimp xcf", 8, 0, "an XCF picture"},
         {"/* XPM */", 9, 0, "an XPM picture"}, {"P7 332", 6, 0, "an XV picture"},
@@ -327,39 +341,47 @@ const char* HeaderRefusal(const unsigned char* data, size_t size, const Content&
 }
 
 // The header's refusal, or one for what the picture would become: more than one picture may
-// take, or more than the pictures already held leave.
-const char* RefusalOf(const unsigned char* data, size_t size, const Content& content)
+// take. bytes: what its decoder may make of it, at most.
+const char* RefusalOf(const unsigned char* data, size_t size, const Content& content,
+                      int64_t& bytes, Dimensions& declared)
 {
-    Dimensions declared;
     if (const char* why = HeaderRefusal(data, size, content, declared)) {
         return why;
     }
-    const uint64_t bytes = declared.width * declared.height * kBytesPerPixel;
-    if (bytes > kMostDecodedBytes) {
+    const uint64_t most = declared.width * declared.height * kBytesPerPixel;
+    if (most > kMostDecodedBytes) {
         return "an image of more than 8 MB decoded";
     }
-    if (Canvas::HeldPictureBytes() + static_cast<int64_t>(bytes) > kMostHeldBytes) {
-        return "more than 128 MB of pictures held";
-    }
+    bytes = static_cast<int64_t>(most);
     return nullptr;
 }
 
-std::atomic<int64_t>& HeldBytes()
-{
-    static std::atomic<int64_t> held{0};
-    return held;
-}
-
 // tell: a refused picture is named to the player as a file that cannot be read (not so for a
-// scrambled copy, which gives way to its plain picture).
-SDL_Surface* DecodeBytes(std::string& bytes, const std::string& plainName, bool tell = true)
+// scrambled copy, which gives way to its plain picture). noRoom, when given: set when the
+// surface budget had no room for it, which says nothing of the file.
+SDL_Surface* DecodeBytes(std::string& bytes, const std::string& plainName, bool tell = true,
+                         bool* noRoom = nullptr)
 {
     if (bytes.empty()) {
         return nullptr;
     }
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const Content content = ContentOf(data, bytes.size());
-    if (const char* why = RefusalOf(data, bytes.size(), content)) {
+    int64_t reserved = 0;
+    Dimensions declared;
+    const char* why = RefusalOf(data, bytes.size(), content, reserved, declared);
+    SurfaceBudget& budget = SurfaceBudget::Process();
+    const std::string what = "the picture " + plainName;
+    // Reserved before decoding, in the same step as the check: loading threads decoding at
+    // once cannot each pass on the same room.
+    if (why == nullptr && !budget.Reserve(reserved, static_cast<int>(declared.width),
+                                          static_cast<int>(declared.height), what)) {
+        why = "more surfaces than may be held";
+        if (noRoom != nullptr) {
+            *noRoom = true;
+        }
+    }
+    if (why != nullptr) {
         Debug("Canvas").DebugVar(-1, "Picture refused before decoding (%s): %s", why,
                                  plainName.c_str());
         if (tell) {
@@ -369,6 +391,7 @@ SDL_Surface* DecodeBytes(std::string& bytes, const std::string& plainName, bool 
     }
     SDL_RWops* rw = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr) {
+        budget.Unreserve(reserved);
         return nullptr;
     }
     SDL_Surface* s = nullptr;
@@ -386,6 +409,19 @@ SDL_Surface* DecodeBytes(std::string& bytes, const std::string& plainName, bool 
         break;
     }
     SDL_RWclose(rw);
+    if (s != nullptr && budget.Settle(s, reserved, what) == nullptr) {
+        // Larger than its header said, beyond what was left: refused as one over the bound.
+        if (noRoom != nullptr) {
+            *noRoom = true;
+        }
+        if (tell) {
+            ConfigFile::NoteUnread(plainName);
+        }
+        return nullptr;
+    }
+    if (s == nullptr) {
+        budget.Unreserve(reserved);
+    }
     return s;
 }
 
@@ -454,25 +490,6 @@ SDL_Surface* ReplaceDamagedTwin(const std::string& plain, const std::string& scr
 
 } // namespace
 
-int64_t Canvas::HeldPictureBytes()
-{
-    return HeldBytes();
-}
-
-void Canvas::HoldPicture()
-{
-    if (_surface != nullptr && _heldPictureBytes == 0) {
-        _heldPictureBytes = static_cast<int64_t>(kBytesPerPixel) * _surface->w * _surface->h;
-        HeldBytes() += _heldPictureBytes;
-    }
-}
-
-void Canvas::ReleasePicture()
-{
-    HeldBytes() -= _heldPictureBytes;
-    _heldPictureBytes = 0;
-}
-
 bool Canvas::ScrambleImageFile(const std::string& plainFile, const std::string& scrambledFile)
 {
     std::string bytes;
@@ -512,7 +529,13 @@ SDL_Surface* Canvas::LoadImgToSurface(std::string name)
             return DecodeBytes(plainBytes, plain);
         }
         Scramble(bytes);
-        SDL_Surface* s = DecodeBytes(bytes, plain, false);
+        bool noRoom = false;
+        SDL_Surface* s = DecodeBytes(bytes, plain, false, &noRoom);
+        if (noRoom) {
+            // The copy may be sound: it stays, and the player hears of the picture.
+            ConfigFile::NoteUnread(plain);
+            return nullptr;
+        }
         return s != nullptr || bytes.empty() ? s : ReplaceDamagedTwin(plain, scrambled);
     }
     case DataFile::Outcome::kMissing:
@@ -549,24 +572,17 @@ SDL_Surface* Canvas::LoadImgCompatibleToSurface(std::string name, SDL_PixelForma
     if (IsPerPixelMarker(format)) {
         return loaded;
     }
-    return ConvertSurface(loaded, format);
+    return ConvertSurface(loaded, format, StringUtils::Trim(name));
 }
 
 Canvas* Canvas::LoadImg(std::string name)
 {
     SDL_Surface* s = DecodeFile(StringUtils::Trim(name));
-    return s != nullptr ? HeldPicture(s) : nullptr;
+    return s != nullptr ? new Canvas(s) : nullptr;
 }
 
 Canvas* Canvas::LoadImgCompatible(std::string name, SDL_PixelFormat* format)
 {
     SDL_Surface* s = LoadImgCompatibleToSurface(name, format);
-    return s != nullptr ? HeldPicture(s) : nullptr;
-}
-
-Canvas* Canvas::HeldPicture(SDL_Surface* s)
-{
-    auto* canvas = new Canvas(s);
-    canvas->HoldPicture();
-    return canvas;
+    return s != nullptr ? new Canvas(s) : nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "SDL.h"
 #include "framework/media/Canvas.h"
+#include "framework/media/SurfaceBudget.h"
 
 #include <algorithm>
 #include <cstring>
@@ -175,7 +176,8 @@ std::unique_ptr<Canvas> FramePool::Detach(Canvas& frame)
     }
     // A raw copy: SDL takes the colour key and surface alpha off the source for the copy and
     // gives both back to it and to the copy.
-    SDL_Surface* dup = SDL_ConvertSurface(s, s->format, SDL_SWSURFACE);
+    SDL_Surface* dup =
+        SurfaceBudget::Process().Convert(s, s->format, SDL_SWSURFACE, "a frame of its own");
     if (dup == nullptr) {
         return nullptr;
     }

@@ -4,6 +4,7 @@
 #include "framework/media/Canvas.h"
 #include "framework/media/FramePool.h"
 #include "framework/media/ImageResource.h"
+#include "framework/media/SurfaceBudget.h"
 
 #include <atomic>
 
@@ -71,7 +72,8 @@ Image::Image(Image* other)
     } else if (other->_canvas != nullptr && other->_canvas->GetSurface() != nullptr) {
         // An image made from a canvas has no sheet to share: the copy gets its own pixels.
         SDL_Surface* s = other->_canvas->GetSurface();
-        SDL_Surface* dup = SDL_ConvertSurface(s, s->format, s->flags & SDL_SWSURFACE);
+        SDL_Surface* dup = SurfaceBudget::Process().Convert(s, s->format, s->flags & SDL_SWSURFACE,
+                                                            "an image's copy");
         if (dup != nullptr) {
             _canvas = new Canvas(dup);
             _ownsCanvas = true;

@@ -4,6 +4,7 @@
 #include "framework/core/Application.h"
 #include "framework/media/Canvas.h"
 #include "framework/media/Font.h"
+#include "framework/media/SurfaceBudget.h"
 
 #include <algorithm>
 #include <cstring>
@@ -53,8 +54,9 @@ Uint32 AlphaOf(Uint32 pixel, const SDL_PixelFormat* format)
 SDL_Surface* CopySurface(SDL_Surface* src)
 {
     const SDL_PixelFormat* f = src->format;
-    SDL_Surface* copy = SDL_CreateRGBSurface(src->flags, src->w, src->h, f->BitsPerPixel, f->Rmask,
-                                             f->Gmask, f->Bmask, f->Amask);
+    SDL_Surface* copy =
+        SurfaceBudget::Process().CreateRGB(src->flags, src->w, src->h, f->BitsPerPixel, f->Rmask,
+                                           f->Gmask, f->Bmask, f->Amask, "a text's copy");
     if (copy == nullptr) {
         return nullptr;
     }
@@ -81,7 +83,9 @@ TextSurface::TextSurface(const std::string& text, Font* font, Color& color, int 
         DebugVar(-1, "TextSurface called without an open font for: %s", text.c_str());
         return;
     }
-    _textSurfaceOrig = TTF_RenderText_Blended(rawFont, text.c_str(), color);
+    // The log names the text by its start.
+    _textSurfaceOrig = SurfaceBudget::Process().RenderTextBlended(
+        rawFont, text, color, "the text \"" + text.substr(0, 40) + "\"");
     if (_textSurfaceOrig == nullptr) {
         DebugVar(-1, "_textSurfaceOrig is NULL, GetError returns: %s", SDL_GetError());
         DebugFlush();
@@ -90,7 +94,7 @@ TextSurface::TextSurface(const std::string& text, Font* font, Color& color, int 
     // The pixel loops below address 32-bit words with alpha in its own byte.
     if (_textSurfaceOrig->format->BytesPerPixel != 4 || _textSurfaceOrig->format->Amask == 0) {
         DebugVar(-1, "Text rendering is not 32 bits with alpha for: %s", text.c_str());
-        SDL_FreeSurface(_textSurfaceOrig);
+        SurfaceBudget::Process().Free(_textSurfaceOrig);
         _textSurfaceOrig = nullptr;
         return;
     }
@@ -108,10 +112,10 @@ TextSurface::TextSurface(const std::string& text, Font* font, Color& color, int 
 TextSurface::~TextSurface()
 {
     if (_surface != nullptr) {
-        SDL_FreeSurface(_surface);
+        SurfaceBudget::Process().Free(_surface);
     }
     if (_textSurfaceOrig != nullptr) {
-        SDL_FreeSurface(_textSurfaceOrig);
+        SurfaceBudget::Process().Free(_textSurfaceOrig);
     }
     DeleteDropShadow();
 }
@@ -214,7 +218,7 @@ Color TextSurface::GetColorKey()
 void TextSurface::DeleteDropShadow()
 {
     if (_dropShadow != nullptr) {
-        SDL_FreeSurface(_dropShadow);
+        SurfaceBudget::Process().Free(_dropShadow);
         _dropShadow = nullptr;
     }
 }
@@ -233,8 +237,9 @@ SDL_Surface* TextSurface::CreateDropShadow(Color& color, int alpha)
     color.SetA(static_cast<unsigned char>(alpha));
 
     SDL_PixelFormat* orig = _textSurfaceOrig->format;
-    SDL_Surface* shadow = SDL_CreateRGBSurface(0, GetW(), GetH(), orig->BitsPerPixel, orig->Rmask,
-                                               orig->Gmask, orig->Bmask, 0xFF000000u);
+    SDL_Surface* shadow = SurfaceBudget::Process().CreateRGB(0, GetW(), GetH(), orig->BitsPerPixel,
+                                                             orig->Rmask, orig->Gmask, orig->Bmask,
+                                                             0xFF000000u, "a text's shadow");
     if (shadow == nullptr) {
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include "framework/core/TickSource.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
+#include "framework/media/SurfaceBudget.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CueListener.h"
 #include "framework/stage/GameTime.h"
@@ -76,11 +77,11 @@ void CastMember::Init()
 void CastMember::FreeScaledSurfaces()
 {
     if (_scaledSurface != nullptr) {
-        SDL_FreeSurface(_scaledSurface);
+        SurfaceBudget::Process().Free(_scaledSurface);
         _scaledSurface = nullptr;
     }
     if (_scaledShadowSurface != nullptr) {
-        SDL_FreeSurface(_scaledShadowSurface);
+        SurfaceBudget::Process().Free(_scaledShadowSurface);
         _scaledShadowSurface = nullptr;
     }
 }
@@ -395,7 +396,8 @@ void CastMember::RebaseDropShadow(Canvas* canvas)
 SDL_Surface* CastMember::ScaleCanvas(Canvas* canvas, float angle, float zoom, bool smooth)
 {
     SDL_Surface* source = canvas != nullptr ? canvas->Get32Surface() : nullptr;
-    return source != nullptr ? rotozoomSurface(source, angle, zoom, smooth ? 1 : 0) : nullptr;
+    return SurfaceBudget::Process().Rotozoom(source, angle, zoom, smooth ? 1 : 0,
+                                             "a scaled or turned sprite");
 }
 
 // --- priority ---

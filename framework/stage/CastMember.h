@@ -297,7 +297,8 @@ protected:
     void AttachDropShadow(Canvas* canvas);
     // Drops canvas's shadow so the next one is made from the current scaled look.
     void RebaseDropShadow(Canvas* canvas);
-    // canvas rotated and zoomed into a new surface the caller owns (SDL_FreeSurface).
+    // canvas rotated and zoomed into a new surface the caller owns (SurfaceBudget::Free); null
+    // when the surface budget refuses it.
     static SDL_Surface* ScaleCanvas(Canvas* canvas, float angle, float zoom, bool smooth);
     // Frees both scaled surfaces this sprite owns.
     void FreeScaledSurfaces();
@@ -405,8 +406,8 @@ protected:
 
     // Scaling. Set by the kinds when a scaled look exists.
     bool _scaled = false;
-    SDL_Surface* _scaledSurface = nullptr;       // owned; SDL_FreeSurface
-    SDL_Surface* _scaledShadowSurface = nullptr; // owned; SDL_FreeSurface
+    SDL_Surface* _scaledSurface = nullptr;       // owned; SurfaceBudget::Free
+    SDL_Surface* _scaledShadowSurface = nullptr; // owned; SurfaceBudget::Free
     float _scale = 1.0f;
     bool _scaling = false;
     float _scaleTarget = 1.0f;

@@ -4,6 +4,7 @@
 #include "framework/media/Canvas.h"
 #include "framework/media/ClipScope.h"
 #include "framework/media/Font.h"
+#include "framework/media/SurfaceBudget.h"
 #include "framework/media/TextSurface.h"
 
 #include <algorithm>
@@ -173,7 +174,7 @@ SDL_Surface* CastMemberProgress::CreateScaledSurface(float angle, float zoom, bo
 {
     SDL_Surface* scaled = ScaleCanvas(_canvas.get(), angle, zoom, smooth);
     if (_scaledSurface != nullptr && _scaledSurface != scaled) {
-        SDL_FreeSurface(_scaledSurface);
+        SurfaceBudget::Process().Free(_scaledSurface);
     }
     _scaledSurface = scaled;
     // The drop shadow follows the new look at once, never the surface it replaced.
@@ -186,7 +187,7 @@ void CastMemberProgress::UpdateScaledSurface()
     if (_scaledSurface == nullptr) {
         return;
     }
-    SDL_FreeSurface(_scaledSurface);
+    SurfaceBudget::Process().Free(_scaledSurface);
     _scaledSurface = nullptr;
     CreateScaledSurface(_rotation, _scale, _smoothing);
     if (_scaledSurface == nullptr) {

@@ -9,6 +9,7 @@
 #include "framework/media/Canvas.h"
 #include "framework/media/ClipScope.h"
 #include "framework/media/Image.h"
+#include "framework/media/SurfaceBudget.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMember.h"
 #include "framework/stage/CastMemberText.h"
@@ -394,7 +395,7 @@ void Cast::DeleteBackground()
 void Cast::DeleteZoomedBackground()
 {
     if (_zoomedBackground != nullptr) {
-        SDL_FreeSurface(_zoomedBackground);
+        SurfaceBudget::Process().Free(_zoomedBackground);
         _zoomedBackground = nullptr;
     }
 }
@@ -416,7 +417,8 @@ void Cast::ZoomBackground(float zoom, int x, int y)
         DebugVar(-1, "ZoomBackground without a background image");
         return;
     }
-    SDL_Surface* zoomed = rotozoomSurface(source, 0.0, zoom, SMOOTHING_ON);
+    SDL_Surface* zoomed =
+        SurfaceBudget::Process().Rotozoom(source, 0.0, zoom, SMOOTHING_ON, "the zoomed background");
     if (zoomed == nullptr) {
         DebugVar(-1, "ZoomBackground: rotozoomSurface failed");
         return;

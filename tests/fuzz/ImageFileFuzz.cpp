@@ -4,6 +4,7 @@
 #include "SDL.h"
 #include "framework/core/Debug.h"
 #include "framework/media/Canvas.h"
+#include "framework/media/SurfaceBudget.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
@@ -48,7 +49,7 @@ void Load(const std::string& name, SDL_PixelFormat* format)
 {
     SDL_Surface* s = Canvas::LoadImgCompatibleToSurface(name, format);
     Touch(s);
-    SDL_FreeSurface(s);
+    SurfaceBudget::Process().Free(s);
 }
 
 } // namespace

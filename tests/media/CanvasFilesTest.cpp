@@ -1,7 +1,11 @@
 // Image files: plain and scrambled forms, the loaders and the file constructor of Canvas.
 #include "SDL.h"
+#include "framework/core/Application.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/media/Canvas.h"
+#include "framework/media/FramePool.h"
+#include "framework/media/ImageResource.h"
+#include "framework/media/SurfaceBudget.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
@@ -173,6 +177,29 @@ std::string RunLengthTga()
     return tga;
 }
 
+// A plain, uncompressed TGA of 2 x 2 pixels: its first four bytes are a cursor directory's.
+std::string PlainTga()
+{
+    std::string tga(18, '\0');
+    tga[2] = 2;
+    PutLittleEndian16(tga, 12, 2);
+    PutLittleEndian16(tga, 14, 2);
+    tga[16] = 24;
+    return tga + std::string(12, '\x7F');
+}
+
+// A one-bit 2048 x 2048 PNG (16 MB at four bytes a pixel) with a second header of 1 x 1 before
+// its end: libpng reads the first.
+std::string PngWithTwoHeaders()
+{
+    std::string png = GreyPngOfSize(2048, 2048);
+    std::string second = BigEndian(13, 4) + "IHDR" + BigEndian(1, 4) + BigEndian(1, 4) +
+                         std::string("\1\0\0\0\0", 5);
+    second += BigEndian(Crc32(second, 4, 4 + 13), 4);
+    png.insert(PngChunk(png, "IEND"), second);
+    return png;
+}
+
 std::string PngWithDataLength(uint32_t length)
 {
     std::string png = FixtureBytes("alpha.png");
@@ -240,7 +267,7 @@ TEST(CanvasFilesTest, PngJpegAndGifLoad)
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->w, c.w);
         EXPECT_EQ(s->h, c.h);
-        SDL_FreeSurface(s);
+        SurfaceBudget::Process().Free(s);
     }
     // Spot checks of the decoded colours.
     Canvas reader(nullptr);
@@ -250,16 +277,16 @@ TEST(CanvasFilesTest, PngJpegAndGifLoad)
     EXPECT_NEAR(left.GetR(), 200, 6);
     EXPECT_NEAR(left.GetB(), 40, 6);
     EXPECT_NEAR(right.GetB(), 200, 6);
-    SDL_FreeSurface(jpeg);
+    SurfaceBudget::Process().Free(jpeg);
     SDL_Surface* gif = Canvas::LoadImgToSurface("images/anim.gif");
     EXPECT_EQ(reader.GetPixel(gif, 5, 5), Color(0, 200, 0, 255));
     EXPECT_EQ(reader.GetPixel(gif, 0, 0), Color(255, 0, 255, 255));
-    SDL_FreeSurface(gif);
+    SurfaceBudget::Process().Free(gif);
     SDL_Surface* png = Canvas::LoadImgToSurface("images/alpha.png");
     EXPECT_NE(png->format->Amask, 0u);
     EXPECT_EQ(reader.GetPixel(png, 3, 2), Color(90, 120, 200, 130));
     EXPECT_EQ(reader.GetPixel(png, 0, 1).GetA(), 0);
-    SDL_FreeSurface(png);
+    SurfaceBudget::Process().Free(png);
 }
 
 TEST(CanvasFilesTest, FirstLoadWritesTheScrambledCopyWhichLaterLoadsAlone)
@@ -283,14 +310,14 @@ TEST(CanvasFilesTest, FirstLoadWritesTheScrambledCopyWhichLaterLoadsAlone)
     ASSERT_EQ(std::remove("images/a.png"), 0);
     SDL_Surface* fromCopy = Canvas::LoadImgToSurface(" \timages/a.png\t "); // trimmed
     ExpectSamePixels(fromPlain, fromCopy);
-    SDL_FreeSurface(fromCopy);
+    SurfaceBudget::Process().Free(fromCopy);
 
     // Only the copy exists: the plain loader does not consult it; the file constructor does.
     EXPECT_EQ(Canvas::LoadImg("images/a.png"), nullptr);
     Canvas asStored("images/a.png", Canvas::PerPixelFormat());
     ASSERT_TRUE(asStored.IsLoaded());
     ExpectSamePixels(fromPlain, asStored.GetSurface());
-    SDL_FreeSurface(fromPlain);
+    SurfaceBudget::Process().Free(fromPlain);
 }
 
 TEST(CanvasFilesTest, ScrambledCopyIsSyncedBeforeItsRenameAndItsFolderAfter)
@@ -344,8 +371,8 @@ TEST(CanvasFilesTest, ScrambledFileWithoutEndingIsRecognisedByContent)
     ASSERT_EQ(std::remove("images/noending"), 0);
     SDL_Surface* copy = Canvas::LoadImgToSurface("images/noending");
     ExpectSamePixels(plain, copy);
-    SDL_FreeSurface(plain);
-    SDL_FreeSurface(copy);
+    SurfaceBudget::Process().Free(plain);
+    SurfaceBudget::Process().Free(copy);
 }
 
 TEST(CanvasFilesTest, MissingEmptyAndUndecodableFilesGiveNull)
@@ -375,7 +402,7 @@ TEST(CanvasFilesTest, ConvertingLoadsUseTheGivenOrTheDefaultFormat)
     SDL_Surface* c = Canvas::LoadImgCompatibleToSurface("images/s.png", as16->format);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->format->BitsPerPixel, 16);
-    SDL_FreeSurface(c);
+    SurfaceBudget::Process().Free(c);
 
     // No default set: the null format loads as stored.
     Canvas stored("images/s.png", nullptr);
@@ -389,7 +416,7 @@ TEST(CanvasFilesTest, ConvertingLoadsUseTheGivenOrTheDefaultFormat)
     EXPECT_EQ(wrapped->GetSurface()->format->BitsPerPixel, 16);
     delete wrapped;
     Canvas::SetDefaultPixelFormat(nullptr);
-    SDL_FreeSurface(as16);
+    SurfaceBudget::Process().Free(as16);
 }
 
 TEST(CanvasFilesTest, CopyThatCannotBeWrittenStillLoadsThePlainFile)
@@ -401,7 +428,7 @@ TEST(CanvasFilesTest, CopyThatCannotBeWrittenStillLoadsThePlainFile)
     SDL_Surface* s = Canvas::LoadImgToSurface("images/b.png");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->w, 8);
-    SDL_FreeSurface(s);
+    SurfaceBudget::Process().Free(s);
     // The folder is no copy the game could read: it is left as it is, as an unreadable
     // configuration copy is.
     EXPECT_NE(DebugLog().find("FILE NOT READ! IT IS LEFT AS IT IS - images/b.pnge"),
@@ -483,6 +510,8 @@ TEST(CanvasFilesTest, PicturesDeclaringMoreThanTheirFileHoldsAreRefusedBeforeDec
     std::string& codes = cases[16].bytes;
     codes[GifImage(codes) + 10] = static_cast<char>(241);
 
+    // libpng takes the first header: a check of the last let 16 MB pass as 4 bytes.
+    cases.push_back({"png-two-headers", PngWithTwoHeaders(), "a second image header"});
     // TGA has no signature: not even its own ending lets it through.
     cases.push_back({"tga-more-than-its-data", RunLengthTga(), "unknown content", ".tga"});
     // A GIF within the bound of other pictures but beyond what the game's GIFs need.
@@ -576,6 +605,8 @@ TEST(CanvasFilesTest, PicturesOfKindsTheGameDoesNotShipOrOverTheBoundAreRefusedB
         {"pcx", pcx, "a PCX picture"},
         {"pnm", pnm, "a PNM picture"},
         {"tga", RunLengthTga(), "unknown content"},
+        // Begins as a cursor directory does, naming no cursor.
+        {"tga-plain", PlainTga(), "unknown content"},
         {"webp", webp, "a WEBP picture"},
         {"xcf", xcf, "an XCF picture"},
         {"xv", xv, "an XV picture"},
@@ -649,41 +680,107 @@ TEST(CanvasFilesTest, PicturesOverWhatTheyMayBecomeAreRefusedBeforeDecodingAndTo
 }
 
 // Pictures each within their bound still added up: all 136 names at once took 3.5 GB. What the
-// canvases made from files hold is counted while they live, and a picture that would take the
-// sum past 128 MB is refused until others are gone.
+// surfaces made from files hold is charged while they live, the decoder's surface reserved before
+// decoding, and a picture that would take the sum past the bound is refused until others are gone.
 TEST(CanvasFilesTest, PicturesBeyondWhatMayBeHeldAtOnceAreRefusedUntilOthersAreFreed)
 {
-    constexpr int64_t kEach = 2048 * 1024 * 4;
     mkdir("images", 0755);
     ASSERT_TRUE(testsupport::WriteFile("images/big.png", DecodableGreyPng(2048, 1024)));
-    const int64_t before = Canvas::HeldPictureBytes();
+    SurfaceBudget& budget = SurfaceBudget::Process();
+    const int64_t before = budget.Held();
+    int64_t charged = 0;
     std::vector<std::unique_ptr<Canvas>> held;
-    // Kept as stored (one byte a pixel here), charged as what the screen's format may make of it.
+    // Converted to 32 bits, 8 MB each.
+    SDL_Surface* as32 = SDL_CreateRGBSurface(0, 1, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     for (;;) {
-        auto picture = std::make_unique<Canvas>("images/big.png", Canvas::PerPixelFormat());
+        auto picture = std::make_unique<Canvas>("images/big.png", as32->format);
         if (!picture->IsLoaded()) {
             break;
         }
+        charged += SurfaceBudget::BytesOf(picture->GetSurface());
         held.push_back(std::move(picture));
-        ASSERT_LE(held.size(), 40u) << "nothing refused";
-        EXPECT_EQ(Canvas::HeldPictureBytes(), before + kEach * static_cast<int64_t>(held.size()));
+        ASSERT_LE(budget.Held(), budget.MostHeldBytes()) << "nothing refused";
+        EXPECT_EQ(budget.Held(), before + charged);
     }
-    EXPECT_EQ(static_cast<int64_t>(held.size()), ((128 << 20) - before) / kEach);
-    EXPECT_NE(DebugLog().find("Picture refused before decoding (more than 128 MB of pictures "
-                              "held): images/big.png"),
+    ASSERT_FALSE(held.empty());
+    // Refused only when full: one more takes 2 MB decoded and 8 MB converted at once.
+    EXPECT_GT(before + charged + (10 << 20), budget.MostHeldBytes());
+    // A refused picture gives back all it took.
+    EXPECT_EQ(budget.Held(), before + charged);
+    EXPECT_NE(DebugLog().find("Surface refused (over the bound of all surfaces held): "),
               std::string::npos);
-    // The plain reader's canvases count as well.
-    EXPECT_EQ(Canvas::LoadImg("images/big.png"), nullptr);
+    // The plain reader's canvases count as well, and so do copies made from pictures.
+    while (std::unique_ptr<Canvas> stored{Canvas::LoadImg("images/big.png")}) {
+        charged += SurfaceBudget::BytesOf(stored->GetSurface());
+        held.push_back(std::move(stored));
+    }
+    EXPECT_NE(DebugLog().find("Picture refused before decoding (more surfaces than may be held): "
+                              "images/big.png"),
+              std::string::npos);
+    EXPECT_EQ(std::unique_ptr<Canvas>(new Canvas(2048, 1024, as32->format))->GetSurface(), nullptr);
 
     // Freed, a picture's share is given back.
-    held.pop_back();
-    EXPECT_EQ(Canvas::HeldPictureBytes(), before + kEach * static_cast<int64_t>(held.size()));
-    std::unique_ptr<Canvas> again(Canvas::LoadImg("images/big.png"));
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(Canvas::LoadImg("images/big.png"), nullptr);
-    again.reset();
+    charged -= SurfaceBudget::BytesOf(held.front()->GetSurface());
+    held.erase(held.begin());
+    EXPECT_EQ(budget.Held(), before + charged);
+    Canvas again("images/big.png", as32->format);
+    EXPECT_TRUE(again.IsLoaded());
     held.clear();
-    EXPECT_EQ(Canvas::HeldPictureBytes(), before);
+    EXPECT_EQ(budget.Held(), before + SurfaceBudget::BytesOf(again.GetSurface()));
+    SDL_FreeSurface(as32);
+}
+
+// Every copy made from a legal picture of the largest size is charged when it is made and given
+// back when it is freed: the copies once went uncounted, and a picture at every name held twice
+// what the pictures' bound allowed.
+TEST(CanvasFilesTest, CopiesOfAPictureAreChargedWhenMadeAndGivenBackWhenFreed)
+{
+    mkdir("images", 0755);
+    ASSERT_TRUE(testsupport::WriteFile("images/big.png", DecodableGreyPng(2048, 1024)));
+    SurfaceBudget& budget = SurfaceBudget::Process();
+    const int64_t start = budget.Held();
+    Application::AllowDropShadows(true);
+    SDL_Surface* as32 = SDL_CreateRGBSurface(0, 1, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_Surface* as16 = SDL_CreateRGBSurface(0, 1, 1, 16, 0xF800, 0x07E0, 0x001F, 0);
+    {
+        int64_t expected = start;
+        auto charged = [&](SDL_Surface* s, int64_t w, int64_t h, int64_t bytesPerPixel) {
+            EXPECT_NE(s, nullptr);
+            if (s == nullptr) {
+                return;
+            }
+            EXPECT_EQ(SurfaceBudget::BytesOf(s), w * h * bytesPerPixel);
+            expected += SurfaceBudget::BytesOf(s);
+            EXPECT_EQ(budget.Held(), expected);
+        };
+        Canvas picture("images/big.png", as32->format);
+        charged(picture.GetSurface(), 2048, 1024, 4);
+        Canvas picture16("images/big.png", as16->format);
+        charged(picture16.GetSurface(), 2048, 1024, 2);
+        charged(picture16.Get32Surface(), 2048, 1024, 4);
+        Color black(0, 0, 0, 255);
+        charged(picture.CreateDropShadow(black, 128, 4, 4), 2048, 1024, 4);
+        ImageResource sheet("images/big.png", 2, 1, as32->format);
+        charged(sheet.GetSurface(), 2048, 1024, 4);
+        std::unique_ptr<Canvas> frame(sheet.GetNewFrame(1, 0));
+        ASSERT_NE(frame, nullptr);
+        charged(frame->GetSurface(), 1024, 1024, 4);
+        FramePool pool;
+        std::unique_ptr<Canvas> own = pool.Detach(*frame);
+        ASSERT_NE(own, nullptr);
+        charged(own->GetSurface(), 1024, 1024, 4);
+        SDL_Surface* half = budget.Rotozoom(picture.GetSurface(), 0.0, 0.5, 1, "a test");
+        ASSERT_NE(half, nullptr);
+        EXPECT_EQ(half->w, 1024);
+        EXPECT_EQ(half->h, 512);
+        charged(half, 1024, 512, 4);
+        budget.Free(half);
+        expected -= 1024 * 512 * 4;
+        EXPECT_EQ(budget.Held(), expected);
+    }
+    EXPECT_EQ(budget.Held(), start);
+    SDL_FreeSurface(as16);
+    SDL_FreeSurface(as32);
 }
 
 // An empty scrambled copy beside an intact picture (a copy cut short, or emptied by hand) gave a
@@ -698,7 +795,7 @@ TEST(CanvasFilesTest, EmptyScrambledCopyGivesWayToThePlainPictureAndIsMadeAgain)
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->w, 400);
     EXPECT_EQ(s->h, 100);
-    SDL_FreeSurface(s);
+    SurfaceBudget::Process().Free(s);
     EXPECT_NE(DebugLog().find("ENCRYPTED FILE EMPTY! READING images/e.png"), std::string::npos);
     EXPECT_EQ(testsupport::ReadFile("images/e.pnge").size(), plainBytes.size());
 
@@ -757,7 +854,7 @@ TEST(CanvasFilesTest, FifoOrEndlessDeviceAtAPicturesNameIsRefusedAtOnce)
         const std::string seen = testsupport::RunBounded([] {
             SDL_Surface* s = Canvas::LoadImgToSurface("images/p.png");
             const int width = s != nullptr ? s->w : 0;
-            SDL_FreeSurface(s);
+            SurfaceBudget::Process().Free(s);
             std::string notices;
             for (const std::string& notice : ConfigFile::TakeFileNotices(true)) {
                 notices += notice + "|";
@@ -789,7 +886,7 @@ TEST(CanvasFilesTest, LinkAtTheCopysNameIsNeverWrittenThrough)
     SDL_Surface* s = Canvas::LoadImgToSurface("images/l.png");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->w, 400);
-    SDL_FreeSurface(s);
+    SurfaceBudget::Process().Free(s);
     EXPECT_EQ(outside.State(), before);
     EXPECT_FALSE(std::filesystem::is_symlink("images/l.pnge"));
     EXPECT_EQ(testsupport::ReadFile("images/l.pnge").size(),
@@ -837,7 +934,7 @@ TEST(CanvasFilesTest, JpegWithMoreScansThanAPictureNeedsIsRefusedBeforeDecoding)
         if (c.refused) {
             EXPECT_EQ(s, nullptr);
         }
-        SDL_FreeSurface(s);
+        SurfaceBudget::Process().Free(s);
     }
     // The bare minimum: a header and scan headers without data.
     std::string headers = photo.substr(0, scan);
@@ -864,7 +961,7 @@ TEST(CanvasFilesTest, DamagedCopyGivesWayToThePlainPictureAndIsSetAside)
     SDL_Surface* s = Canvas::LoadImgToSurface("images/d.png");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->w, 400);
-    SDL_FreeSurface(s);
+    SurfaceBudget::Process().Free(s);
     EXPECT_NE(DebugLog().find("ENCRYPTED FILE DAMAGED! KEPT AS images/d.pnge"), std::string::npos);
     EXPECT_EQ(testsupport::ReadFile("images/d.pnge.bad"), scrambled);
     EXPECT_EQ(testsupport::ReadFile("images/d.pnge").size(),
@@ -880,7 +977,7 @@ TEST(CanvasFilesTest, DamagedCopyGivesWayToThePlainPictureAndIsSetAside)
     SDL_Surface* fromCopy = Canvas::LoadImgToSurface("images/d.png");
     ASSERT_NE(fromCopy, nullptr);
     EXPECT_EQ(fromCopy->w, 400);
-    SDL_FreeSurface(fromCopy);
+    SurfaceBudget::Process().Free(fromCopy);
 
     // Without a plain picture that decodes, there is nothing better: the copy stays.
     struct Case
@@ -931,7 +1028,7 @@ TEST(CanvasFilesTest, PicturesInALinkedFolderAreReadPlainAndNothingIsWrittenTher
     const auto width = [](const std::string& name) {
         SDL_Surface* s = Canvas::LoadImgToSurface(name);
         const std::string said = s != nullptr ? std::to_string(s->w) + " wide" : "none";
-        SDL_FreeSurface(s);
+        SurfaceBudget::Process().Free(s);
         return said;
     };
     const std::vector<Case> cases = {

@@ -1,0 +1,244 @@
+#include "framework/media/SurfaceBudget.h"
+
+#include "SDL_rotozoom.h"
+#include "framework/core/Debug.h"
+
+#include <algorithm>
+
+namespace {
+
+// SDL_gfx makes its zoomed and rotated surfaces two rows taller, then hides them.
+constexpr int kRotozoomGuardRows = 2;
+// Refusals are counted by purpose to keep the log short; the count starts again past this many.
+constexpr size_t kMostPurposesCounted = 1000;
+
+} // namespace
+
+SurfaceBudget::SurfaceBudget(int64_t mostSurfaceBytes, int64_t mostHeldBytes)
+    : _mostSurfaceBytes(mostSurfaceBytes), _mostHeldBytes(mostHeldBytes)
+{}
+
+SurfaceBudget::~SurfaceBudget() = default;
+
+SurfaceBudget& SurfaceBudget::Process()
+{
+    // Never destroyed: surfaces may be freed by other statics' destructors at exit.
+    static auto* budget = new SurfaceBudget(kMostSurfaceBytes, kMostHeldBytes);
+    return *budget;
+}
+
+int64_t SurfaceBudget::BytesFor(int w, int h, int bitsPerPixel)
+{
+    if (w <= 0 || h <= 0) {
+        return 0;
+    }
+    const int64_t bytesPerPixel = (std::max(bitsPerPixel, 1) + 7) / 8;
+    return ((w * bytesPerPixel + 3) & ~int64_t{3}) * h;
+}
+
+int64_t SurfaceBudget::BytesOf(const SDL_Surface* s)
+{
+    return s != nullptr ? static_cast<int64_t>(s->pitch) * s->h : 0;
+}
+
+const char* SurfaceBudget::TakeLocked(int64_t bytes)
+{
+    if (bytes > _mostSurfaceBytes) {
+        return "over the bound of one surface";
+    }
+    if (bytes > _mostHeldBytes - _held) {
+        return "over the bound of all surfaces held";
+    }
+    _held += bytes;
+    _mostHeld = std::max(_mostHeld, _held);
+    return nullptr;
+}
+
+void SurfaceBudget::LogRefusal(const char* why, int64_t bytes, int w, int h,
+                               const std::string& what)
+{
+    // A sprite turned every frame asks again every frame: a refusal said again for the same
+    // purpose is logged at its 2nd, 4th, 8th ... time, with its count, not sixty times a second.
+    int64_t times = 0;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_refusals.size() >= kMostPurposesCounted && _refusals.count(what) == 0) {
+            _refusals.clear();
+        }
+        times = ++_refusals[what];
+    }
+    if ((times & (times - 1)) != 0) {
+        return;
+    }
+    Debug log("SurfaceBudget");
+    if (times == 1) {
+        log.DebugVar(-1, "Surface refused (%s): %d x %d, %lld bytes, for %s", why, w, h,
+                     static_cast<long long>(bytes), what.c_str());
+    } else {
+        log.DebugVar(-1, "Surface refused (%s): %d x %d, %lld bytes, for %s (%lld times)", why, w,
+                     h, static_cast<long long>(bytes), what.c_str(), static_cast<long long>(times));
+    }
+}
+
+bool SurfaceBudget::Reserve(int64_t bytes, int w, int h, const std::string& what)
+{
+    const char* why = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        why = TakeLocked(std::max<int64_t>(bytes, 0));
+    }
+    if (why != nullptr) {
+        LogRefusal(why, bytes, w, h, what);
+        return false;
+    }
+    return true;
+}
+
+void SurfaceBudget::Unreserve(int64_t bytes)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _held -= std::max<int64_t>(bytes, 0);
+}
+
+SDL_Surface* SurfaceBudget::Settle(SDL_Surface* made, int64_t reserved, const std::string& what)
+{
+    reserved = std::max<int64_t>(reserved, 0);
+    if (made == nullptr) {
+        Unreserve(reserved);
+        return nullptr;
+    }
+    const int64_t real = BytesOf(made);
+    const char* why = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _held -= reserved;
+        why = TakeLocked(real);
+        if (why == nullptr) {
+            // A surface SDL freed behind our back left its address for this one: its old
+            // charge is stale.
+            auto [at, fresh] = _charged.emplace(made, real);
+            if (!fresh) {
+                _held -= at->second;
+                at->second = real;
+            }
+        } else {
+            // The reservation stays taken until the surface is gone, so no other maker slips
+            // into its room meanwhile.
+            _held += reserved;
+        }
+    }
+    if (why == nullptr) {
+        return made;
+    }
+    LogRefusal(why, real, made->w, made->h, what);
+    SDL_FreeSurface(made);
+    Unreserve(reserved);
+    return nullptr;
+}
+
+SDL_Surface* SurfaceBudget::CreateRGB(Uint32 flags, int w, int h, int depth, Uint32 rMask,
+                                      Uint32 gMask, Uint32 bMask, Uint32 aMask,
+                                      const std::string& what)
+{
+    const int64_t bytes = BytesFor(w, h, depth);
+    if (!Reserve(bytes, w, h, what)) {
+        return nullptr;
+    }
+    return Settle(SDL_CreateRGBSurface(flags, w, h, depth, rMask, gMask, bMask, aMask), bytes,
+                  what);
+}
+
+SDL_Surface* SurfaceBudget::Convert(SDL_Surface* src, SDL_PixelFormat* format, Uint32 flags,
+                                    const std::string& what)
+{
+    if (src == nullptr || format == nullptr) {
+        return nullptr;
+    }
+    const int64_t bytes = BytesFor(src->w, src->h, format->BitsPerPixel);
+    if (!Reserve(bytes, src->w, src->h, what)) {
+        return nullptr;
+    }
+    return Settle(SDL_ConvertSurface(src, format, flags), bytes, what);
+}
+
+SDL_Surface* SurfaceBudget::Rotozoom(SDL_Surface* src, double angle, double zoom, int smooth,
+                                     const std::string& what)
+{
+    if (src == nullptr) {
+        return nullptr;
+    }
+    // Without a turn SDL_gfx zooms, whose size is worked out apart; the larger of the two is
+    // what may be made. The result has four bytes a pixel (one for an 8-bit source).
+    int w = 0;
+    int h = 0;
+    rotozoomSurfaceSize(src->w, src->h, angle, zoom, &w, &h);
+    int zw = 0;
+    int zh = 0;
+    zoomSurfaceSize(src->w, src->h, zoom, zoom, &zw, &zh);
+    w = std::max(w, zw);
+    h = std::max(h, zh);
+    int64_t bytes = BytesFor(w, h + kRotozoomGuardRows, 32);
+    // A source of another depth is first copied at 32 bits, for the length of the call.
+    const int depth = src->format->BitsPerPixel;
+    const int64_t copy = depth == 32 || depth == 8 ? 0 : BytesFor(src->w, src->h, 32);
+    if (!Reserve(bytes, w, h, what)) {
+        return nullptr;
+    }
+    if (copy > 0 && !Reserve(copy, src->w, src->h, what + " (its 32-bit source)")) {
+        Unreserve(bytes);
+        return nullptr;
+    }
+    SDL_Surface* made = rotozoomSurface(src, angle, zoom, smooth);
+    Unreserve(copy);
+    return Settle(made, bytes, what);
+}
+
+SDL_Surface* SurfaceBudget::RenderTextBlended(TTF_Font* font, const std::string& text,
+                                              SDL_Color color, const std::string& what)
+{
+    if (font == nullptr) {
+        return nullptr;
+    }
+    int w = 0;
+    int h = 0;
+    if (TTF_SizeText(font, text.c_str(), &w, &h) != 0) {
+        return nullptr;
+    }
+    h = std::max(h, TTF_FontHeight(font));
+    const int64_t bytes = BytesFor(w, h, 32);
+    if (!Reserve(bytes, w, h, what)) {
+        return nullptr;
+    }
+    return Settle(TTF_RenderText_Blended(font, text.c_str(), color), bytes, what);
+}
+
+void SurfaceBudget::Free(SDL_Surface* s)
+{
+    if (s == nullptr) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        // A surface still referred to elsewhere lives on with its charge.
+        if (s->refcount <= 1) {
+            const auto at = _charged.find(s);
+            if (at != _charged.end()) {
+                _held -= at->second;
+                _charged.erase(at);
+            }
+        }
+    }
+    SDL_FreeSurface(s);
+}
+
+int64_t SurfaceBudget::Held()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _held;
+}
+
+int64_t SurfaceBudget::MostHeld()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _mostHeld;
+}
