@@ -9,6 +9,7 @@
 #include "framework/stage/CueListener.h"
 #include "framework/stage/GameTime.h"
 #include "framework/stage/Receiver.h"
+#include "framework/stage/ScreenZoom.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -395,6 +396,10 @@ void CastMember::RebaseDropShadow(Canvas* canvas)
 SDL_Surface* CastMember::ScaleCanvas(Canvas* canvas, float angle, float zoom, bool smooth)
 {
     SDL_Surface* source = canvas != nullptr ? canvas->Get32Surface() : nullptr;
+    if (source != nullptr) {
+        zoom = ScreenZoom::Bound(canvas, ScreenZoom::Kind::kSpriteScale, source->w, source->h,
+                                 angle, zoom);
+    }
     return source != nullptr ? rotozoomSurface(source, angle, zoom, smooth ? 1 : 0) : nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMember.h"
 #include "framework/stage/CastMemberText.h"
+#include "framework/stage/ScreenZoom.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -416,6 +417,8 @@ void Cast::ZoomBackground(float zoom, int x, int y)
         DebugVar(-1, "ZoomBackground without a background image");
         return;
     }
+    zoom =
+        ScreenZoom::Bound(this, ScreenZoom::Kind::kBackgroundZoom, source->w, source->h, 0.0, zoom);
     SDL_Surface* zoomed = rotozoomSurface(source, 0.0, zoom, SMOOTHING_ON);
     if (zoomed == nullptr) {
         DebugVar(-1, "ZoomBackground: rotozoomSurface failed");
