@@ -131,7 +131,6 @@ AppScript::~AppScript()
     // Only the notice's rendered text used them.
     delete _updateFont;
     delete _updateHeaderFont;
-    delete _noticeConfig;
     if (_menuObjectsCreated) {
         for (CastMemberImage* sprite : _menuAnimations) {
             delete sprite;
@@ -170,6 +169,9 @@ void AppScript::DoState(int state)
     switch (state) {
     case kStartUp:
         StartUpSettings();
+        if (!NoMenu()) {
+            KeepFileNotice(false);
+        }
         if (_framework->_gameConfig->fullscreen) {
             ChangeState(kSplash, kFullScreenSettleMs);
         } else {
