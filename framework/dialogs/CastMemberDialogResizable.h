@@ -60,7 +60,8 @@ public:
     virtual void Init(ConfigFile* cfg, const std::string& section);
     // The message the section gave the dialog.
     const std::string& GetMessage() const { return _text; }
-    // Whether Init had to leave lines of the message out (more than the "maxlines" it allows).
+    // Whether Init left lines of the message out: its wrapped lines past "maxlines", or lines of
+    // its own past the ones the text block shows.
     bool MessageCut() const { return _messageCut; }
     // Lines of marked-up text from below the header: "<BR>" ends a line, "<H>" makes it a
     // heading (in headingFont), "<B>", "<U>" and "<I>" with their closing tags keep only the

@@ -126,6 +126,8 @@ void CastMemberDialogResizable::CalculateTextDims(int& width, int& height, int s
             lineStart = i + 1;
         }
     }
+    // The text block shows the first _maxLines + 1 lines, "@" breaks of the message included.
+    _messageCut = _messageCut || std::count(_text.begin(), _text.end(), '\n') > _maxLines;
     const Dimension size = font->TextDim(_text);
     width = size.GetW();
     height = size.GetH();

@@ -72,6 +72,9 @@ Image* FileNoticeDescription::NewImage(std::string section, std::string key, boo
         }
         kept.reset(loaded);
     }
+    // A user re-cuts the sheet it shares (a button into its four looks): each copy starts from
+    // the grid asked for, as a picture loaded anew would.
+    kept->SetFrames(std::max(cols, 1), std::max(rows, 1));
     return new Image(kept.get());
 }
 

@@ -260,6 +260,7 @@ TEST_F(NoticeTest, ANoticeOfManyFilesNamesWhatFitsAndCountsTheRestWithItsButtonI
         ASSERT_NE(ok, nullptr);
         ASSERT_NE(ok->GetImage(), nullptr);
         EXPECT_NE(ok->GetImage()->GetCanvas(), nullptr) << "the OK button shows its picture";
+        EXPECT_EQ(ok->GetFrameWidth(), 40 / 4) << "one of the picture's four looks";
         const int left = notice->GetX() + ok->GetX();
         const int top = notice->GetY() + ok->GetY();
         EXPECT_GE(left, 0);
