@@ -149,6 +149,9 @@ public:
     // A copy of the entries held in memory (no file name), with the same parent; the caller owns
     // it. Used to give a dialog described here a text of the program's own.
     ConfigFile* NewMemoryCopy() const;
+    // Takes other's entries in place of this file's own: how an object of a derived class held in
+    // memory becomes such a copy.
+    void CopyEntriesFrom(const ConfigFile& other) { _values = other._values; }
 
     // Writes the scrambled form of a plain file; nothing when the plain file can't be read.
     void Encrypt(std::string plainFile, std::string scrambledFile);

@@ -108,6 +108,10 @@ public:
     void DialogItemSet(int dialogId, int itemId, int value, bool state) override;
     void DialogDetached(int dialogId) override;
 
+    // The control a description's "type" word names, not loaded; null for "0" and for words
+    // that name no kind.
+    static std::unique_ptr<Control> MakeControl(const std::string& type);
+
 protected:
     // Dialog descriptions: one control per section, made, loaded and added to the dialog.
     virtual Control* CreateControlFromConfig(ConfigFile* file, const std::string& section);

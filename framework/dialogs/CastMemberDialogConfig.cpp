@@ -18,10 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// The kind a "type" word selects; null for "0" and for words that name no kind.
-std::unique_ptr<Control> MakeControl(const std::string& type)
+std::unique_ptr<Control> CastMemberDialog::MakeControl(const std::string& type)
 {
     if (type == "button") {
         return std::make_unique<ControlButton>();
@@ -55,8 +52,6 @@ std::unique_ptr<Control> MakeControl(const std::string& type)
     }
     return nullptr;
 }
-
-} // namespace
 
 int CastMemberDialog::AddControlsFromConfig(ConfigFile* file, const std::string& listSection)
 {

@@ -60,6 +60,9 @@ public:
     virtual void Init(ConfigFile* cfg, const std::string& section);
     // The message the section gave the dialog.
     const std::string& GetMessage() const { return _text; }
+    // Whether Init left lines of the message out: its wrapped lines past "maxlines", or lines of
+    // its own past the ones the text block shows.
+    bool MessageCut() const { return _messageCut; }
     // Lines of marked-up text from below the header: "<BR>" ends a line, "<H>" makes it a
     // heading (in headingFont), "<B>", "<U>" and "<I>" with their closing tags keep only the
     // text between them, in bold, underlined or italic. A link of more than one character
@@ -116,6 +119,7 @@ protected:
     int _justification = 2;
     int _margin = 20;
     int _maxLines = 10;
+    bool _messageCut = false;
     Point _minSize{100, 40};
     int _shortestFullLine = 200;
     int _xOffset = 0;

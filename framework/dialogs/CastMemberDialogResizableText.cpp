@@ -90,6 +90,7 @@ void CastMemberDialogResizable::CalculateTextDims(int& width, int& height, int s
 {
     width = 0;
     height = 0;
+    _messageCut = false;
     if (_text.empty()) {
         return;
     }
@@ -114,6 +115,7 @@ void CastMemberDialogResizable::CalculateTextDims(int& width, int& height, int s
         }
         if (lines == _maxLines) {
             _text.erase(i);
+            _messageCut = true;
             DebugVar(1, "Text in CastMemberDialogResizable exceeded space to provided to "
                         "display it.");
             break;
@@ -124,6 +126,8 @@ void CastMemberDialogResizable::CalculateTextDims(int& width, int& height, int s
             lineStart = i + 1;
         }
     }
+    // The text block shows the first _maxLines + 1 lines, "@" breaks of the message included.
+    _messageCut = _messageCut || std::count(_text.begin(), _text.end(), '\n') > _maxLines;
     const Dimension size = font->TextDim(_text);
     width = size.GetW();
     height = size.GetH();

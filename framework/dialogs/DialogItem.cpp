@@ -181,29 +181,47 @@ void DialogItem::DeleteTextSurfaces()
 
 void DialogItem::DeleteTextBoxSurfaces()
 {
-    while (!_textBoxLines.empty()) {
-        _textBoxLines.pop_back();
-    }
-    while (!_textBoxShadowLines.empty()) {
-        _textBoxShadowLines.pop_back();
-    }
+    _textBoxLines.clear();
 }
 
-bool DialogItem::CreateTextBoxSurface(const std::string& line)
+DialogItem::TextBoxLine* DialogItem::RenderTextBoxLine(int index, int maxWidth)
 {
-    if (_shadowDepth > 0) {
-        auto* shadow = new (std::nothrow) TextSurface(line, _font, _shadowColour, 255);
-        if (shadow == nullptr) {
-            return false;
+    const auto found = _textBoxLines.find(index);
+    if (found != _textBoxLines.end()) {
+        return &found->second;
+    }
+    if (index < 0 || index >= static_cast<int>(_textBoxText.size())) {
+        return nullptr;
+    }
+    std::string line = _textBoxText[static_cast<std::size_t>(index)];
+    // Only a word wider than the box makes a line wider than it; what lies past the box is
+    // never seen, so it is not rendered. Keep the longest start that fits, and one letter more
+    // for the part of a letter the box's edge cuts.
+    if (_font != nullptr && maxWidth > 0 && _font->TextDim(line).GetW() > maxWidth) {
+        std::size_t fits = 0;
+        std::size_t over = line.size();
+        while (over - fits > 1) {
+            const std::size_t mid = fits + (over - fits) / 2;
+            if (_font->TextDim(line.substr(0, mid)).GetW() <= maxWidth) {
+                fits = mid;
+            } else {
+                over = mid;
+            }
         }
-        _textBoxShadowLines.emplace_back(shadow);
+        line.resize(over);
     }
-    auto* surface = new (std::nothrow) TextSurface(line, _font, _colour, 255);
-    if (surface == nullptr) {
-        return false;
+    TextBoxLine rendered;
+    if (_shadowDepth > 0) {
+        rendered.shadow.reset(new (std::nothrow) TextSurface(line, _font, _shadowColour, 255));
+        if (!rendered.shadow) {
+            return nullptr;
+        }
     }
-    _textBoxLines.emplace_back(surface);
-    return true;
+    rendered.text.reset(new (std::nothrow) TextSurface(line, _font, _colour, 255));
+    if (!rendered.text) {
+        return nullptr;
+    }
+    return &_textBoxLines.emplace(index, std::move(rendered)).first->second;
 }
 
 void DialogItem::CheckTextBoxSurfaces()
@@ -212,13 +230,15 @@ void DialogItem::CheckTextBoxSurfaces()
         return;
     }
     DeleteTextBoxSurfaces();
+    _textBoxText.clear();
     const auto measure = [this](const std::string& s) {
         return _font != nullptr ? _font->TextDim(s).GetW() : 0;
     };
 
     // "@" breaks a line; the split leaves a second "@" of "@@" at the start of the next
-    // paragraph, which stands for an empty line.
-    std::vector<std::string> lines;
+    // paragraph, which stands for an empty line. Wrapping only measures; a line is rendered
+    // when a paint shows it.
+    std::vector<std::string>& lines = _textBoxText;
     std::vector<std::string> paragraphs;
     StringUtils::SplitString(_text, "@", paragraphs, false);
     for (std::string paragraph : paragraphs) {
@@ -245,26 +265,32 @@ void DialogItem::CheckTextBoxSurfaces()
         }
     }
 
-    for (const std::string& line : lines) {
-        if (!CreateTextBoxSurface(line)) {
-            DebugVar(-1, "Text box line could not be made: %s", line.c_str());
-            DeleteTextBoxSurfaces();
-            break;
+    if (_textSize.GetH() <= 0) {
+        const int lineCount = static_cast<int>(_textBoxText.size());
+        _frameHeight = lineCount * TextBoxLineHeight();
+    }
+}
+
+int64_t DialogItem::GetRenderedTextBoxBytes() const
+{
+    int64_t bytes = 0;
+    for (const auto& [index, line] : _textBoxLines) {
+        for (TextSurface* surface : {line.text.get(), line.shadow.get()}) {
+            SDL_Surface* s = surface != nullptr ? surface->GetSurface() : nullptr;
+            if (s != nullptr) {
+                bytes += static_cast<int64_t>(s->pitch) * s->h;
+            }
         }
     }
-    if (_textSize.GetH() <= 0) {
-        const int lineCount = static_cast<int>(_textBoxLines.size());
-        _frameHeight = lineCount * (_textBoxLines.empty() ? 0 : TextBoxLineHeight());
-    }
+    return bytes;
 }
 
 int DialogItem::TextBoxLineHeight()
 {
-    const int first = _textBoxLines.empty() ? 0 : _textBoxLines.front()->GetH();
-    // A first line that rendered nothing (a word wider than the box) would stack every line on
-    // the first; the font's height keeps them apart.
-    if (first > 0 || _font == nullptr) {
-        return first;
+    // Every rendered line is as tall as the font, a line that renders nothing (a word wider
+    // than the box) too, so the height is known before any line is rendered.
+    if (_font == nullptr || _textBoxText.empty()) {
+        return 0;
     }
     return _font->GetH();
 }

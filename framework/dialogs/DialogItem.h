@@ -7,6 +7,8 @@
 #include "framework/core/Point.h"
 #include "framework/core/Rectangle.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,7 +99,7 @@ public:
     std::string GetText() const { return _text; }
     // Renders the text and its shadow again (every type but the text box).
     void CheckTextSurfaces();
-    // Wraps a text box's text into rendered lines (text boxes only).
+    // Wraps a text box's text into lines (text boxes only); the lines are rendered when drawn.
     void CheckTextBoxSurfaces();
     void DeleteTextSurfaces();
     void DeleteTextBoxSurfaces();
@@ -127,6 +129,11 @@ public:
     void DrawTextBox(Canvas* canvas, int dx, int dy);
     void DrawSlider(Canvas* canvas, int dx, int dy);
     const Rectangle& GetPaintRect() const { return _paintRect; }
+    // A text box's wrapped lines, how many of them are rendered and held now (only the lines
+    // the last paint showed are kept) and the bytes of their rendered surfaces.
+    int GetTextBoxLineCount() const { return static_cast<int>(_textBoxText.size()); }
+    int GetRenderedTextBoxLines() const { return static_cast<int>(_textBoxLines.size()); }
+    int64_t GetRenderedTextBoxBytes() const;
 
     // Hit test in stage coordinates, edges included; only items that take clicks answer true.
     bool Contains(int x, int y);
@@ -215,7 +222,14 @@ private:
 
     void DialogItemInit(Owner* dialog, int type, int x, int y, int id, int alignment, int width,
                         bool immediate);
-    bool CreateTextBoxSurface(const std::string& line);
+    // One wrapped line of a text box as rendered, with its drop shadow when it has one.
+    struct TextBoxLine
+    {
+        std::unique_ptr<TextSurface> text;
+        std::unique_ptr<TextSurface> shadow;
+    };
+    // Renders line index into the cache, cut to maxWidth pixels; null when it cannot be made.
+    TextBoxLine* RenderTextBoxLine(int index, int maxWidth);
     // The height of one text box line.
     int TextBoxLineHeight();
     // A list box's line height, measured on first use.
@@ -244,8 +258,9 @@ private:
     std::unique_ptr<TextSurface> _shadowSurface;
     Dimension _textSize{0, 0};
     Dimension _boxSize{0, 0};
-    std::vector<std::unique_ptr<TextSurface>> _textBoxLines;
-    std::vector<std::unique_ptr<TextSurface>> _textBoxShadowLines;
+    // A text box's text wrapped into lines, and the rendered lines in view keyed by index.
+    std::vector<std::string> _textBoxText;
+    std::map<int, TextBoxLine> _textBoxLines;
     int _verticalAlignment = 0;
     int _selection = 0;
     int _firstLine = 0;

@@ -29,6 +29,12 @@ void BlitWhole(Image* image, Canvas* canvas, int x, int y)
     image->Blit(canvas, x, y);
 }
 
+// a / b rounded down, for a negative a too; b is positive.
+int FloorDiv(int a, int b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
 } // namespace
 
 bool DialogItem::Paint(Canvas* canvas, int dx, int dy, bool front)
@@ -242,11 +248,11 @@ void DialogItem::DrawTextInput(Canvas* canvas, int dx, int dy, int border, int l
 
 void DialogItem::DrawTextBox(Canvas* canvas, int dx, int dy)
 {
-    if (canvas == nullptr || _textBoxLines.empty()) {
+    if (canvas == nullptr || _textBoxText.empty()) {
         return;
     }
     const int lineHeight = TextBoxLineHeight();
-    const int lineCount = static_cast<int>(_textBoxLines.size());
+    const int lineCount = static_cast<int>(_textBoxText.size());
     int textHeight = lineCount * lineHeight;
     int boxHeight = _textSize.GetH();
     if (boxHeight <= 0) {
@@ -268,8 +274,34 @@ void DialogItem::DrawTextBox(Canvas* canvas, int dx, int dy)
     } else if (_verticalAlignment == 5) {
         top += boxHeight - textHeight;
     }
-    for (int i = 0; i < lineCount; ++i) {
-        TextSurface* line = _textBoxLines[i].get();
+
+    // Only the lines that reach into the box's part of the canvas are rendered and kept; a
+    // line that goes out of view is let go.
+    const Rectangle shown = canvas->GetClipRect();
+    const int reach = lineHeight + std::max(_shadowDepth, 0);
+    int first = 0;
+    int last = -1;
+    if (lineHeight > 0 && shown.GetW() > 0 && shown.GetH() > 0) {
+        // Line i covers [top + i * lineHeight, top + i * lineHeight + reach).
+        first = std::max(0, FloorDiv(shown.GetY() - top - reach, lineHeight) + 1);
+        last = std::min(lineCount - 1, FloorDiv(shown.GetY() + shown.GetH() - top - 1, lineHeight));
+    } else if (lineHeight <= 0) {
+        // Lines with no height all sit on the box's top; the first is the one that shows.
+        last = 0;
+    }
+    for (auto it = _textBoxLines.begin(); it != _textBoxLines.end();) {
+        it = (it->first < first || it->first > last) ? _textBoxLines.erase(it) : std::next(it);
+    }
+    // A line wider than the box (one long word) is cut to what the box or the canvas can show.
+    const int maxWidth = std::max(std::min(_alignWidth, canvas->GetW()), 1) + 2;
+    for (int i = first; i <= last; ++i) {
+        const TextBoxLine* rendered = RenderTextBoxLine(i, maxWidth);
+        if (rendered == nullptr) {
+            DebugVar(-1, "Text box line could not be made: %s",
+                     _textBoxText[static_cast<std::size_t>(i)].c_str());
+            continue;
+        }
+        TextSurface* line = rendered->text.get();
         int offset = 0;
         if (_alignWidth != 0) {
             if (_alignment == 2) {
@@ -280,8 +312,8 @@ void DialogItem::DrawTextBox(Canvas* canvas, int dx, int dy)
         }
         const int lx = bx + offset;
         const int ly = top + i * lineHeight;
-        if (i < static_cast<int>(_textBoxShadowLines.size())) {
-            TextSurface* shadow = _textBoxShadowLines[i].get();
+        if (rendered->shadow) {
+            TextSurface* shadow = rendered->shadow.get();
             shadow->Blit(canvas, lx + 1, ly + 1);
             if (_shadowDepth > 1) {
                 shadow->Blit(canvas, lx + 2, ly + 2);

@@ -54,6 +54,13 @@ Font::Font(const std::string& file, int size, int style) : Debug("Font 2")
     }
 }
 
+Font::Font(Font* kept) : Debug("Font 3")
+{
+    _font = kept != nullptr ? kept->_font : nullptr;
+    _borrowed = true;
+    _reportedClosed = _font == nullptr;
+}
+
 Font::~Font()
 {
     Close();
@@ -81,7 +88,9 @@ void Font::Open(const std::string& file, int size)
 
 void Font::Close()
 {
-    if (_font != nullptr) {
+    if (_font != nullptr && _borrowed) {
+        _font = nullptr;
+    } else if (_font != nullptr) {
         const std::lock_guard<std::mutex> hold(OpenCloseLock());
         TTF_CloseFont(_font);
         _font = nullptr;

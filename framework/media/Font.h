@@ -17,6 +17,10 @@ public:
     Font(const std::string& file, int size);
     // The style is any combination of TTF_STYLE_BOLD, TTF_STYLE_ITALIC and TTF_STYLE_UNDERLINE.
     Font(const std::string& file, int size, int style);
+    // A font that uses kept's open font, which must outlive it, and never closes it: a font kept
+    // open for the program's life lends itself this way. A style set through either is the
+    // other's too.
+    explicit Font(Font* kept);
     ~Font() override;
 
     Font(const Font&) = delete;
@@ -51,4 +55,5 @@ private:
 
     TTF_Font* _font = nullptr; // owned; closed by Close and the destructor
     bool _reportedClosed = false;
+    bool _borrowed = false; // _font is another font's
 };

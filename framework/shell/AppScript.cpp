@@ -132,7 +132,6 @@ AppScript::~AppScript()
     // Only the notice's rendered text used them.
     delete _updateFont;
     delete _updateHeaderFont;
-    delete _noticeConfig;
     if (_menuObjectsCreated) {
         for (CastMemberImage* sprite : _menuAnimations) {
             delete sprite;
@@ -171,6 +170,9 @@ void AppScript::DoState(int state)
     switch (state) {
     case kStartUp:
         StartUpSettings();
+        if (!NoMenu()) {
+            KeepFileNotice(false);
+        }
         if (_framework->_gameConfig->fullscreen) {
             ChangeState(kSplash, kFullScreenSettleMs);
         } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/Export.h"
+#include "framework/shell/FileNoticeDescription.h"
 #include "framework/stage/ButtonListener.h"
 #include "framework/stage/CueListener.h"
 #include "framework/stage/DialogListener.h"
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -207,8 +209,13 @@ public:
     void ShowUpdateNotice(const std::string& answer);
     // The notice about the player's files, in the notice slot: one line per file that could not
     // be read or saved. A menu description without its controls gets the program's own (the
-    // theme's frame and OK button), so that a damaged menu description can be told too.
+    // theme's frame and OK button), so that a damaged menu description can be told too. As many
+    // lines as the notice shows whole inside the screen are named, then how many more there are;
+    // a word too long for a line (a path) is shortened in its middle.
     void ShowFileNotice(const std::vector<std::string>& lines);
+    // Makes the file notice's description and loads its pictures and fonts, once; called as the
+    // program starts, before the splash, menus and games load theirs.
+    void KeepFileNotice(bool onThread);
 
     // What the play-as and options dialogs use of the script: the menu's welcome prefix, the
     // music and sound they preview (null until the menu was shown, and in a game without one),
@@ -321,9 +328,11 @@ private:
     EnterNameDialog* _enterNameDialog = nullptr;
     DeleteNameDialog* _deleteNameDialog = nullptr;
     HighDetailDialog* _highDetailDialog = nullptr;
-    Font* _updateFont = nullptr;         // owned; the notice's text
-    Font* _updateHeaderFont = nullptr;   // owned; the notice's headings
-    ConfigFile* _noticeConfig = nullptr; // owned; the menu description with the file notice's text
+    Font* _updateFont = nullptr;       // owned; the notice's text
+    Font* _updateHeaderFont = nullptr; // owned; the notice's headings
+    // The file notice's description with its pictures and fonts, made before the menu loads and
+    // kept for the program's life.
+    std::unique_ptr<FileNoticeDescription> _fileNotice;
     static constexpr unsigned int kRestoreCheckMs = 500;
     bool _restoreCheckPending = false;
     unsigned int _restoreCheckAt = 0;

@@ -38,6 +38,7 @@ int AppScript::LoadMenuResources(bool onThread)
         return 1;
     }
     ConfigFile* theme = Framework::GetApp()->GetThemeConfig();
+    KeepFileNotice(onThread);
     _menuConfig = new ConfigFileMenu("cfg/menu.cfg", theme, onThread);
     _enterNameConfig = new ConfigFileEnterNameDialog("cfg/dentername.cfg", theme, onThread);
     _deleteNameConfig = new ConfigFileDeleteNameDialog("cfg/ddelname.cfg", theme, onThread);

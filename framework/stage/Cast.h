@@ -186,8 +186,10 @@ public:
     // Loads the named image asset; the stage owns that image.
     void SetBackground(const std::string& imageName);
     Image* GetBackground() const { return _background; }
-    // Zoom 1.0 drops the zoomed copy. (x, y): the copy's point shown at the screen's corner.
+    // Zoom 1.0 drops the zoomed copy. (x, y): the copy's point shown at the screen's corner. The
+    // copy is made no larger than the screen can show (ScreenZoom).
     void ZoomBackground(float zoom, int x, int y);
+    SDL_Surface* GetZoomedBackground() const { return _zoomedBackground; }
     void DeleteBackground();
     // The background image is drawn at y = offset; above it the colour fills the area.
     void SetBackgroundOffset(int offset, Color& color);

@@ -10,6 +10,7 @@
 #include "framework/stage/CueListener.h"
 #include "framework/stage/GameTime.h"
 #include "framework/stage/Receiver.h"
+#include "framework/stage/ScreenZoom.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -396,6 +397,11 @@ void CastMember::RebaseDropShadow(Canvas* canvas)
 SDL_Surface* CastMember::ScaleCanvas(Canvas* canvas, float angle, float zoom, bool smooth)
 {
     SDL_Surface* source = canvas != nullptr ? canvas->Get32Surface() : nullptr;
+    if (source == nullptr) {
+        return nullptr;
+    }
+    zoom = ScreenZoom::Bound(canvas, ScreenZoom::Kind::kSpriteScale, source->w, source->h, angle,
+                             zoom);
     return SurfaceBudget::Process().Rotozoom(source, angle, zoom, smooth ? 1 : 0,
                                              "a scaled or turned sprite");
 }

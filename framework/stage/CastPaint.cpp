@@ -13,6 +13,7 @@
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMember.h"
 #include "framework/stage/CastMemberText.h"
+#include "framework/stage/ScreenZoom.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -417,6 +418,8 @@ void Cast::ZoomBackground(float zoom, int x, int y)
         DebugVar(-1, "ZoomBackground without a background image");
         return;
     }
+    zoom =
+        ScreenZoom::Bound(this, ScreenZoom::Kind::kBackgroundZoom, source->w, source->h, 0.0, zoom);
     SDL_Surface* zoomed =
         SurfaceBudget::Process().Rotozoom(source, 0.0, zoom, SMOOTHING_ON, "the zoomed background");
     if (zoomed == nullptr) {

@@ -457,6 +457,95 @@ TEST_F(DialogItemTest, TextBoxAlignsItsLinesVerticallyAndHorizontally)
     }
 }
 
+// A text box renders the lines it shows, however much text it holds or however large its font:
+// the lines of a box, of the canvas it is painted on when the box is taller, and a word wider
+// than the box only as far as the box reaches. Lines alternate wide and narrow so that the ink
+// tells which line shows where.
+TEST_F(DialogItemTest, TextBoxRendersOnlyTheLinesItShows)
+{
+    struct Case
+    {
+        const char* name;
+        int fontSize;
+        int lines;     // wrapped lines of text
+        int boxHeight; // 0: as tall as its text
+        int dy;        // where the box is painted: above the canvas when negative, in lines
+        bool longWord; // one line is a word far wider than the box
+    };
+    const Case cases[] = {
+        {"a box of three lines over 1000 lines", 12, 1000, 3, 0, false},
+        {"a box as tall as 1000 lines, on a 160-pixel canvas", 12, 1000, 0, 0, false},
+        {"the same box 40 lines above the canvas", 12, 1000, 0, -40, false},
+        {"the largest font, a box of 160 pixels", 96, 400, -1, 0, false},
+        {"a word of 20000 letters in the largest font", 96, 1, -1, 0, true},
+    };
+    const int boxWidth = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Font font(mediatest::SansFont(), c.fontSize);
+        ASSERT_NE(font.GetRawFont(), nullptr);
+        const int lineHeight = font.GetH();
+        std::string text;
+        for (int i = 0; i < c.lines; ++i) {
+            text += (i == 0 ? "" : "@") + std::string(i % 2 == 0 ? "WW" : "i");
+        }
+        if (c.longWord) {
+            text = std::string(20000, 'W');
+        }
+        const int boxHeight = c.boxHeight < 0 ? 160 : c.boxHeight * lineHeight;
+        auto box = std::make_unique<DialogItem>(&_dialog, DialogItem::kTextBox, 0, 0, 4, 0,
+                                                boxWidth, false, boxHeight, 0);
+        box->SetTextProperties(text, &font, kBlack, 1);
+        EXPECT_EQ(box->GetRenderedTextBoxLines(), 0) << "nothing is rendered before a paint";
+        ClearCanvas();
+        const int dy = c.dy * lineHeight;
+        ASSERT_TRUE(box->Paint(_canvas.get(), 0, dy, true));
+
+        // What the canvas shows of the box, in lines (one more for a line cut at the foot).
+        const int shownHeight = std::min(boxHeight > 0 ? boxHeight + 2 : c.lines * lineHeight,
+                                         _canvas->GetH() - std::max(dy, 0));
+        const int shownLines = std::min(shownHeight / lineHeight + 2, box->GetTextBoxLineCount());
+        EXPECT_LE(box->GetRenderedTextBoxLines(), shownLines);
+        // Each line and its shadow at most as wide as the box plus a letter, 4 bytes a pixel.
+        const int64_t widest = boxWidth + 2 + font.TextDim("W").GetW();
+        EXPECT_LE(box->GetRenderedTextBoxBytes(), 2 * shownLines * widest * lineHeight * 4);
+
+        if (!c.longWord) {
+            // The line at each row is the line of the text that belongs there.
+            const int wideFrom = font.TextDim("i").GetW() + 3;
+            for (int row = 0; row + lineHeight <= std::min(shownHeight, _canvas->GetH());
+                 row += lineHeight) {
+                const int line = (row - dy) / lineHeight;
+                SCOPED_TRACE(testing::Message() << "line " << line);
+                EXPECT_TRUE(HasInk(0, wideFrom, row, row + lineHeight));
+                EXPECT_EQ(HasInk(wideFrom, boxWidth, row, row + lineHeight), line % 2 == 0);
+            }
+        } else {
+            // An empty first line, then the word, cut at the box's edge.
+            EXPECT_TRUE(HasInk(0, boxWidth, lineHeight, boxHeight));
+        }
+    }
+}
+
+// Painted again after the box moved, the box lets go of the lines that went out of view.
+TEST_F(DialogItemTest, TextBoxLetsGoOfLinesThatLeaveTheView)
+{
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+        text += (i == 0 ? "" : "@") + std::string("line");
+    }
+    auto box = TextBox(text, 100, 0, 0);
+    ASSERT_TRUE(box->Paint(_canvas.get(), 0, 0, true));
+    const int shown = box->GetRenderedTextBoxLines();
+    EXPECT_GT(shown, 0);
+    for (int step = 1; step <= 100; step += 33) {
+        ClearCanvas();
+        box->DrawTextBox(_canvas.get(), 0, -step * _lineHeight);
+        EXPECT_LE(box->GetRenderedTextBoxLines(), shown + 1) << "at line " << step;
+        EXPECT_TRUE(HasInk(0, 100, 0, _lineHeight)) << "at line " << step;
+    }
+}
+
 // ---- sliders ----
 
 class SliderTest : public DialogItemTest

@@ -3,6 +3,7 @@
 #include "framework/dialogs/CastMemberDialogResizable.h"
 #include "framework/dialogs/DialogItem.h"
 #include "framework/media/AnimationManager.h"
+#include "framework/media/Image.h"
 #include "framework/shell/AppScript.h"
 #include "framework/shell/ConfigFileMenu.h"
 #include "framework/shell/ConfigFilePlayers.h"
@@ -21,6 +22,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -212,6 +214,62 @@ TEST_F(NoticeTest, FilesThatCouldNotBeReadOrSavedAreToldOnTheMenuOneNoticeAtATim
     }
     EXPECT_EQ(s->GetMenuCast()->GetDialog(), nullptr);
     EXPECT_TRUE(std::filesystem::is_directory("players.cfge"));
+}
+
+// However many files are told, the notice names those it shows whole and counts the rest, and
+// lies inside the screen with its OK button. Its pictures were loaded as the program started:
+// the OK button's picture gone since still shows.
+TEST_F(NoticeTest, ANoticeOfManyFilesNamesWhatFitsAndCountsTheRestWithItsButtonInView)
+{
+    struct Case
+    {
+        int files;
+        bool counted; // a last line counts the files not named
+    };
+    const Case cases[] = {{1, false}, {12, true}, {40, true}};
+    const std::string told = " could not be read; nothing was changed.";
+    MenuScript* s = ToMenu("0");
+    ASSERT_EQ(std::remove("update.bmp"), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.files);
+        std::vector<std::string> lines;
+        for (int i = 0; i < c.files; ++i) {
+            // Every fourth path is one long word.
+            const std::string folder =
+                i % 4 == 3 ? std::string(150, 'x') : "a folder of pictures/and another";
+            lines.push_back("data/" + folder + "/picture" + std::to_string(i) + ".png" + told);
+        }
+        s->ShowFileNotice(lines);
+        ASSERT_TRUE(FileNoticeUp(s));
+        const std::string message = Message();
+        int named = 0;
+        for (auto at = message.find(told); at != std::string::npos;
+             at = message.find(told, at + 1)) {
+            ++named;
+        }
+        EXPECT_GE(named, 1);
+        if (c.counted) {
+            const std::string more =
+                "... and " + std::to_string(c.files - named) + " more files could not be read.";
+            ASSERT_GE(message.size(), more.size()) << message;
+            EXPECT_EQ(message.substr(message.size() - more.size()), more) << message;
+        } else {
+            EXPECT_EQ(named, c.files);
+            EXPECT_EQ(message, lines.front());
+        }
+        CastMemberDialogResizable* notice = s->GetUpdateDialog();
+        DialogItem* ok = notice->GetItemByID(1);
+        ASSERT_NE(ok, nullptr);
+        ASSERT_NE(ok->GetImage(), nullptr);
+        EXPECT_NE(ok->GetImage()->GetCanvas(), nullptr) << "the OK button shows its picture";
+        EXPECT_EQ(ok->GetFrameWidth(), 40 / 4) << "one of the picture's four looks";
+        const int left = notice->GetX() + ok->GetX();
+        const int top = notice->GetY() + ok->GetY();
+        EXPECT_GE(left, 0);
+        EXPECT_GE(top, 0);
+        EXPECT_LE(left + ok->GetFrameWidth(), AnimationManager::kScreenWidth);
+        EXPECT_LE(top + ok->GetFrameHeight(), AnimationManager::kScreenHeight);
+    }
 }
 
 TEST_F(NoticeTest, TurningTheUpdateDownKeepsItOnOfferAndRefusedLinksPauseNothing)

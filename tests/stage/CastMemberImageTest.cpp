@@ -467,6 +467,23 @@ TEST_F(CastMemberImageTest, ScalingCentresTheLookAndMirroringFlipsIt)
     EXPECT_EQ(paint->GetPixel(317, 305), Color(250, 250, 250));
 }
 
+TEST_F(CastMemberImageTest, ScaleMakesNoLookLargerThanTheScreenShows)
+{
+    const int logged = testsupport::CountLogLines("Scale 10 of a 400 x 300 picture clamped to 4");
+    CastMemberImage* sprite = OnStage(Sheet(1, 1, 400, 300), 200, 150, 1);
+    sprite->SetScale(10.0f);
+    EXPECT_EQ(sprite->GetScaledWidth(), 2 * AnimationManager::kScreenWidth);
+    EXPECT_EQ(sprite->GetScaledHeight(), 2 * AnimationManager::kScreenHeight);
+    // Still centred on the sprite.
+    EXPECT_EQ(sprite->GetScaledX(), 200 - (1600 - 400) / 2);
+    sprite->SetScale(9.0f);
+    EXPECT_EQ(testsupport::CountLogLines("Scale 10 of a 400 x 300 picture clamped to 4") - logged,
+              1)
+        << "told once";
+    PaintAll();
+    EXPECT_EQ(paint->GetPixel(10, 10), FrameColor(0));
+}
+
 TEST_F(CastMemberImageTest, DropShadowIsDrawnBehindAtTheOffset)
 {
     Application::AllowDropShadows(true);

@@ -329,6 +329,14 @@ TEST_F(CastPaintTest, BackgroundByNameWithOffsetAndZoom)
     EXPECT_EQ(Rgb(120, 150), Rgb(kBlue));
     EXPECT_EQ(Rgb(160, 150), Rgb(kGreen));
     cast->ZoomBackground(3.0f, 0, 0); // replaces the copy
+    // Made no larger than twice the screen's sides, whatever the factor asked.
+    const int logged = testsupport::CountLogLines("Zoom 40 of a 100 x 100 picture clamped to 12");
+    cast->ZoomBackground(40.0f, 0, 0);
+    ASSERT_NE(cast->GetZoomedBackground(), nullptr);
+    EXPECT_EQ(cast->GetZoomedBackground()->h, 2 * AnimationManager::kScreenHeight);
+    EXPECT_LE(cast->GetZoomedBackground()->w, 2 * AnimationManager::kScreenWidth);
+    EXPECT_EQ(testsupport::CountLogLines("Zoom 40 of a 100 x 100 picture clamped to 12") - logged,
+              1);
     cast->ZoomBackground(1.0f, 7, 9);
     paint->Clear(kGreen);
     cast->PaintBackground(paint.get(), &area);

@@ -1,0 +1,60 @@
+#include "framework/stage/ScreenZoom.h"
+
+#include "SDL_rotozoom.h"
+#include "framework/core/Framework.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+constexpr int kMostW = ScreenZoom::kScreenZoomSides * Framework::kScreenWidth;
+constexpr int kMostH = ScreenZoom::kScreenZoomSides * Framework::kScreenHeight;
+
+// The factors the game itself uses pass unchanged; larger ones are brought down until the made
+// surface fits the bound, never below the source's own size when a scale up was asked.
+TEST(ScreenZoomTest, FactorsAreBoundedByWhatTheScreenShows)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        int w, h;
+        double angle;
+        float zoom;
+        float expected; // 0: clamped, checked against the bound
+    };
+    const Case cases[] = {
+        {"the splash's largest zoom of the screen", 800, 600, 0.0, 1.10f, 1.10f},
+        {"a tile shrunk to nothing", 40, 50, 0.0, 0.1f, 0.1f},
+        {"a sprite doubled", 100, 101, 0.0, 2.0f, 2.0f},
+        {"a small sprite at the largest scale", 60, 60, 0.0, 10.0f, 10.0f},
+        {"a screen zoomed 20 times", 800, 600, 0.0, 20.0f, 0.0f},
+        {"a mirrored screen zoomed 20 times", 800, 600, 0.0, -20.0f, 0.0f},
+        {"a sprite turned and scaled", 300, 200, 45.0, 10.0f, 0.0f},
+        {"the largest picture at scale 10", 2048, 1024, 0.0, 10.0f, 1.0f},
+        {"the largest picture halved", 2048, 1024, 0.0, 0.5f, 0.5f},
+        {"no number", 800, 600, 0.0, nan, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float used =
+            ScreenZoom::Bound(nullptr, ScreenZoom::Kind::kSpriteScale, c.w, c.h, c.angle, c.zoom);
+        if (c.expected != 0.0f) {
+            EXPECT_FLOAT_EQ(used, c.expected);
+            continue;
+        }
+        EXPECT_LT(std::fabs(used), std::fabs(c.zoom));
+        EXPECT_EQ(used < 0.0f, c.zoom < 0.0f) << "a mirror stays a mirror";
+        int w = 0;
+        int h = 0;
+        rotozoomSurfaceSize(c.w, c.h, c.angle, std::fabs(used), &w, &h);
+        EXPECT_LE(w, kMostW);
+        EXPECT_LE(h, kMostH);
+        // Brought down no further than the bound needs.
+        EXPECT_TRUE(w > kMostW * 0.98 || h > kMostH * 0.98) << w << " x " << h;
+    }
+}
+
+} // namespace
