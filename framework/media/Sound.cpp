@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <sys/stat.h>
 #include <vector>
 #include <vorbis/vorbisfile.h>
 
@@ -211,13 +212,35 @@ struct Shared
     bool decoding = true; // its first sound is reading and decoding it
 };
 
+// A file as it stood when it was refused for what it holds: the same file at the same size and
+// time is refused again without being read (300 keys naming one refused file read it once).
+struct Refused
+{
+    off_t size = 0;
+    struct timespec modified = {};
+    std::string why;
+};
+
 struct Samples
 {
     std::mutex lock;
     std::condition_variable decoded; // a decoding came to its end
     std::map<std::string, Shared> byFile;
+    std::map<std::string, Refused> refusedByFile;
     int64_t heldBytes = 0;
 };
+
+// The file's size and time, false when it cannot be looked at.
+bool StatOf(const std::string& file, struct stat& st)
+{
+    return stat(file.c_str(), &st) == 0;
+}
+
+bool SameFile(const Refused& refused, const struct stat& st)
+{
+    return refused.size == st.st_size && refused.modified.tv_sec == st.st_mtim.tv_sec &&
+           refused.modified.tv_nsec == st.st_mtim.tv_nsec;
+}
 
 Samples& TheSamples()
 {
@@ -344,6 +367,17 @@ void Sound::Init()
 
 Mix_Chunk* Sound::Decode(int64_t& bytes)
 {
+    Samples& samples = TheSamples();
+    struct stat before = {};
+    const bool looked = StatOf(_file, before);
+    if (looked) {
+        std::lock_guard<std::mutex> guard(samples.lock);
+        const auto it = samples.refusedByFile.find(_file);
+        if (it != samples.refusedByFile.end() && SameFile(it->second, before)) {
+            Mix_SetError("%s", it->second.why.c_str());
+            return nullptr; // logged and told when it was first refused
+        }
+    }
     std::string file;
     // Reported once, as the load failure is.
     if (DataFile::Read(_file, DataFile::kMostSoundBytes, file,
@@ -354,10 +388,15 @@ Mix_Chunk* Sound::Decode(int64_t& bytes)
     Decoded decoded;
     const char* refused = SoundRefusal(file, decoded);
     const int64_t reserved = refused == nullptr ? HeldAfterDecoding(decoded) : 0;
-    Samples& samples = TheSamples();
     if (refused == nullptr && reserved > kMostBytesPerSound) {
         refused = "more decoded sound than one sound may hold";
-    } else if (refused == nullptr) {
+    }
+    if (refused != nullptr && looked) {
+        // Refused for what it holds, not for the room left: so it stays while the file does.
+        std::lock_guard<std::mutex> guard(samples.lock);
+        samples.refusedByFile[_file] = Refused{before.st_size, before.st_mtim, refused};
+    }
+    if (refused == nullptr) {
         // Checked and charged in one step, so sounds decoded at once on other threads count.
         std::lock_guard<std::mutex> guard(samples.lock);
         if (samples.heldBytes + reserved > kMostHeldBytes) {

@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -427,6 +429,43 @@ TEST_F(SoundTest, SoundsLongerThanAMinuteOrNotFittingTheirHeaderAreRefusedBefore
         EXPECT_EQ(notices,
                   std::vector<std::string>{name + " could not be read; nothing was changed."});
     }
+}
+
+// A file refused for what it holds is refused again without being read while it stays as it was
+// (a refused file of 23 MB named by 300 keys was read 300 times), and read afresh once it changes.
+TEST_F(SoundTest, RefusedFileIsNotReadAgainUntilItChanges)
+{
+    const std::string name = "audio/refused.wav";
+    // Two files of one size: a minute and a second at 8 kHz, then half that time at 16 kHz.
+    const std::string tooLong = Wav(8000, 1, 8, 8000 * 61);
+    const std::string playable = Wav(16000, 1, 8, 8000 * 61);
+    ASSERT_EQ(tooLong.size(), playable.size());
+    ASSERT_TRUE(testsupport::WriteFile(name, tooLong));
+    struct stat refusedAt = {};
+    ASSERT_EQ(stat(name.c_str(), &refusedAt), 0);
+    {
+        Sound first(name.c_str(), false);
+        EXPECT_FALSE(first.IsValid());
+    }
+    // The playable bytes under the refused file's size and time: what is known of it stands.
+    ASSERT_TRUE(testsupport::WriteFile(name, playable));
+    const struct timespec times[2] = {refusedAt.st_atim, refusedAt.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+    for (int key = 0; key < 3; ++key) {
+        Sound again(name.c_str(), false);
+        EXPECT_FALSE(again.IsValid());
+    }
+    const std::string log = ReadLog();
+    const std::string refusal =
+        "Sound refused before decoding (a sound longer than a minute): " + name;
+    EXPECT_EQ(log.find(refusal, log.find(refusal) + 1), std::string::npos)
+        << "the refusal is logged once";
+    // Changed (a later time): read, checked and played.
+    const struct timespec later[2] = {refusedAt.st_atim,
+                                      {refusedAt.st_mtim.tv_sec + 2, refusedAt.st_mtim.tv_nsec}};
+    ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), later, 0), 0);
+    Sound changed(name.c_str(), false);
+    EXPECT_TRUE(changed.IsValid());
 }
 
 // A WAV is decoded by its first format chunk, whatever follows: the sample held is the one its
