@@ -2,26 +2,31 @@
 // acting through SDL input after each frame, as the automated players do. It plays one variant
 // for a while (free groups, powers on random targets, the board's buttons, the in-game menu's
 // routes, keys, popups answered at random, focus lost and regained), then quits from wherever it
-// is: Menu, Quit and Yes, or by asking the script to close the window. It prints "quit asked
-// ROUTE ..." when it has done its part; the program must then end by itself, which the script
-// watches. It never closes the window by itself after that.
+// is: Menu, Quit and Yes; Menu, Main menu and Yes, then the main menu's Quit; or by asking the
+// script to close the window. It prints "quit asked ROUTE ..." when it has done its part, with
+// the wall-clock time of the click that quit ("clicked at MS", milliseconds since the epoch) on
+// the two menu routes; the program must then end by itself, which the script watches and times.
+// It never closes the window by itself after that. Like the game, it holds the folder's lock.
 //
 // Usage: mahjong_quit_soak OUT_FOLDER VARIANT SEED SECONDS ROUTE
-//   VARIANT 1 puzzles, 2 classic, 3 quest; ROUTE menu or window.
+//   VARIANT 1 puzzles, 2 classic, 3 quest; ROUTE menu, main or window.
 
 #include "SDL.h"
 #include "framework/dialogs/CastMemberDialog.h"
 #include "framework/dialogs/DialogItem.h"
 #include "framework/media/AnimationManager.h"
+#include "framework/shell/AppScript.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberButton.h"
 #include "mahjong/app/MjGameScript.h"
+#include "mahjong/app/MjInstanceLock.h"
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/screen/MjClassic.h"
 #include "tests/xvfb/AutoPlayerGame.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -35,7 +40,8 @@
 namespace {
 
 constexpr const char* kPlayerName = "Soak Auto";
-constexpr unsigned int kClockSpeed = 2;
+// The game's own pace: the quit's fade is timed as the player sees it.
+constexpr unsigned int kClockSpeed = 1;
 constexpr unsigned int kSettleMs = 300;
 // Real milliseconds between two actions of the player.
 constexpr unsigned int kActionGapMs = 180;
@@ -46,14 +52,27 @@ constexpr unsigned int kDialogStuckMs = 8000;
 // The last step only waits for the end; the script judges the wait long before this.
 constexpr unsigned int kEndWaitMs = 900000;
 constexpr int kFirstSpecialType = 42;
+// The main menu's Quit is pressed again when the quit has not begun this long after a press.
+constexpr unsigned int kQuitPressRetryMs = 3000;
+constexpr int kFullAlpha = 255;
+
+enum class Route { kMenu, kMainMenu, kWindow };
+
+// Milliseconds since the epoch: the script compares it with its own clock at the process's end.
+long long WallMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 class SoakRun final : public AutoPlayerGame
 {
 public:
     SoakRun(const std::string& out, int variant, unsigned int seed, unsigned int seconds,
-            bool menuRoute)
+            Route route)
         : AutoPlayerGame(out, seconds * 1000 + kMenuRouteMs + kEndWaitMs, kSettleMs),
-          _variant(variant), _random(seed), _sessionMs(seconds * 1000), _menuRoute(menuRoute)
+          _variant(variant), _random(seed), _sessionMs(seconds * 1000), _route(route)
     {
         _player.AddStep("menu", 60000, [this] { return StartFromMenu(_variant); });
         _player.AddStep("session", seconds * 1000 + 60000, [this] { return Session(); });
@@ -98,6 +117,10 @@ private:
         MjClassic* screen = Screen();
         if (screen == nullptr) {
             StartFromMenu(_variant);
+            return;
+        }
+        if (quitting && _route == Route::kMainMenu && Script() != nullptr && Script()->NoGame()) {
+            PressMainMenuQuit();
             return;
         }
         if (Script() != nullptr && Script()->NoGame()) {
@@ -145,6 +168,7 @@ private:
             return;
         }
         if (quitting) {
+            // Both menu routes leave the board through the in-game menu.
             if (CastMemberButton* menu = _player.FindButton(MjGameScript::kMenuButtonId)) {
                 _player.PressSprite(menu);
             }
@@ -288,8 +312,10 @@ private:
         }
         CastMemberDialog* dialog = _player.OpenDialog(id);
         const bool quitRoute =
-            quitting && (id == MjGameScript::kMenuDialogId || id == MjGameScript::kQuitPrompt ||
-                         id == MjGameScript::kQuitConfirmation);
+            quitting &&
+            (id == MjGameScript::kMenuDialogId || id == MjGameScript::kQuitPrompt ||
+             id == MjGameScript::kQuitConfirmation || id == MjGameScript::kMainMenuPrompt ||
+             id == MjGameScript::kMainMenuConfirmation);
         if (now - _dialogSinceMs > kDialogStuckMs && !quitRoute) {
             // Whatever it is, Escape or Enter closes it.
             const bool escape = ((now - _dialogSinceMs) / kDialogStuckMs) % 2 == 1;
@@ -301,14 +327,29 @@ private:
             return;
         }
         if (quitting) {
+            const bool toMain = _route == Route::kMainMenu;
             if (id == MjGameScript::kMenuDialogId) {
-                _player.PressDialogItem(dialog, MjGameScript::kMenuQuit);
+                _player.PressDialogItem(dialog, toMain ? MjGameScript::kMenuMainMenu
+                                                       : MjGameScript::kMenuQuit);
                 return;
             }
-            if (id == MjGameScript::kQuitPrompt || id == MjGameScript::kQuitConfirmation) {
-                if (_player.PressDialogItem(dialog, MjGameScript::kYesItem)) {
-                    _quitPromptId = id;
+            if (!toMain &&
+                (id == MjGameScript::kQuitPrompt || id == MjGameScript::kQuitConfirmation)) {
+                // A prompt still fading out after its Yes was taken is not pressed again: the
+                // quit is timed from the press that began it.
+                if (QuitBegun()) {
+                    return;
                 }
+                if (_player.PressDialogItem(dialog, MjGameScript::kYesItem)) {
+                    // The last press is the one taken: a press during the fade-in is not.
+                    _quitPromptId = id;
+                    _clickMs = WallMs();
+                }
+                return;
+            }
+            if (toMain && (id == MjGameScript::kMainMenuPrompt ||
+                           id == MjGameScript::kMainMenuConfirmation)) {
+                _player.PressDialogItem(dialog, MjGameScript::kYesItem);
                 return;
             }
         }
@@ -350,6 +391,35 @@ private:
         return where;
     }
 
+    // The main menu's Quit once the menu is shown at full colour (it takes no press while it
+    // fades in); again when the quit has not begun a while after the last press.
+    void PressMainMenuQuit()
+    {
+        const bool shown = _animationManager != nullptr && !_animationManager->FadingIn() &&
+                           _animationManager->GetMasterAlpha() == kFullAlpha;
+        CastMemberButton* quit = _player.FindButton(AppScript::kQuitButton);
+        if (!shown || quit == nullptr) {
+            return;
+        }
+        const unsigned int now = _player.StepMs();
+        if (QuitBegun()) {
+            return;
+        }
+        if (_clickMs == 0 || now - _mainQuitPressMs >= kQuitPressRetryMs) {
+            if (_player.PressSprite(quit)) {
+                _mainQuitPressMs = now;
+                _clickMs = WallMs();
+            }
+        }
+    }
+
+    bool QuitBegun() const
+    {
+        const int state = ScriptState();
+        return state == AppScript::kQuit || state == AppScript::kQuitFade ||
+               state == AppScript::kQuitNow;
+    }
+
     bool Quit()
     {
         if (_asked) {
@@ -365,21 +435,29 @@ private:
             AutoPlayer::Say("actions" + counts);
             AutoPlayer::Say("quitting from " + Where());
         }
-        if (!_menuRoute || _player.StepMs() > _quitStartMs + kMenuRouteMs) {
+        const bool menuRoute = _route != Route::kWindow;
+        if (!menuRoute || _player.StepMs() > _quitStartMs + kMenuRouteMs) {
             if (_player.Busy()) {
                 return false;
             }
             _asked = true;
-            // The script closes the window as a window manager would.
+            // The script closes the window as a window manager would, and times it from there.
             AutoPlayer::Say(std::string("quit asked window") +
-                            (_menuRoute ? " (menu not reached)" : "") + " from " + Where());
+                            (menuRoute ? " (menu not reached)" : "") + " from " + Where());
             return true;
         }
+        const std::string clicked = " clicked at " + std::to_string(_clickMs);
         // Yes counts once the prompt has gone: a press during its fade-in is not taken.
-        if (_quitPromptId != 0 && !_player.Busy() && _player.OpenDialogId() != _quitPromptId) {
+        if (_route == Route::kMenu && _quitPromptId != 0 && !_player.Busy() &&
+            _player.OpenDialogId() != _quitPromptId) {
             _asked = true;
-            AutoPlayer::Say("quit asked menu prompt " + std::to_string(_quitPromptId) + " from " +
-                            Where());
+            AutoPlayer::Say("quit asked menu prompt " + std::to_string(_quitPromptId) + clicked +
+                            " from " + Where());
+            return true;
+        }
+        if (_route == Route::kMainMenu && _clickMs != 0 && !_player.Busy() && QuitBegun()) {
+            _asked = true;
+            AutoPlayer::Say("quit asked main menu" + clicked + " from " + Where());
             return true;
         }
         if (Ready()) {
@@ -391,7 +469,7 @@ private:
     int _variant;
     std::mt19937 _random;
     unsigned int _sessionMs;
-    bool _menuRoute;
+    Route _route;
     unsigned int _lastActionMs = 0;
     std::deque<MjTile*> _queue;
     std::map<std::string, int> _counts;
@@ -400,6 +478,8 @@ private:
     bool _quitStarted = false;
     unsigned int _quitStartMs = 0;
     int _quitPromptId = 0;
+    long long _clickMs = 0;
+    unsigned int _mainQuitPressMs = 0;
     bool _asked = false;
 };
 
@@ -408,19 +488,32 @@ private:
 int main(int argc, char** argv)
 {
     if (argc != 6) {
-        std::fprintf(stderr, "usage: %s OUT_FOLDER VARIANT SEED SECONDS menu|window\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUT_FOLDER VARIANT SEED SECONDS menu|main|window\n",
+                     argv[0]);
         return 2;
     }
     const int variant = std::atoi(argv[2]);
     const auto seed = static_cast<unsigned int>(std::strtoul(argv[3], nullptr, 10));
     const auto seconds = static_cast<unsigned int>(std::strtoul(argv[4], nullptr, 10));
-    const bool menuRoute = std::string(argv[5]) == "menu";
+    const std::string routeName = argv[5];
+    const Route route = routeName == "menu"   ? Route::kMenu
+                        : routeName == "main" ? Route::kMainMenu
+                                              : Route::kWindow;
     if (variant < 1 || variant > 3) {
         std::fprintf(stderr, "VARIANT is 1, 2 or 3\n");
         return 2;
     }
-    return RunAutoPlayerGame(
+    // The game's own start takes the folder's lock: a quit is timed with its release too.
+    std::string message;
+    const MjInstanceLock::Result lock = MjInstanceLock::Acquire("", &message);
+    if (lock != MjInstanceLock::kAcquired) {
+        MjInstanceLock::Refuse("", message);
+        return MjInstanceLock::ExitCode(lock);
+    }
+    const int code = RunAutoPlayerGame(
         argv, kClockSpeed,
-        [&] { return new (std::nothrow) SoakRun(argv[1], variant, seed, seconds, menuRoute); },
+        [&] { return new (std::nothrow) SoakRun(argv[1], variant, seed, seconds, route); },
         [] { PrepareAutoPlayer(kPlayerName); });
+    MjInstanceLock::Release();
+    return code;
 }

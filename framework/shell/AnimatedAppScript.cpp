@@ -75,7 +75,9 @@ AnimatedAppScript::AnimatedAppScript(Framework* framework, GameTime* clock)
 
 AnimatedAppScript::~AnimatedAppScript()
 {
-    CleanUpAnimation(1);
+    // The script goes when the program ends, and the audio device closes right after: a fade
+    // would not be heard, and its pauses (up to a second) only keep a closed game alive.
+    CleanUpAnimation(0);
 }
 
 void AnimatedAppScript::DoState(int state)

@@ -214,7 +214,9 @@ void MjGameScript::EndGame(bool newGame)
     // cleaned up with the game rather than left for the next one.
     ReapSceneLoader(true);
     if (_animState.load() == kAnimLoaded) {
-        CleanUpAnimation(1);
+        // Only a new game fades the scene's sounds out; the script's end is the program's, and
+        // a fade there would hold the quit up for its pauses.
+        CleanUpAnimation(newGame ? 1 : 0);
         _animState.store(kAnimNone);
     }
     if (_menuButton != nullptr) {

@@ -3,8 +3,8 @@
 #include <string>
 
 // Keeps a second copy of the game from running in the same folder: an exclusive lock on the
-// marker file, held until the process ends. The file is never deleted: a second copy could
-// otherwise unlink the held file and lock a fresh one.
+// marker file, held until the program has written its last file (or the process ends). The file
+// is never deleted: a second copy could otherwise unlink the held file and lock a fresh one.
 class MjInstanceLock
 {
 public:
@@ -22,7 +22,8 @@ public:
     // descriptor stays open for the life of the process (or until Release); otherwise message
     // holds the line to print.
     static Result Acquire(const std::string& folder, std::string* message);
-    // Closes the held descriptor, which frees the lock; for tests.
+    // Closes the held descriptor, which frees the lock: once the program's files are written,
+    // so that a copy started while this one ends is not refused; and for tests.
     static void Release();
     // Says why the program stops before it starts: the line on stderr, and added as an error
     // line at the end of folder + "/" + kLogName (best effort: the folder may take no file).

@@ -36,5 +36,8 @@ int main(int argc, char** argv)
         app->EndLeavingLoaders(rc);
     }
     delete app;
+    // Everything the player keeps is written and the log is closed: a copy started now may run
+    // here, while this one only has its last clean-up before the process ends.
+    MjInstanceLock::Release();
     std::exit(rc);
 }

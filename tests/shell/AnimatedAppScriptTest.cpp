@@ -1,9 +1,11 @@
 #include "framework/shell/AnimatedAppScript.h"
 
 #include "framework/media/AnimationManager.h"
+#include "framework/media/Channel.h"
 #include "framework/media/Image.h"
 #include "framework/media/ImageResource.h"
 #include "framework/media/Music.h"
+#include "framework/media/Sound.h"
 #include "framework/shell/KeyframeChange.h"
 #include "framework/shell/SpriteRunnerConfigFile.h"
 #include "framework/stage/Cast.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -435,6 +438,32 @@ TEST_F(AnimatedAppScriptAudioTest, MusicIsHeldUntilTheCleanUpStopsIt)
     Anim()->CleanUpAnimation(0);
     EXPECT_EQ(Anim()->GetMusic(), nullptr);
     EXPECT_FALSE(Music::IsPlaying());
+}
+
+// The script goes when the program ends, right before the audio device closes: what plays then
+// is left as it is, neither faded nor waited for, as the fade's pauses kept a closed game alive
+// for up to a second.
+TEST_F(AnimatedAppScriptAudioTest, DeletingTheScriptFadesNothing)
+{
+    Load(Description(""));
+    const std::unique_ptr<Music> tune(Music::LoadMusic("tune.ogg"));
+    ASSERT_TRUE(Music::Play(tune.get(), -1));
+    const std::unique_ptr<Sound> tone(Sound::LoadSound("tone.wav", false));
+    Channel* channel = Channel::GetChannel(0);
+    ASSERT_NE(channel, nullptr);
+    ASSERT_TRUE(channel->Play(tone.get(), -1, -1));
+
+    script->WaitOnThreads();
+    Manager()->SetScript(nullptr);
+    app->SetScript(nullptr);
+    script.reset();
+
+    EXPECT_TRUE(Music::IsPlaying());
+    EXPECT_FALSE(Music::IsFadingOut());
+    EXPECT_TRUE(channel->IsPlaying());
+    EXPECT_FALSE(channel->IsFadingOut());
+    Channel::StopAll();
+    Music::Stop();
 }
 
 struct KeyCase

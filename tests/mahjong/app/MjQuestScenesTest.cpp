@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace mjtest {
@@ -156,6 +157,30 @@ TEST_F(MjQuestScenesAudioTest, IntroStartsItsOwnMusicAndHandsOverToBoardZero)
     EXPECT_EQ(script->GetMusic(), nullptr);
     // The intro's stream went with it: what plays now is board 0's.
     EXPECT_TRUE(Music::IsPlaying());
+}
+
+// A quit in the middle of a scene: the game script ends with the program, right before the audio
+// device closes, and leaves what plays as it is, neither faded nor waited for (the fade's pauses
+// kept a closed game alive for up to a second).
+TEST_F(MjQuestScenesAudioTest, DeletingTheScriptMidSceneFadesNothing)
+{
+    board->SceneStep();
+    ASSERT_TRUE(RunUntil([&] { return script->AnimationPresent(); }, 15000));
+    ASSERT_EQ(script->GetAnimState(), MjGameScript::kAnimLoaded);
+    // A stream the scene does not own, as the menu's or a board's music.
+    const std::unique_ptr<Music> tune(Music::LoadMusic("audio/M_BGMusic.ogg"));
+    ASSERT_TRUE(Music::Play(tune.get(), -1));
+
+    shelltest::ShellTest::script->WaitOnThreads();
+    Manager()->SetScript(nullptr);
+    app->SetScript(nullptr);
+    shelltest::ShellTest::script.reset();
+    script = nullptr;
+    board = nullptr;
+
+    EXPECT_TRUE(Music::IsPlaying());
+    EXPECT_FALSE(Music::IsFadingOut());
+    Music::Stop();
 }
 
 TEST_F(MjQuestScenesTest, ClearedBoardsSceneLeadsToTheNextBoard)
