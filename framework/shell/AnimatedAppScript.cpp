@@ -178,7 +178,7 @@ void AnimatedAppScript::BeginAnimation(std::string file, bool slow)
         for (const std::string& key : _description->GetKeysInSection(section)) {
             const int code = ConfigFile::AsInt(_description->Value(section, key, "0", true));
             AddKeyframeChange(frame, code, key, sprite);
-            if (slow) {
+            if (slow && !IsEnding()) {
                 SDL_Delay(kSlowPauseMs);
             }
         }
@@ -193,7 +193,7 @@ void AnimatedAppScript::BeginAnimation(std::string file, bool slow)
                           : new ImageResource(record->_image, record->_frames, 1, format);
         sheet->AllowImageDelete(true); // the image below deletes it
         _images.push_back(std::make_unique<Image>(sheet, 0, 0, 0));
-        if (slow) {
+        if (slow && !IsEnding()) {
             SDL_Delay(kSlowPauseMs);
         }
     }

@@ -507,6 +507,7 @@ void AppScript::PollLoader(LoadingThread*& loader, const char* failedFormat,
 
 void AppScript::WaitOnThreads()
 {
+    _ending = true;
     _exitWaitStart = TickSource::Now();
     for (LoadingThread** loader : {&_menuLoader, &_gameLoader}) {
         if (*loader != nullptr && AwaitLoaderAtExit(**loader)) {

@@ -247,6 +247,9 @@ protected:
     // Deletes the loaders, each waiting for its worker however long it takes: a destructor calls
     // it before it frees anything a loader writes into.
     void FinishLoaders();
+    // True once WaitOnThreads began: a loader's pacing pauses are then skipped. Read from the
+    // loaders' threads.
+    bool IsEnding() const { return _ending.load(); }
 
     Framework* _framework = nullptr; // not owned
     // The stage the script builds on: the menu stage, or the game stage from state 11 to 14.
@@ -290,6 +293,7 @@ private:
     Thread* _menuPictureLoader = nullptr;          // owned
     unsigned int _pictureWaitStart = 0;            // when state 7 began to wait for it; 0: not
     unsigned int _exitWaitStart = 0;               // when WaitOnThreads began
+    std::atomic<bool> _ending{false};              // set by WaitOnThreads
     bool _loaderLeftAtWork = false;
     // The menu description gave no start button: closing the file notice ends the program.
     bool _menuUnusable = false;
