@@ -22,6 +22,7 @@ check() { # DESCRIPTION COMMAND...
 same() { cmp -s -- "$1" "$2"; }
 has() { [ "$(cat -- "$1")" = "$2" ]; }
 absent() { [ ! -e "$1" ] && [ ! -L "$1" ]; }
+plain_copy() { [ ! -L "$1" ] && cmp -s -- "$1" "$2"; }
 
 built=$work/built
 list=$work/files.txt
@@ -92,7 +93,7 @@ check "nothing is removed from a linked folder" has "$outside/cfg/menu.cfge" the
 check "a file below a linked folder is named" grep -q 'left out: cfg/menu.cfg' "$work/err"
 check "a linked file's target is untouched" has "$outside/picture" theirs
 check "a link at a file's name becomes the built file" \
-    bash -c '[ ! -L "$1" ] && cmp -s "$1" "$2"' _ "$folder/images/bg.png" "$built/images/bg.png"
+    plain_copy "$folder/images/bg.png" "$built/images/bg.png"
 
 # A listed file the build did not make fails the run; the others are still refreshed.
 rm "$folder/cfg"
