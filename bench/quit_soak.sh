@@ -93,7 +93,8 @@ worker() {
         esac
         local dir=$out/w$w-s$n name="w$w s$n ${variants[$variant]} $route ${seconds}s seed $seed"
         mkdir -p "$dir"
-        cp -r "$data" "$dir/work"
+        "$here/../tools/player-folder.sh" "$data" "$build/data-build/files.txt" "$dir/work" \
+            >/dev/null
         (cd "$dir/work" && exec "$program" "$dir" "$variant" "$seed" "$seconds" "$route") \
             >"$dir/run.log" 2>"$dir/run.err" &
         local pid=$! verdict

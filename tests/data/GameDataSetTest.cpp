@@ -999,8 +999,14 @@ TEST_F(GameDataSet, EveryAuthoredFileIsCopiedWithoutAStaleScrambledTwin)
     for (const std::string& rel : GameTextFiles()) {
         EXPECT_TRUE(fs::is_regular_file(kData / rel))
             << rel << " is not copied into the data folder";
-        EXPECT_FALSE(fs::exists(kData / (rel + "e")))
-            << rel << " has a scrambled twin the game would read instead";
+        // A twin a game run made from the copied file is not stale; one older than the copy is
+        // the old text's, which the game would read in place of the new.
+        std::error_code noTwin;
+        const auto twin = fs::last_write_time(kData / (rel + "e"), noTwin);
+        if (!noTwin) {
+            EXPECT_GE(twin, fs::last_write_time(kData / rel))
+                << rel << " has a stale scrambled twin the game would read instead";
+        }
     }
 }
 

@@ -38,17 +38,11 @@ open_e2e_script() {
     failures_total=0
 }
 
-# Copies the data folder DATA to DEST as the build made it: nothing a run leaves behind
-# (players, progress, high scores, the log, the lock) and no scrambled twin, which the program
-# would read in place of an edited plain file.
+# Copies the data folder DATA to DEST as the build made it (copy_built_data), with settings
+# that load on a thread and leave the update check out.
 # Usage: copy_data DATA DEST
 copy_data() {
-    rm -rf "$2"
-    mkdir -p "$(dirname "$2")"
-    cp -r "$1" "$2"
-    find "$2" \( -name '*.cfge' -o -name '*.plr*' -o -name 'players.cfg' -o \
-        -name 'HighScores.cfg' -o -name 'debug.txt' -o -name 'exist.yes' -o -name '*.tmp' \) \
-        -delete
+    copy_built_data "$1" "$2"
     printf '[game]\nallowloadingthread=1\nallowwebupdater=0\nfullscreen=0\n' >"$2/game.cfg"
 }
 

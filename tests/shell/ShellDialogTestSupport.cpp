@@ -7,7 +7,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace shelldialogtest {
 
@@ -17,14 +16,7 @@ ShellDialogFixture::~ShellDialogFixture() = default;
 
 void ShellDialogFixture::SetUp()
 {
-    namespace fs = std::filesystem;
-    const fs::path data = GAME_DATA_DIR;
-    const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-    for (const char* folder : {"cfg", "images", "fonts", "audio"}) {
-        if (fs::exists(data / folder)) {
-            fs::copy(data / folder, folder, options);
-        }
-    }
+    testsupport::CopyBuiltData({"cfg", "images", "fonts", "audio"});
     StartScreen();
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -133,6 +134,28 @@ bool FileExists(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
+}
+
+void CopyBuiltData(const std::vector<std::string>& folders)
+{
+    namespace fs = std::filesystem;
+    std::ifstream list(GAME_DATA_LIST);
+    ASSERT_TRUE(list) << "the build's list of data files cannot be read: " << GAME_DATA_LIST;
+    std::string rel;
+    while (std::getline(list, rel)) {
+        const bool wanted = std::any_of(folders.begin(), folders.end(), [&](const std::string& f) {
+            return rel.compare(0, f.size() + 1, f + "/") == 0;
+        });
+        if (!wanted) {
+            continue;
+        }
+        const fs::path to(rel);
+        std::error_code error;
+        fs::create_directories(to.parent_path(), error);
+        fs::copy_file(fs::path(GAME_DATA_DIR) / rel, to, fs::copy_options::overwrite_existing,
+                      error);
+        ASSERT_FALSE(error) << rel << " is not copied from the built data: " << error.message();
+    }
 }
 
 std::vector<std::string> SplitCrlfLines(const std::string& bytes)

@@ -29,6 +29,12 @@ bool WriteFile(const std::string& path, const std::string& bytes);
 
 bool FileExists(const std::string& path);
 
+// Copies into the working folder the files the build makes in the game's data folder below each
+// of folders ("cfg", "images" ...), from the build's list of them: nothing a game run may have
+// left in that folder comes along (a scrambled copy would be read in place of a plain file the
+// test edits). Fails the test when the list or a listed file cannot be copied.
+void CopyBuiltData(const std::vector<std::string>& folders);
+
 // Writes a surface as a PNG of 8-bit RGB (alpha and colour key dropped, as SDL_SaveBMP does):
 // the engine reads only the kinds of picture the game ships. False on failure.
 bool SavePng(SDL_Surface* surface, const std::string& path);

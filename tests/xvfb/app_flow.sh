@@ -24,10 +24,7 @@ if [ "${APP_FLOW_INSIDE:-}" != 1 ]; then
         run="$out/threads$threads"
         rm -rf "$run"
         mkdir -p "$run"
-        # The data as built, without what a run leaves behind.
-        cp -r "$data" "$run/data"
-        find "$run/data" \( -name '*.cfge' -o -name '*.plr' -o -name '*.plre' -o \
-            -name 'players.cfg' -o -name 'debug.txt' -o -name 'game.cfg' \) -delete
+        copy_built_data "$data" "$run/data"
         printf '[info]\nn=2\ncurplayer=Ann\n[players]\nAnn=1\n' >"$run/data/players.cfg"
         # The splash ends by itself after 7 s; a loaded machine can spend longer checking its
         # screenshot, and Escape would then meet the menu. Here it lasts until Escape skips it.

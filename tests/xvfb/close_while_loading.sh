@@ -12,7 +12,7 @@ open_script "program closer data out" "$@"
 
 # From here on inside Xvfb. The program runs in its copy of the data folder, as a player starts
 # it.
-cp -r "$data" "$out/data"
+copy_built_data "$data" "$out/data"
 cd "$out/data"
 mkfifo fonts/held.ttf
 # The welcome label's font is the first font the menu's loader opens; nothing on the main thread

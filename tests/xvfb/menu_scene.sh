@@ -17,7 +17,7 @@ if [ "${MENU_SCENE_INSIDE:-}" != 1 ]; then
     rm -rf "$out"
     mkdir -p "$out"
     # The program writes to its working folder (log, scrambled twins): give it a copy.
-    cp -r "$data" "$out/data"
+    copy_built_data "$data" "$out/data"
     suppress_x11_leaks "$out"
     export MENU_SCENE_INSIDE=1
     status=0

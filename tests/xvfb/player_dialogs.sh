@@ -23,10 +23,8 @@ out=$4
 if outside_xvfb; then
     rm -rf "$out"
     mkdir -p "$out"
-    # The data as built, without what a run leaves behind and without any player.
-    cp -r "$data" "$out/data"
-    find "$out/data" \( -name '*.cfge' -o -name '*.plr' -o -name '*.plre' -o \
-        -name 'players.cfg' -o -name 'debug.txt' -o -name 'game.cfg' \) -delete
+    # The data as built, without any player.
+    copy_built_data "$data" "$out/data"
     printf '[game]\nallowloadingthread=1\nallowwebupdater=0\nfullscreen=0\n' >"$out/data/game.cfg"
     program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
     reader=$(cd "$(dirname "$reader")" && pwd)/$(basename "$reader")

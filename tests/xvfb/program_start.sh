@@ -17,7 +17,7 @@ if [ "${PROGRAM_START_INSIDE:-}" != 1 ]; then
     check_tools
     rm -rf "$out"
     mkdir -p "$out"
-    cp -r "$data" "$out/data"
+    copy_built_data "$data" "$out/data"
     suppress_x11_leaks "$out"
     export PROGRAM_START_INSIDE=1
     status=0

@@ -16,7 +16,7 @@ out=$3
 if outside_xvfb; then
     rm -rf "$out"
     mkdir -p "$out"
-    cp -r "$data" "$out/work"
+    copy_built_data "$data" "$out/work"
     # One flat colour per page; pixel (0,0) is the colour key.
     convert -size 60x40 xc:'rgb(200,0,0)' xc:'rgb(0,200,0)' xc:'rgb(0,0,200)' +append \
         -fill 'rgb(255,0,255)' -draw 'point 0,0' PNG32:"$out/work/images/rules/pages3.png"

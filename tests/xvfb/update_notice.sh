@@ -27,9 +27,7 @@ if outside_xvfb; then
         file) link='ood*file:///etc/passwd*1*' ;;
         esac
         mkdir -p "$out/$run/bin"
-        cp -r "$data" "$out/$run/data"
-        find "$out/$run/data" \( -name '*.cfge' -o -name '*.plr' -o -name '*.plre' -o \
-            -name 'players.cfg' -o -name 'debug.txt' -o -name 'game.cfg' \) -delete
+        copy_built_data "$data" "$out/$run/data"
         printf '[info]\nn=2\ncurplayer=Ann\n[players]\nAnn=1\n' >"$out/$run/data/players.cfg"
         printf '[game]\nallowloadingthread=0\nallowwebupdater=0\nfullscreen=0\n' \
             >"$out/$run/data/game.cfg"

@@ -14,6 +14,18 @@ if ! [[ "$time_scale" =~ ^[1-9][0-9]*$ ]]; then
 fi
 export E2E_TIME_SCALE=$time_scale
 
+# Makes DEST afresh as a copy of the data folder DATA as the build made it, from the build's list
+# of the files it makes (data-build/files.txt beside DATA), the way a player's first start makes
+# the player's folder: nothing a game run may have left in DATA (players, progress, scores, the
+# log, scrambled copies the game would read in place of an edited plain file) comes along.
+# Usage: copy_built_data DATA DEST
+copy_built_data() {
+    rm -rf "$2"
+    mkdir -p "$2"
+    "$xvfb_common_dir/../../tools/player-folder.sh" "$1" "$(dirname "$1")/data-build/files.txt" \
+        "$2" >/dev/null
+}
+
 # SECONDS times the factor.
 # Usage: scaled SECONDS
 scaled() {
@@ -443,9 +455,9 @@ finish_scene() {
 run_auto_player() {
     local dir=$1 data=$2 first=$3 program=$4
     shift 4
-    rm -rf "$dir/work" "$dir"/*.bmp "$dir"/*.png
+    rm -rf "$dir"/*.bmp "$dir"/*.png
     mkdir -p "$dir"
-    cp -r "$data" "$dir/work"
+    copy_built_data "$data" "$dir/work"
     # Starting a program clears the count of failed checks: an earlier run's ones are kept.
     local earlier=${failures:-0}
     start_scene program "$dir/run.log" "$dir/run.err" bash -c 'cd "$1" && shift && exec "$@"' _ \
@@ -497,11 +509,13 @@ check_auto_player_shots() {
     fi
 }
 
-# The runs wrote only into their copies: no player, progress or high-score file in DATA.
+# The runs wrote only into their copies: no player, progress or high-score file in DATA written
+# since this script started (one a game left there before is not this run's).
 # Usage: expect_no_player_files DATA
 expect_no_player_files() {
     local leaked
-    leaked=$(find "$1" -maxdepth 1 \( -iname '*.plr*' -o -iname 'HighScores*' -o -name 'players.cfg*' \) | head -3)
+    leaked=$(find "$1" -maxdepth 1 \( -iname '*.plr*' -o -iname 'HighScores*' -o -name 'players.cfg*' \) \
+        -newermt "@$((EPOCHSECONDS - SECONDS - 1))" | head -3)
     expect "$leaked" "" "player files in the build's data folder"
 }
 
@@ -524,8 +538,7 @@ end_checks() {
 start_game_scene() {
     local work=$2/work err=$2/scene.err
     log=$2/scene.log
-    rm -rf "$work"
-    cp -r "$1" "$work"
+    copy_built_data "$1" "$work"
     shift 2
     start_scene program "$log" "$err" bash -c 'cd "$1" && shift && exec "$@"' _ "$work" "$@"
     local deadline=$((SECONDS + wait_seconds))

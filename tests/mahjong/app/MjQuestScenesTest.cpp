@@ -13,7 +13,6 @@
 #include "tests/mahjong/support/BoardHarness.h"
 #include "tests/support/TestSupport.h"
 
-#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -45,10 +44,7 @@ class MjQuestScenesTest : public BoardHarness
 protected:
     void SetUp() override
     {
-        namespace fs = std::filesystem;
-        const fs::path data = GAME_DATA_DIR;
-        fs::copy(data / "quest", "quest",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        testsupport::CopyBuiltData({"quest"});
         BoardHarness::SetUp();
         script = new QuestScript(app.get(), Manager()->GetGameTime());
         script->ChangeState(kNoScriptState, 0);
@@ -110,9 +106,7 @@ class MjQuestScenesAudioTest : public MjQuestScenesTest
 protected:
     void SetUp() override
     {
-        namespace fs = std::filesystem;
-        fs::copy(fs::path(GAME_DATA_DIR) / "audio", "audio",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        testsupport::CopyBuiltData({"audio"});
         MjQuestScenesTest::SetUp();
     }
 };

@@ -14,8 +14,8 @@
 #include "tests/mahjong/board/MjLayoutTestSupport.h"
 #include "tests/mahjong/support/TestGameHost.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/TestSupport.h"
 
-#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -30,12 +30,7 @@ class MjClassicHudTest : public shelltest::ShellTest
 protected:
     void SetUp() override
     {
-        namespace fs = std::filesystem;
-        const fs::path data = GAME_DATA_DIR;
-        const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-        for (const char* folder : {"cfg", "images", "fonts", "puzzles"}) {
-            fs::copy(data / folder, folder, options);
-        }
+        testsupport::CopyBuiltData({"cfg", "images", "fonts", "puzzles"});
         WriteData("allowloadingthread=0\n");
         StartFramework();
     }

@@ -43,11 +43,7 @@ const char* kPlayerFile = "ann.plr";
 // Copies the parts of the game's data set that a board screen reads into the working folder.
 void CopyGameData()
 {
-    const fs::path data = GAME_DATA_DIR;
-    const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-    for (const char* folder : {"cfg", "images", "fonts", "puzzles"}) {
-        fs::copy(data / folder, folder, options);
-    }
+    testsupport::CopyBuiltData({"cfg", "images", "fonts", "puzzles"});
 }
 
 std::string ProgressFile(MjGameType type)

@@ -772,9 +772,7 @@ TEST_F(MjQuestFlowTest, StartOfPlayHandsOverTheSceneLoaderAndBoundsItsWait)
 // animation the hand-over cleaned up (the next cut-scene would then play nothing).
 TEST_F(MjQuestFlowTest, StartOfPlayFreesAnEndedSceneLoaderBeforeCleaningUpItsAnimation)
 {
-    namespace fs = std::filesystem;
-    fs::copy(fs::path(GAME_DATA_DIR) / "quest", "quest",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    testsupport::CopyBuiltData({"quest"});
     MakeQuest();
     Open(1, BoardOne());
     // The game's loader: the scene's animation, loaded on the worker.

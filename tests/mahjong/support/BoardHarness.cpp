@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <ostream>
 #include <sstream>
 
@@ -81,17 +80,10 @@ FixtureBoard BoardHarness::TripleBoard()
 
 void BoardHarness::SetUp()
 {
-    namespace fs = std::filesystem;
     // The board screens' shared values live for a program run: each test is a run of its own,
     // so that a typed command line or a saved board of one test never reaches the next.
     MjClassic::Shared() = MjClassicShared{};
-    const fs::path data = GAME_DATA_DIR;
-    const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-    for (const char* folder : {"cfg", "images", "fonts", "puzzles", "sounds"}) {
-        if (fs::exists(data / folder)) {
-            fs::copy(data / folder, folder, options);
-        }
-    }
+    testsupport::CopyBuiltData({"cfg", "images", "fonts", "puzzles"});
     // The fixture puzzle set: boards 0 and 1, described by StartBoard and the tests (a set's
     // "max" reaches no further than the boards it describes).
     ASSERT_TRUE(testsupport::WriteFile("cfg/puzzles" + std::to_string(kFixtureSet) + ".cfg",
