@@ -197,12 +197,16 @@ void AnimationManager::ProcessDirtyRects(bool separate)
         if (m->GetDirtyAdded() || !m->IsDirty()) {
             continue;
         }
-        _frameChanged = true;
         m->SetDirtyAdded(true);
         const Rectangle area(m->GetDirtyRect());
         if (!area.OnScreen()) {
+            // Nothing of it shows, and no rectangle would ever reach it to paint it clean: left
+            // dirty, it would keep every later frame busy for nothing. Where it was on the screen
+            // before it left was marked as it moved.
+            m->ResetDirty();
             continue;
         }
+        _frameChanged = true;
         if (separate) {
             auto* copy = new Rectangle(area);
             if (!_cast->AddDirtyRect(copy)) {

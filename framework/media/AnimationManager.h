@@ -68,8 +68,8 @@ public:
     // The shortest rest: the yield after a frame painted straight to the screen, and the sleep
     // before a frame when a step is due already but the last frame showed nothing.
     static constexpr unsigned int kYieldMs = 1;
-    // With it on, a frame that changed nothing on the screen (no dirty sprite or area, no fade,
-    // no full repaint, no mouse event, no stage swap), when nothing changed after it either, is
+    // With it on, a frame that changed nothing on the screen (no dirty sprite or area on it, no
+    // fade, no full repaint, no mouse event, no stage swap), when nothing changed after it, is
     // followed by a sleep until the next timed step of the script or the stage falls due, at
     // least kYieldMs and at most kIdleFrameMs, ended early by any SDL event or IdleWake. The
     // sleep is taken at the start of the next frame. Off by default.
@@ -91,7 +91,7 @@ public:
     unsigned int SleepUntilInput(unsigned int ms);
 
     // What the loop did since the manager was made: its passes (DoIt), the frames among them
-    // that showed or handed on something, and the sleeps and yields that gave the processor
+    // that showed something on the screen, and the sleeps and yields that gave the processor
     // back. With idle wait on, every pass paints or rests, but for one that directly follows a
     // frame painted to a back canvas. With the "AnimationManager" debug marker the counts are
     // also logged about four times a second.
@@ -217,6 +217,8 @@ private:
     // A sprite marked dirty, or an area of the stage's other than the cursor's, since the last
     // frame painted.
     bool ChangedSinceFrame() const;
+    // The stage marked an area of its own on the screen, other than the cursor's.
+    bool StageMarkedScreen() const;
     // Something changed or waits to be handed on: the next frame must not sleep first.
     bool ChangePending() const;
     // The ms until the next timed step of the script, the timers, the hover, an announced step

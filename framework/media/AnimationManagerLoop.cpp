@@ -62,6 +62,7 @@ void AnimationManager::DoIt()
     const bool separate = paint != this;
     // Anything below that shows on the screen or must be handed on sets it again.
     _frameChanged = _repaintAll || _modeChangePending || !_events.empty();
+    bool shown = false;
 
     if (_pendingCast != nullptr && _pendingCast != _cast) {
         _frameChanged = true;
@@ -99,13 +100,8 @@ void AnimationManager::DoIt()
         if (fps > 0 && framework != nullptr) {
             framework->SetFPS(fps);
         }
-        // The areas the stage marked itself, but for the cursor's, which is one every frame.
-        CastMember* cursor = _cast->GetCursor();
-        for (const std::unique_ptr<Rectangle>& r : _cast->GetDirtyRects()) {
-            if (cursor == nullptr || !(*r == cursor->GetScaledRect())) {
-                _frameChanged = true;
-                break;
-            }
+        if (StageMarkedScreen()) {
+            _frameChanged = true;
         }
         _cast->AddCursorDirty();
 
@@ -116,6 +112,9 @@ void AnimationManager::DoIt()
         for (Rectangle* rect : rects) {
             _cast->MarkMoreDirty(rect);
         }
+        // A frame with nothing to show (a sprite dirty off the screen, a mouse event that changed
+        // nothing) is not a painted one, whatever it handed on.
+        shown = !rects.empty();
         for (Rectangle* rect : rects) {
             _cast->PaintBackground(paint, rect);
         }
@@ -158,7 +157,7 @@ void AnimationManager::DoIt()
     if (_modeChangePending) {
         SetScreenModeNow();
     }
-    if (_frameChanged) {
+    if (_frameChanged && shown) {
         ++_passCounts.painted;
     }
     if (_reportPasses) {
@@ -236,15 +235,25 @@ void AnimationManager::ReportPasses()
 bool AnimationManager::ChangedSinceFrame() const
 {
     // Marked between frames (the game's per-frame step after the loop's, a sprite let go at
-    // the end of the cycle): the stage's own areas but for the cursor's, or a dirty sprite.
-    CastMember* cursor = _cast->GetCursor();
-    for (const std::unique_ptr<Rectangle>& r : _cast->GetDirtyRects()) {
-        if (cursor == nullptr || !(*r == cursor->GetScaledRect())) {
+    // the end of the cycle): the stage's own areas but for the cursor's, or a dirty sprite, as
+    // far as they show on the screen.
+    if (StageMarkedScreen()) {
+        return true;
+    }
+    for (CastMember* m : _cast->GetCastMembers()) {
+        if (m->IsDirty() && m->GetDirtyRect().OnScreen()) {
             return true;
         }
     }
-    for (CastMember* m : _cast->GetCastMembers()) {
-        if (m->IsDirty()) {
+    return false;
+}
+
+bool AnimationManager::StageMarkedScreen() const
+{
+    // The cursor's area is marked every frame whether it moved or not.
+    CastMember* cursor = _cast->GetCursor();
+    for (const std::unique_ptr<Rectangle>& r : _cast->GetDirtyRects()) {
+        if (r->OnScreen() && (cursor == nullptr || !(*r == cursor->GetScaledRect()))) {
             return true;
         }
     }

@@ -12,7 +12,6 @@
 class AnimationManager;
 class Canvas;
 class Cast;
-class CastMemberImage;
 class CueListener;
 class Receiver;
 
@@ -214,10 +213,12 @@ public:
     virtual int GetState();
     virtual int GetPrevState();
     virtual int GetNextState();
-    // Milliseconds of stage time from now until this sprite's next timed state change, time cue,
-    // blink step or, for an image, next frame of its loop falls due (0: due already, or moving,
-    // fading, scaling or rotating: each frame is a step); kNothingDue when none is pending. Lets
-    // the frame loop sleep while nothing moves without making a timed step late.
+    // Milliseconds of stage time from now until this sprite next shows a change or has a step to
+    // take: its next timed state change, time cue or blink step, the next pixel of a move over a
+    // set time, the next alpha step of a fade, the next frame of a kind's own animation
+    // (MsUntilFrameDue); 0 when one is due already, and while it scales, rotates or moves by
+    // velocity, by speed or with acceleration, whose every frame is a step; kNothingDue when
+    // none is pending. Lets the frame loop sleep until then without making a step late.
     unsigned int MsUntilDue(unsigned int now) const;
     static constexpr unsigned int kNothingDue = ~0u;
     virtual void ResetScript();
@@ -291,6 +292,9 @@ public:
 
 protected:
     virtual bool ShowDropShadow();
+    // Asked by MsUntilDue: the ms of stage time from now until a kind's own animation (an image's
+    // frame loop) shows its next frame, 0 when due already; kNothingDue here and while it has none.
+    virtual unsigned int MsUntilFrameDue(unsigned int now) const;
 
     // Shared by the kinds that paint from a canvas of their own. Null canvas: nothing happens.
     // Gives canvas this sprite's drop shadow when one should show and it has none yet.
@@ -435,12 +439,18 @@ protected:
     bool _perPixelAccuracy = true;
     bool _rebuildPending = false;
     bool _deleteOnRemovedFromCast = false;
-    // This sprite when it is an image, whose frame loop falls due on its own: set by the kind,
-    // so that asking for the due time takes no cast on every pass.
-    const CastMemberImage* _frameLoop = nullptr;
 
 private:
     void Init();
+    // Where a move over a set time stands at share (elapsed / duration) of it, on one axis from
+    // `from` to `to`.
+    static float TimedMovePosition(int from, int to, double share);
+    // The pixel at which HandleMove places the sprite when its move over a set time stands at
+    // share: the position cut towards zero, or the target once it left the bounds. MsUntilDue
+    // foresees the move's next pixel by it.
+    Point TimedMoveShownAt(double share) const;
+    // The ms until the move over a set time, elapsed ms under way, shows its next pixel or ends.
+    unsigned int MsUntilNextPixel(int64_t elapsed) const;
     // Sets the priority to exactly p (no clamping) and re-sorts the stage.
     void RestorePriority(int p);
 

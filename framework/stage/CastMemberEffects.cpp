@@ -1,11 +1,10 @@
 // CastMember: state script, cues, blinking, flashing, fades, scaling and rotation.
 
 #include "framework/stage/CastMember.h"
-#include "framework/stage/CastMemberImage.h"
 #include "framework/stage/CueListener.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -35,48 +34,44 @@ unsigned int MsUntil(unsigned int now, unsigned int start, int delay)
                                                        : static_cast<unsigned int>(delay) - elapsed;
 }
 
-// Below any ms a move's arithmetic can reach: a due time this close to a whole ms is that ms.
-constexpr double kDueRounding = 1e-6;
-
-// The ms until a straight move from (fromX, fromY) to (toX, toY) over duration ms, elapsed ms
-// under way, shows its next pixel or ends.
-unsigned int MsUntilNextPixel(int64_t elapsed, unsigned int duration, int fromX, int toX, int fromY,
-                              int toY)
+// The first whole ms after `from`, up to `end`, at which changed(ms) holds; end when it never does
+// before. changed must hold from some ms on and never before it (what a move or a fade shows only
+// goes one way as time passes), so the first such ms is found by halving.
+template <typename Changed> int64_t FirstChange(int64_t from, int64_t end, const Changed& changed)
 {
-    if (elapsed < 0 || elapsed >= static_cast<int64_t>(duration)) {
-        return 0;
+    while (end - from > 1) {
+        const int64_t middle = from + (end - from) / 2;
+        if (changed(middle)) {
+            end = middle;
+        } else {
+            from = middle;
+        }
     }
-    double due = static_cast<double>(duration - elapsed);
-    // Each axis shows a new pixel when its position passes the next whole number on its way;
-    // cut towards zero, at a whole number going down it changes at once.
-    const auto axis = [&due, elapsed, duration](int from, int to) {
-        const double span = static_cast<double>(to) - from;
-        if (span == 0.0) {
-            return;
-        }
-        const double at = from + span * static_cast<double>(elapsed) / duration;
-        double next = std::floor(at) + 1.0;
-        if (span < 0.0) {
-            next = at == std::floor(at) ? at : std::ceil(at) - 1.0;
-        }
-        due = std::min(due, (next - at) / span * duration);
-    };
-    axis(fromX, toX);
-    axis(fromY, toY);
-    // Whole ms of stage time, never one too late for a rounding error.
-    return due <= kDueRounding ? 0u : static_cast<unsigned int>(std::ceil(due - kDueRounding));
+    return end;
+}
+
+// Steps of alpha a fade across span has taken after elapsed of its duration ms: all of them once
+// the time is up. Whole numbers, so that DoAlpha and the fade's due time agree to the ms.
+int FadeSteps(unsigned int elapsed, unsigned int duration, int span)
+{
+    if (elapsed >= duration) {
+        return span;
+    }
+    return static_cast<int>(static_cast<uint64_t>(span) * elapsed / duration);
 }
 
 // The ms until a fade over duration ms across span steps of alpha, elapsed ms under way, takes
-// its next step (DoAlpha's step: span * elapsed / duration, cut).
+// its next step; the last step ends it at its full duration.
 unsigned int MsUntilNextAlpha(unsigned int elapsed, unsigned int duration, int span)
 {
     if (span <= 0 || elapsed >= duration) {
         return 0;
     }
-    const uint64_t step = static_cast<uint64_t>(span) * elapsed / duration;
-    const uint64_t next = ((step + 1) * duration + static_cast<uint64_t>(span) - 1) / span;
-    return static_cast<unsigned int>(next - elapsed);
+    const int steps = FadeSteps(elapsed, duration, span);
+    const auto changed = [duration, span, steps](int64_t ms) {
+        return FadeSteps(static_cast<unsigned int>(ms), duration, span) != steps;
+    };
+    return static_cast<unsigned int>(FirstChange(elapsed, duration, changed) - elapsed);
 }
 
 } // namespace
@@ -221,10 +216,10 @@ int CastMember::GetNextState()
 
 unsigned int CastMember::MsUntilDue(unsigned int now) const
 {
-    // Scaling and rotation step with the time: every frame is their next step. So does a move
-    // by velocity, by speed (a step each frame) or with acceleration, and the frame that handles
-    // a move's end. A move over a set time is due when it reaches its next pixel, a fade when
-    // its alpha takes its next step.
+    // A move over a set time is due when it shows its next pixel, a fade when its alpha takes its
+    // next step. Scaling and rotation step with the time, and so does a move by velocity, by
+    // speed or with acceleration: every frame is their next step, as is the frame that handles a
+    // move's end.
     const bool timedMove = _moveMode == 1 && !_bySpeed && !_done && _velX == 0.0f &&
                            _velY == 0.0f && _moveDuration > 0;
     if ((_moving && !timedMove) || _scaling || _rotating) {
@@ -232,8 +227,7 @@ unsigned int CastMember::MsUntilDue(unsigned int now) const
     }
     unsigned int due = _cast != nullptr ? MsUntil(now, _startTime, _delay) : kNothingDue;
     if (_moving) {
-        due = std::min(due, MsUntilNextPixel(now - _moveStartTime, _moveDuration, _fromX, _targetX,
-                                             _fromY, _targetY));
+        due = std::min(due, MsUntilNextPixel(static_cast<int64_t>(now) - _moveStartTime));
     }
     if (_fadingIn || _fadingOut) {
         // A target behind the fade's direction is taken at once (DoAlpha).
@@ -247,10 +241,35 @@ unsigned int CastMember::MsUntilDue(unsigned int now) const
     if (_cueListener != nullptr) {
         due = std::min(due, MsUntil(now, _timeCueStart, _timeCueDelay));
     }
-    if (_frameLoop != nullptr) {
-        due = std::min(due, _frameLoop->MsUntilNextFrame(now));
-    }
+    due = std::min(due, MsUntilFrameDue(now));
     return std::min(due, MsUntil(now, _blinkStartTime, _blinkDelay));
+}
+
+unsigned int CastMember::MsUntilNextPixel(int64_t elapsed) const
+{
+    const auto duration = static_cast<int64_t>(_moveDuration);
+    if (elapsed < 0 || elapsed >= duration) {
+        return 0;
+    }
+    // What HandleMove shows at a ms of the move, against what the sprite shows now: the first ms
+    // they differ is the next pixel. Cut towards zero, a pixel spans a whole number's width on
+    // either side of zero but two across it, in either direction.
+    const int shownX = _rect.GetX();
+    const int shownY = _rect.GetY();
+    const auto changed = [this, shownX, shownY, duration](int64_t ms) {
+        const Point at = TimedMoveShownAt(static_cast<double>(ms) / static_cast<double>(duration));
+        return at.GetX() != shownX || at.GetY() != shownY;
+    };
+    if (changed(elapsed)) {
+        return 0;
+    }
+    // Unchanged up to the end, the end is due all the same: its step finishes the move.
+    return static_cast<unsigned int>(FirstChange(elapsed, duration, changed) - elapsed);
+}
+
+unsigned int CastMember::MsUntilFrameDue(unsigned int /*now*/) const
+{
+    return kNothingDue;
 }
 
 void CastMember::ResetScript()
@@ -499,10 +518,9 @@ void CastMember::DoAlpha()
     const bool behind =
         _fadingIn ? _fadeTargetAlpha < _fadeStartAlpha : _fadeTargetAlpha > _fadeStartAlpha;
     if (!behind) {
-        const double t = std::min(1.0, static_cast<double>(_now - _fadeStartTime) / _fadeDuration);
-        const int span = std::abs(_fadeStartAlpha - _fadeTargetAlpha);
-        const int step = static_cast<int>(span * t);
-        alpha = LimitAlpha(_fadingIn ? _fadeStartAlpha + step : _fadeStartAlpha - step);
+        const int steps = FadeSteps(_now - _fadeStartTime, _fadeDuration,
+                                    std::abs(_fadeStartAlpha - _fadeTargetAlpha));
+        alpha = LimitAlpha(_fadingIn ? _fadeStartAlpha + steps : _fadeStartAlpha - steps);
     }
     if (alpha != _alpha) {
         SetAlpha(alpha);

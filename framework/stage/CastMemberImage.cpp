@@ -86,7 +86,6 @@ CastMemberImage::~CastMemberImage()
 void CastMemberImage::Init()
 {
     DebugVar(1, "Init");
-    _frameLoop = this;
     _image = nullptr;
     _buttonListener = nullptr;
     _looping = false;
@@ -315,7 +314,7 @@ int CastMemberImage::GetLoopSpeed()
     return _loopSpeed;
 }
 
-unsigned int CastMemberImage::MsUntilNextFrame(unsigned int now) const
+unsigned int CastMemberImage::MsUntilFrameDue(unsigned int now) const
 {
     if (!_looping || _image == nullptr || _image->GetNumFrames() < 2) {
         return kNothingDue;

@@ -177,10 +177,8 @@ void CastMember::HandleMove()
         if (_done) {
             Move(_targetX, _targetY, false);
         } else {
-            const double x = _fromX + (_targetX - _fromX) * t;
-            const double y = _fromY + (_targetY - _fromY) * t;
-            _posX = static_cast<float>(x);
-            _posY = static_cast<float>(y);
+            _posX = TimedMovePosition(_fromX, _targetX, t);
+            _posY = TimedMovePosition(_fromY, _targetY, t);
             if (static_cast<float>(GetX()) == _posX && static_cast<float>(GetY()) == _posY) {
                 return;
             }
@@ -194,6 +192,21 @@ void CastMember::HandleMove()
     }
 
     OnMove(Trunc(_posX), Trunc(_posY), true);
+}
+
+float CastMember::TimedMovePosition(int from, int to, double share)
+{
+    return static_cast<float>(from + (to - from) * share);
+}
+
+Point CastMember::TimedMoveShownAt(double share) const
+{
+    const float x = TimedMovePosition(_fromX, _targetX, share);
+    const float y = TimedMovePosition(_fromY, _targetY, share);
+    if (OutOfBounds(x, y)) {
+        return Point(_targetX, _targetY);
+    }
+    return Point(Trunc(x), Trunc(y));
 }
 
 void CastMember::MoveTo(int x, int y, unsigned int ms, bool bySpeed, float speed)

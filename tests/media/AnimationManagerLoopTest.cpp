@@ -566,9 +566,10 @@ TEST_F(FrameLoopTest, AnIdleFrameSleepsUntilTheNextTimedStepAndNeverAfterAChange
          [&] { still->MoveTo(still->GetX() + 10, still->GetY(), 100, false, 0.0f); }, 10},
         {"a timed move, the faster axis first",
          [&] { still->MoveTo(still->GetX() + 4, still->GetY() + 20, 100, false, 0.0f); }, 5},
-        // Cut towards zero, the position shows one pixel less as soon as it leaves a whole one.
+        // Cut towards zero, the position shows one pixel less as soon as it leaves a whole one:
+        // a ms on, not at once.
         {"a timed move to the left",
-         [&] { still->MoveTo(still->GetX() - 10, 10, 100, false, 0.0f); }, 0},
+         [&] { still->MoveTo(still->GetX() - 10, 10, 100, false, 0.0f); }, 1},
         {"a mouse event to hand on", [&] { manager->MouseMove(5, 5); }, 0},
         {"a fade running", [&] { manager->FadeOut(200, &fades); }, 0},
         {"a full repaint", [&] { manager->RepaintAll(false); }, 0},
@@ -803,6 +804,50 @@ TEST_F(FrameLoopTest, APassWithASpriteDueAndNothingShownRestsAndTheSpriteStillGe
         manager->DoIt();
     }
     EXPECT_EQ(manager->GetPassCounts().rested - next.rested, 2u);
+}
+
+// A sprite that changes where nothing of it shows (a tile dropped just below the screen's edge
+// that keeps drawing its overlay) puts nothing on the screen: no painted frame, and the loop
+// rests until the next step instead of a pass every ms.
+TEST_F(FrameLoopTest, ASpriteChangedOffTheScreenPaintsNothingAndLetsTheLoopRest)
+{
+    const struct
+    {
+        const char* name;
+        int x, y;
+    } cases[] = {
+        {"just below the bottom edge", 345, AnimationManager::kScreenHeight},
+        {"beyond the right edge", AnimationManager::kScreenWidth, 100},
+        {"above and left of the top corner", -40, -30},
+    };
+    AddBackdrop(0x000080);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Square* square = AddSquare(game, 100, 100, 20, 0x00FF00);
+        FrameAt(ticks.Now() + 500);
+        // Its old place is painted once.
+        square->Move(c.x, c.y, false);
+        AnimationManager::PassCounts before = manager->GetPassCounts();
+        FrameAt(ticks.Now() + 1);
+        EXPECT_EQ(manager->GetPassCounts().painted - before.painted, 1u);
+        EXPECT_EQ(ScreenPixel(110, 110), 0x000080u);
+
+        for (int n = 0; n < 3; ++n) {
+            square->Repaint();
+            before = manager->GetPassCounts();
+            FrameAt(ticks.Now() + 1);
+            EXPECT_EQ(manager->GetPassCounts().painted - before.painted, 0u);
+            EXPECT_FALSE(square->IsDirty());
+            EXPECT_EQ(manager->IdleMs(), AnimationManager::kIdleFrameMs);
+        }
+        square->SetCast(nullptr);
+    }
+
+    // A mouse event handed on that changes nothing shows nothing either.
+    const AnimationManager::PassCounts before = manager->GetPassCounts();
+    manager->MouseMove(5, 5);
+    FrameAt(ticks.Now() + 1);
+    EXPECT_EQ(manager->GetPassCounts().painted - before.painted, 0u);
 }
 
 TEST_F(FrameLoopTest, TheFadeLayerHoldsPixelsOnlyBelowFullAlphaAndKeepsItsColour)

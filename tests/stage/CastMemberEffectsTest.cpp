@@ -280,6 +280,57 @@ TEST_F(CastMemberEffectsTest, FadeTargetBehindItsDirectionSnapsAndCues)
     }
 }
 
+// The frame loop sleeps until a fading sprite says its alpha takes its next step: every such
+// time must be a change of the alpha drawn, and no change may come before it (it would show
+// late). Spans and times whose shares are not whole in floating point are among them.
+TEST_F(CastMemberEffectsTest, EveryAlphaStepOfAFadeFallsExactlyOnItsDueTime)
+{
+    const struct
+    {
+        const char* name;
+        bool in;
+        int start;
+        int target;
+        unsigned int ms;
+    } table[] = {
+        {"in over 5 s", true, 0, 255, 5000},
+        {"out over 300 ms", false, 255, 0, 300},
+        {"several steps a ms", false, 200, 100, 30},
+        {"three steps in a second", true, 10, 13, 1000},
+        {"in over 7 ms", true, 0, 255, 7},
+        {"out, 90 steps in a second", false, 90, 0, 1000},
+    };
+    unsigned int now = 1;
+    _sprite.Animate(now); // its first state
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        _sprite.SetAlpha(row.start);
+        if (row.in) {
+            _sprite.FadeIn(row.target, row.ms, nullptr);
+        } else {
+            _sprite.FadeOut(row.target, row.ms, nullptr);
+        }
+        const unsigned int end = now + row.ms;
+        int drawn = _sprite.GetAlpha();
+        unsigned int dueAt = now + _sprite.MsUntilDue(now);
+        while (_sprite.Fading()) {
+            ASSERT_GT(dueAt, now);
+            ASSERT_LE(dueAt, end);
+            _sprite.Animate(++now);
+            if (now < dueAt) {
+                ASSERT_EQ(drawn, _sprite.GetAlpha())
+                    << "a step drawn at " << now << ", due at " << dueAt;
+                continue;
+            }
+            ASSERT_NE(drawn, _sprite.GetAlpha()) << "due at " << now << " and unchanged";
+            drawn = _sprite.GetAlpha();
+            dueAt = now + _sprite.MsUntilDue(now);
+        }
+        EXPECT_EQ(end, now);
+        EXPECT_EQ(row.target, _sprite.GetAlpha());
+    }
+}
+
 TEST_F(CastMemberEffectsTest, FadeHideHidesAtTheEndAndIgnoresHiddenSprites)
 {
     _sprite.FadeHide(100, &_listener);

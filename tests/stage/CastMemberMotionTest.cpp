@@ -317,4 +317,66 @@ TEST_F(CastMemberVelocityTest, MouseEventsAreHandledBetweenTheTicksOfASlowFrame)
     EXPECT_EQ(&button, _cast->GetTrackObj());
 }
 
+// --- the due time of a move over a set time, on the stage's clock ---
+
+using CastMemberMoveDueTest = CastMemberVelocityTest;
+
+// The frame loop sleeps until a sprite says it is due: a pixel shown before that time would
+// show late on the screen, and a due time at which the shown pixel stays would cost a pass that
+// paints nothing. Positions are cut towards zero, so a pixel below zero spans other times than
+// one above it, and one across zero spans twice as long.
+TEST_F(CastMemberMoveDueTest, EveryPixelShowsExactlyWhenTheMoveSaidItWouldBeDue)
+{
+    const struct
+    {
+        const char* name;
+        int fromX, fromY, toX, toY;
+        unsigned int ms;
+    } cases[] = {
+        {"right, positive", 10, 5, 50, 5, 300},
+        {"left, positive", 50, 5, 10, 5, 300},
+        {"right, negative", -60, -5, -20, -5, 300},
+        {"left, negative", -20, -5, -60, -5, 300},
+        {"down across zero", 3, -30, 3, 30, 250},
+        {"up across zero", 3, 30, 3, -30, 250},
+        {"both axes across zero", -17, 40, 23, -13, 1000},
+        {"several pixels a ms", -200, -1, 200, 1, 100},
+        {"a pixel in hundreds of ms", -5, -5, -2, -3, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sprite s(_cast, c.fromX, c.fromY);
+        Frame(1); // its first state
+        s.MoveTo(c.toX, c.toY, c.ms, false, 0.0f);
+        const unsigned int end = _manager->Time() + c.ms;
+        Frame(0);
+        Point shown(s.GetX(), s.GetY());
+        ASSERT_EQ(Point(c.fromX, c.fromY), shown);
+        unsigned int dueAt = _manager->Time() + s.MsUntilDue(_manager->Time());
+        int changes = 0;
+        while (_manager->Time() < end) {
+            ASSERT_GT(dueAt, _manager->Time());
+            ASSERT_LE(dueAt, end);
+            Frame(1);
+            const unsigned int now = _manager->Time();
+            const Point at(s.GetX(), s.GetY());
+            if (now < dueAt) {
+                ASSERT_EQ(shown, at) << "a pixel shown at " << now << ", due only at " << dueAt;
+                continue;
+            }
+            // The end is due whatever it shows: its step finishes the move.
+            ASSERT_TRUE(!(at == shown) || now == end) << "due at " << now << " and unchanged";
+            changes += at == shown ? 0 : 1;
+            shown = at;
+            dueAt = now + s.MsUntilDue(now);
+        }
+        EXPECT_EQ(Point(c.toX, c.toY), shown);
+        EXPECT_GT(changes, 0);
+        // The step at the end set the move done; the next frame ends it.
+        EXPECT_EQ(0u, s.MsUntilDue(_manager->Time()));
+        Frame(1);
+        EXPECT_FALSE(s.IsMoving());
+    }
+}
+
 } // namespace
