@@ -66,17 +66,17 @@ public:
     // A hover starts after this long without a mouse event.
     static constexpr unsigned int kHoverAfterMs = 1000;
     // The shortest rest: the yield after a frame painted straight to the screen, and the sleep
-    // before a frame when a step is due already but the last frame showed nothing.
+    // before a frame when a step is due already and no such yield came just before.
     static constexpr unsigned int kYieldMs = 1;
-    // With it on, a frame that changed nothing on the screen (no dirty sprite or area on it, no
-    // fade, no full repaint, no mouse event, no stage swap), when nothing changed after it, is
-    // followed by a sleep until the next timed step of the script or the stage falls due, at
-    // least kYieldMs and at most kIdleFrameMs, ended early by any SDL event or IdleWake. The
+    // With it on, every frame, painted or not, when no fade, full repaint, mouse event, stage
+    // swap or other change is pending after it, is followed by a sleep until the next timed step
+    // of the script or the stage falls due, at least kYieldMs (none when the yield after its
+    // painting gave it) and at most kIdleFrameMs, ended early by any SDL event or IdleWake. The
     // sleep is taken at the start of the next frame. Off by default.
     void SetIdleWait(bool on) { _idleWait = on; }
     bool IdleWait() const { return _idleWait; }
-    // What the last frame leaves to sleep: 0 when it or anything since changed something or a
-    // timed step is due, else the ms until the next one falls due, at most kIdleFrameMs.
+    // What the last frame leaves to sleep: 0 when a change is pending since it or a timed step
+    // is due, else the ms until the next one falls due, at most kIdleFrameMs.
     unsigned int IdleMs();
     // A step that only its owner's per-frame look takes (a dialog's animation, a check after a
     // link was opened) falls due in ms of the tick source; holds until the next frame begins,
@@ -86,14 +86,15 @@ public:
     // does not sleep first, whatever the event changed or will change.
     void EventArrived() { _eventArrived = true; }
     // Sleeps up to ms by the tick source, in short slices, and ends as soon as an SDL event is
-    // queued or IdleWake was given; returns the ms that passed. (A wake that the yield after a
-    // painted frame takes is not lost: the frame after a painted one never sleeps first.)
+    // queued or IdleWake was given; returns the ms that passed. A wake it takes counts as an
+    // event that arrived, so the next frame looks at the worker's result before any sleep.
     unsigned int SleepUntilInput(unsigned int ms);
 
     // What the loop did since the manager was made: its passes (DoIt), the frames among them
     // that showed something on the screen, and the sleeps and yields that gave the processor
     // back. With idle wait on, every pass paints or rests, but for one that directly follows a
-    // frame painted to a back canvas. With the "AnimationManager" debug marker the counts are
+    // frame painted to a back canvas, or one whose step fell due during the yield after the
+    // frame painted before it. With the "AnimationManager" debug marker the counts are
     // also logged about four times a second.
     struct PassCounts
     {
@@ -275,9 +276,10 @@ private:
     bool _highDetail = true;
     bool _inputFocus = true;
     bool _idleWait = false;
-    bool _frameChanged = true;  // the last frame had something to paint or to hand on
-    bool _stepDueSet = false;   // a StepDueIn announced in this frame
-    bool _eventArrived = false; // an SDL event was handled since the last frame began
+    bool _frameChanged = true;       // the last frame had something to paint or to hand on
+    bool _yieldedAfterPaint = false; // the last frame ended with the yield after painting
+    bool _stepDueSet = false;        // a StepDueIn announced in this frame
+    bool _eventArrived = false;      // an SDL event was handled since the last frame began
     PassCounts _passCounts;
     bool _reportPasses = false;       // the debug marker asks for the counts in the log
     unsigned int _lastPassReport = 0; // tick time of the last such line

@@ -45,14 +45,18 @@ void AnimationManager::DoIt()
     // weighed with what that frame left due.
     if (_idleWait && !ChangePending()) {
         // A step due already (a sprite moving between two of its pixels, a state that falls due
-        // now) still waits a moment: a pass that neither sleeps nor paints only spins.
+        // now) still waits a moment, unless the yield after the last painted frame just gave it:
+        // a pass that neither sleeps nor paints only spins.
         const unsigned int due = MsUntilNextStep();
         if (due > 0) {
             // Nothing to hear either: the mixer's thread need not mix silence meanwhile.
             Audio::PauseWhileSilent();
         }
-        Rest(std::max(due, kYieldMs));
+        if (due > 0 || !_yieldedAfterPaint) {
+            Rest(std::max(due, kYieldMs));
+        }
     }
+    _yieldedAfterPaint = false;
     ++_passCounts.passes;
     // Announced again by its poller in this frame, while it is still to come.
     _stepDueSet = false;
@@ -141,6 +145,7 @@ void AnimationManager::DoIt()
         // frame that changed nothing leaves it to the sleep before the next one.
         if (!separate && (!_idleWait || _frameChanged)) {
             Rest(kYieldMs);
+            _yieldedAfterPaint = true;
         }
 
         _cast->EndAnimationCycle();
@@ -182,9 +187,8 @@ bool AnimationManager::ChangePending() const
     // A screen fade or a stage swap asked for after the frame looked (by a sprite's state, a
     // cue) shows from the next frame on: the frame that asked does not sleep.
     const bool swapPending = _pendingCast != nullptr && _pendingCast != _cast;
-    return _frameChanged || _cast == nullptr || _fadingIn || _fadingOut || swapPending ||
-           _repaintAll || _modeChangePending || !_events.empty() || _eventArrived ||
-           ChangedSinceFrame();
+    return _cast == nullptr || _fadingIn || _fadingOut || swapPending || _repaintAll ||
+           _modeChangePending || !_events.empty() || _eventArrived || ChangedSinceFrame();
 }
 
 unsigned int AnimationManager::MsUntilNextStep()
@@ -278,6 +282,8 @@ unsigned int AnimationManager::SleepUntilInput(unsigned int ms)
     // One look per ms at most: a clock that stands still cannot hold the loop.
     for (unsigned int look = 0; look < ms; ++look) {
         if (IdleWake::Take()) {
+            // What the worker left is looked at by the next frame, before any sleep.
+            _eventArrived = true;
             break;
         }
         SDL_PumpEvents();

@@ -521,7 +521,7 @@ unsigned int SteppingTicks()
     return ++gSteppingTicks;
 }
 
-TEST_F(FrameLoopTest, AnIdleFrameSleepsUntilTheNextTimedStepAndNeverAfterAChange)
+TEST_F(FrameLoopTest, AFrameSleepsUntilTheNextTimedStepOnceWhatChangedIsShown)
 {
     struct Case
     {
@@ -560,7 +560,8 @@ TEST_F(FrameLoopTest, AnIdleFrameSleepsUntilTheNextTimedStepAndNeverAfterAChange
         {"the script's state due in 2 ms", [&] { script.ChangeState(7, 2); }, 2},
         // Started in this frame: the tick is due once more than its 30 ms have passed.
         {"a timer ticking every 30 ms", [&] { timer.Start(100000, 30); }, 31},
-        {"a sprite moved", [&] { still->Move(40, 40, false); }, 0},
+        // Shown by the frame, nothing left to do: a painted frame is followed by a sleep too.
+        {"a sprite moved", [&] { still->Move(40, 40, false); }, AnimationManager::kIdleFrameMs},
         // Ten pixels in 100 ms: the next one is 10 ms away.
         {"a timed move between two pixels",
          [&] { still->MoveTo(still->GetX() + 10, still->GetY(), 100, false, 0.0f); }, 10},
@@ -570,9 +571,10 @@ TEST_F(FrameLoopTest, AnIdleFrameSleepsUntilTheNextTimedStepAndNeverAfterAChange
         // a ms on, not at once.
         {"a timed move to the left",
          [&] { still->MoveTo(still->GetX() - 10, 10, 100, false, 0.0f); }, 1},
-        {"a mouse event to hand on", [&] { manager->MouseMove(5, 5); }, 0},
+        {"a mouse event handed on", [&] { manager->MouseMove(5, 5); },
+         AnimationManager::kIdleFrameMs},
         {"a fade running", [&] { manager->FadeOut(200, &fades); }, 0},
-        {"a full repaint", [&] { manager->RepaintAll(false); }, 0},
+        {"a full repaint", [&] { manager->RepaintAll(false); }, AnimationManager::kIdleFrameMs},
         // Started by a sprite's state in the middle of the frame: the fade's first steps are due.
         {"a screen fade started by a sprite's state",
          [&] {
@@ -711,6 +713,31 @@ TEST_F(FrameLoopTest, WorkDoneAfterAFrameOrForAnEventIsNotHeldBackByAnIdleSleep)
     manager->SetIdleWait(false);
 }
 
+// The yield after a painted frame may take a worker's wake: the frame after it then looks at
+// what the worker left before any sleep, as it would had the wake ended a sleep.
+TEST_F(FrameLoopTest, AWakeTakenByTheYieldAfterPaintingKeepsTheNextFrameAwake)
+{
+    IdleWake::Take();
+    manager->SetIdleWait(true);
+    Square* square = AddSquare(game, 10, 10, 20, 0x00FF00);
+    FrameAt(ticks.Now() + 500);
+    FrameAt(ticks.Now() + 500);
+    ASSERT_EQ(manager->IdleMs(), AnimationManager::kIdleFrameMs);
+
+    // Painted, and nothing woke the yield: the next frame sleeps.
+    square->Move(40, 40, false);
+    manager->DoIt();
+    EXPECT_EQ(manager->IdleMs(), AnimationManager::kIdleFrameMs);
+
+    // Painted, and a worker's wake waiting: the yield takes it, the next frame does not sleep.
+    square->Move(60, 40, false);
+    IdleWake::Wake();
+    manager->DoIt();
+    EXPECT_FALSE(IdleWake::Take()) << "the yield after painting took the wake";
+    EXPECT_EQ(manager->IdleMs(), 0u);
+    manager->SetIdleWait(false);
+}
+
 TEST_F(FrameLoopTest, AnIdleSleepEndsAsSoonAsInputIsQueued)
 {
     IdleWake::Take();
@@ -746,8 +773,9 @@ TEST_F(FrameLoopTest, WithIdleWaitOnAnIdleFrameSleepsAndABusyOneDoesNot)
     manager->DoIt();
     EXPECT_GE(gSteppingTicks - start, AnimationManager::kIdleFrameMs);
 
+    // A flight of several pixels a millisecond: every frame has its next pixel due.
     Square* square = AddSquare(game, 10, 10, 20, 0x00FF00);
-    square->MoveTo(700, 500, 100000, false, 10.0);
+    square->MoveTo(700, 500, 100, false, 10.0);
     manager->DoIt();
     start = gSteppingTicks;
     manager->DoIt();
