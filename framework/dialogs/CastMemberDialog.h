@@ -93,6 +93,12 @@ public:
     void RefactorDropShadow() override;
     bool IsADialog() override;
 
+    // For a dialog that must show whatever else was refused (the file notice): the surfaces
+    // made as it is shown, stepped and painted may take the surface budget's notice reserve.
+    // Those made as it is built need the caller's own SurfaceBudget::NoticeScope.
+    void UseNoticeReserve() { _usesNoticeReserve = true; }
+    bool UsesNoticeReserve() const { return _usesNoticeReserve; }
+
     // Ignored while the dialog is closing, like FadeIn and FadeOut.
     void FadeHide(unsigned int ms, CueListener* listener);
     void FadeShow(int target, unsigned int ms, CueListener* listener);
@@ -501,6 +507,7 @@ private:
     bool _justShown = false;
     bool _disposeOnMouseDownOutside = false;
     bool _repaintAll = false;
+    bool _usesNoticeReserve = false;
     bool _dropShadowOn = true;
     bool _caret = true;
     unsigned int _caretTime = 0;

@@ -5,10 +5,12 @@
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
 #include "framework/media/Image.h"
+#include "framework/media/SurfaceBudget.h"
 #include "framework/stage/DialogListener.h"
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -41,6 +43,10 @@ void CastMemberDialogImage::Show(int /*first*/, int timeLimitMs, int x, int y, b
 {
     if (!PreShow() || IsShown()) {
         return;
+    }
+    std::optional<SurfaceBudget::NoticeScope> reserve;
+    if (UsesNoticeReserve()) {
+        reserve.emplace();
     }
     Image* back = GetBackImage();
     if (back == nullptr || back->GetW() <= 0 || back->GetH() <= 0) {

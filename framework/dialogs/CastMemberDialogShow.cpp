@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -81,6 +82,10 @@ void CastMemberDialog::Show(int buttonsMode, int timeLimitMs, int x, int y, bool
 {
     if (!PreShow() || _shown) {
         return;
+    }
+    std::optional<SurfaceBudget::NoticeScope> reserve;
+    if (_usesNoticeReserve) {
+        reserve.emplace();
     }
     _timeLimit = timeLimitMs;
     _buttonsMode = buttonsMode;
@@ -387,6 +392,10 @@ void CastMemberDialog::Animate(unsigned int now)
     if (!_visible) {
         SetDirtyAdded(false);
         return;
+    }
+    std::optional<SurfaceBudget::NoticeScope> reserve;
+    if (_usesNoticeReserve) {
+        reserve.emplace();
     }
     if (_justShown) {
         _justShown = false;
@@ -703,6 +712,10 @@ bool CastMemberDialog::OnPixel(int x, int y)
 
 void CastMemberDialog::Paint(Canvas* target)
 {
+    std::optional<SurfaceBudget::NoticeScope> reserve;
+    if (_usesNoticeReserve) {
+        reserve.emplace();
+    }
     if (_repaintAll) {
         _repaintAll = false;
         UpdateBackground();

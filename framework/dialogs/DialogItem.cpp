@@ -173,6 +173,11 @@ void DialogItem::CheckTextSurfaces()
     _textSurface = std::make_unique<TextSurface>(_text, _font, _colour, 255);
 }
 
+bool DialogItem::TextRendered() const
+{
+    return _textSurface != nullptr && _textSurface->GetSurface() != nullptr;
+}
+
 void DialogItem::DeleteTextSurfaces()
 {
     _textSurface.reset();

@@ -97,6 +97,8 @@ public:
     // wraps it into lines ("@" breaks a line).
     void SetText(const std::string& text);
     std::string GetText() const { return _text; }
+    // Whether the text (not a text box's) has a rendered surface to draw.
+    bool TextRendered() const;
     // Renders the text and its shadow again (every type but the text box).
     void CheckTextSurfaces();
     // Wraps a text box's text into lines (text boxes only); the lines are rendered when drawn.

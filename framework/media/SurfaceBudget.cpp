@@ -12,18 +12,33 @@ constexpr int kRotozoomGuardRows = 2;
 // Refusals are counted by purpose to keep the log short; the count starts again past this many.
 constexpr size_t kMostPurposesCounted = 1000;
 
+// How many notice scopes are open on this thread.
+thread_local int noticeScopes = 0;
+
 } // namespace
 
-SurfaceBudget::SurfaceBudget(int64_t mostSurfaceBytes, int64_t mostHeldBytes)
-    : _mostSurfaceBytes(mostSurfaceBytes), _mostHeldBytes(mostHeldBytes)
+SurfaceBudget::SurfaceBudget(int64_t mostSurfaceBytes, int64_t mostHeldBytes,
+                             int64_t noticeReserveBytes)
+    : _mostSurfaceBytes(mostSurfaceBytes), _mostHeldBytes(mostHeldBytes),
+      _noticeReserveBytes(std::max<int64_t>(noticeReserveBytes, 0))
 {}
+
+SurfaceBudget::NoticeScope::NoticeScope()
+{
+    ++noticeScopes;
+}
+
+SurfaceBudget::NoticeScope::~NoticeScope()
+{
+    --noticeScopes;
+}
 
 SurfaceBudget::~SurfaceBudget() = default;
 
 SurfaceBudget& SurfaceBudget::Process()
 {
     // Never destroyed: surfaces may be freed by other statics' destructors at exit.
-    static auto* budget = new SurfaceBudget(kMostSurfaceBytes, kMostHeldBytes);
+    static auto* budget = new SurfaceBudget(kMostSurfaceBytes, kMostHeldBytes, kNoticeReserveBytes);
     return *budget;
 }
 
@@ -46,7 +61,9 @@ const char* SurfaceBudget::TakeLocked(int64_t bytes)
     if (bytes > _mostSurfaceBytes) {
         return "over the bound of one surface";
     }
-    if (bytes > _mostHeldBytes - _held) {
+    // Ordinary surfaces never pass the bound of all, so the room above it is the notice's alone.
+    const int64_t most = _mostHeldBytes + (noticeScopes > 0 ? _noticeReserveBytes : 0);
+    if (bytes > most - _held) {
         return "over the bound of all surfaces held";
     }
     _held += bytes;

@@ -28,14 +28,31 @@ public:
     // that; a folder with a legal picture at every picture name then keeps the whole process far
     // under 300 MB.
     static constexpr int64_t kMostHeldBytes = int64_t{80} << 20;
+    // Room past the bound of all surfaces that only the file notice may use, so that a notice
+    // told after pictures took all the rest still shows. At its largest, the whole 800 x 600
+    // screen, it holds its frame, its canvas and that canvas's shadow (1.9 MB each), a zoomed
+    // copy while it opens, and ten lines of text with their shadows (each a rendering and its
+    // copy, 60 KB a line): about 10 MB. One of 489 x 300 takes 2.3 MB.
+    static constexpr int64_t kNoticeReserveBytes = int64_t{12} << 20;
 
-    SurfaceBudget(int64_t mostSurfaceBytes, int64_t mostHeldBytes);
+    SurfaceBudget(int64_t mostSurfaceBytes, int64_t mostHeldBytes, int64_t noticeReserveBytes = 0);
     ~SurfaceBudget();
     SurfaceBudget(const SurfaceBudget&) = delete;
     SurfaceBudget& operator=(const SurfaceBudget&) = delete;
 
     // The process's budget, under the bounds above.
     static SurfaceBudget& Process();
+
+    // While one lives, surfaces made on its thread may also take the notice's reserve. Made
+    // where the notice is built and where it is painted; nests.
+    class FRAMEWORK_API NoticeScope
+    {
+    public:
+        NoticeScope();
+        ~NoticeScope();
+        NoticeScope(const NoticeScope&) = delete;
+        NoticeScope& operator=(const NoticeScope&) = delete;
+    };
 
     // Takes bytes for a surface about to be made; false (logged with the size and what, at level
     // -1) when one bound or the other would be passed. w and h only name the size in the log.
@@ -80,6 +97,7 @@ private:
 
     const int64_t _mostSurfaceBytes;
     const int64_t _mostHeldBytes;
+    const int64_t _noticeReserveBytes;
     std::mutex _mutex;
     int64_t _held = 0;                                        // under _mutex
     int64_t _mostHeld = 0;                                    // under _mutex

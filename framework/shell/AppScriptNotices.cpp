@@ -30,8 +30,6 @@ constexpr int kShortestMessage = 5;
 // Items of a notice that open its link: its Yes button and the clickable link below its text.
 constexpr int kYesItem = 1;
 constexpr int kLinkItem = 5;
-// How a line about a file that could not be saved begins.
-constexpr const char* kUnsavedLead = "Your progress could not be saved";
 
 // Field n (from 1) of a text of fields separated by '*': the characters between separator n - 1
 // and separator n, up to the end of the text when separator n is missing; empty when separator
@@ -53,66 +51,6 @@ std::string Field(const std::string& text, int n)
 void ShowDialog(CastMemberDialogImage* dialog)
 {
     dialog->Show(0, 0, -1, -1, false, 200);
-}
-
-// A word (a path) longer than this is shortened in its middle: at the notice's size a line
-// this long is still narrower than the screen.
-constexpr std::size_t kLongestWord = 56;
-constexpr std::size_t kWordHead = 24;
-constexpr const char* kCut = "...";
-
-std::string ShortenLongWords(const std::string& line)
-{
-    std::string out;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        const std::size_t space = line.find(' ', at);
-        const std::size_t end = space == std::string::npos ? line.size() : space;
-        const std::size_t length = end - at;
-        if (length > kLongestWord) {
-            const std::size_t tail =
-                kLongestWord - kWordHead - std::char_traits<char>::length(kCut);
-            out += line.substr(at, kWordHead) + kCut + line.substr(end - tail, tail);
-        } else {
-            out += line.substr(at, length);
-        }
-        if (space == std::string::npos) {
-            break;
-        }
-        out += ' ';
-        at = space + 1;
-    }
-    return out;
-}
-
-// The first named lines, then a line that counts the others. "@" ends a line of a dialog's
-// text.
-std::string NoticeText(const std::vector<std::string>& lines, std::size_t named)
-{
-    std::string text;
-    for (std::size_t i = 0; i < named && i < lines.size(); ++i) {
-        text += (text.empty() ? "" : "@") + lines[i];
-    }
-    if (named >= lines.size()) {
-        return text;
-    }
-    const std::size_t more = lines.size() - named;
-    bool unsaved = false;
-    for (std::size_t i = named; i < lines.size(); ++i) {
-        unsaved = unsaved || lines[i].rfind(kUnsavedLead, 0) == 0;
-    }
-    text += (text.empty() ? "" : "@") + std::string(named == 0 ? "" : "... and ") +
-            std::to_string(more) + (named == 0 ? "" : " more") + (more == 1 ? " file" : " files") +
-            " could not be " + (unsaved ? "read or saved." : "read.");
-    return text;
-}
-
-// Whether the dialog lies whole inside the screen, and so its OK button too.
-bool InsideScreen(CastMemberDialogResizable* dialog)
-{
-    return dialog->GetX() >= 0 && dialog->GetY() >= 0 &&
-           dialog->GetX() + dialog->GetW() <= AnimationManager::kScreenWidth &&
-           dialog->GetY() + dialog->GetH() <= AnimationManager::kScreenHeight;
 }
 
 } // namespace
@@ -248,25 +186,12 @@ void AppScript::ShowFileNotice(const std::vector<std::string>& lines)
         return;
     }
     KeepFileNotice(false);
-    std::vector<std::string> shortened;
-    shortened.reserve(lines.size());
-    for (const std::string& line : lines) {
-        shortened.push_back(ShortenLongWords(line));
-    }
     DeleteUpdateDialog();
-    // The most lines first; each try that leaves a line out or goes past the screen names one
-    // file fewer and says how many more there are.
-    for (std::size_t named = shortened.size();; --named) {
-        _fileNotice->Write(kFileNoticeSection, "text", NoticeText(shortened, named));
-        auto* dialog = new CastMemberDialogResizable(_fileNotice.get(), _currentCast,
-                                                     kFileNoticeDialog, nullptr, this);
-        dialog->Init(_fileNotice.get(), kFileNoticeSection);
-        if (named == 0 || (!dialog->MessageCut() && InsideScreen(dialog))) {
-            _updateDialog = dialog;
-            break;
-        }
-        delete dialog;
-    }
+    _updateDialog =
+        FileNoticeDescription::BuildNotice(_fileNotice.get(), kFileNoticeSection, lines, [this] {
+            return new CastMemberDialogResizable(_fileNotice.get(), _currentCast, kFileNoticeDialog,
+                                                 nullptr, this);
+        });
     ShowDialog(_updateDialog);
 }
 

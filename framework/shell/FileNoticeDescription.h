@@ -3,12 +3,15 @@
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Export.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <tuple>
+#include <vector>
 
+class CastMemberDialogResizable;
 class Font;
 class Image;
 
@@ -35,6 +38,17 @@ public:
 
     // The section of the notice and the key of the text its dialog shows.
     static constexpr const char* kSection = "filenotice";
+
+    // The dialog of a notice telling lines (one per file), built from description's section
+    // with its "text" written there: it names as many lines as it shows whole inside the screen,
+    // then "... and K more files could not be read." ("read or saved." when a line left out is
+    // about a save), with its buttons in view. make gives a new dialog, not yet built; the one
+    // returned is built, not shown, and its surfaces, as it is built, shown and painted, may
+    // take the notice's reserve of the surface budget.
+    static CastMemberDialogResizable*
+    BuildNotice(ConfigFile* description, const std::string& section,
+                const std::vector<std::string>& lines,
+                const std::function<CastMemberDialogResizable*()>& make);
 
 private:
     using ImageKey = std::tuple<std::string, bool, int, int>;

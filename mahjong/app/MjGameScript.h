@@ -112,6 +112,8 @@ public:
     // What the board screen and its scene ask of the script.
     void ShowPopup(const std::string& section, int id, int mode, int x, int y,
                    const std::string& text = std::string()) override;
+    void ShowFileNotice(const std::string& section, int id, int mode,
+                        const std::vector<std::string>& lines) override;
     void ShowRadioDialog(const std::string& section, int id, int x, int y) override;
     void ReplaceBackground(Image* background) override;
     void LeaveGame() override;
@@ -162,6 +164,13 @@ private:
     // A replaced dialog may be the one whose button report is running: it leaves the stage now
     // and is deleted at the next frame.
     void RetireDialog(CastMemberDialog* dialog);
+    // Whether the popup file describes section with controls (logged when there is no file).
+    bool PopupDescribed(const std::string& section);
+    // A copy of the popup file held in memory for a popup of its own text; the one before goes
+    // with the dialog it served.
+    ConfigFile* NewPopupText();
+    // Shows the popup built as ShowPopup's mode asks, at (x, y) unless x is -1.
+    void ShowBuiltPopup(CastMemberDialogResizable* popup, int mode, int x, int y);
     void DeleteRetiredDialogs();
     // The stage the script's dialogs go on.
     Cast* DialogCast() const;

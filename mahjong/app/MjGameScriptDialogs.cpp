@@ -3,6 +3,7 @@
 #include "framework/dialogs/CastMemberDialog.h"
 #include "framework/dialogs/CastMemberDialogResizable.h"
 #include "framework/media/AnimationManager.h"
+#include "framework/shell/FileNoticeDescription.h"
 #include "framework/shell/MenuDialog.h"
 #include "framework/stage/Cast.h"
 #include "mahjong/app/MjGameScript.h"
@@ -14,33 +15,28 @@ const char* const kNoControls = "missing";
 
 } // namespace
 
-void MjGameScript::ShowPopup(const std::string& section, int id, int mode, int x, int y,
-                             const std::string& text)
+bool MjGameScript::PopupDescribed(const std::string& section)
 {
     if (_popupConfig == nullptr) {
         DebugVar(-1, "No popup file: popup %s not shown", section.c_str());
-        return;
+        return false;
     }
     const std::string controls =
         static_cast<std::string>(_popupConfig->Value(section, "controls", kNoControls, true));
-    if (controls == kNoControls) {
-        return;
+    return controls != kNoControls;
+}
+
+ConfigFile* MjGameScript::NewPopupText()
+{
+    if (_popupText != nullptr) {
+        _retiredConfigs.push_back(_popupText);
     }
-    RetireDialog(_promptDialog);
-    ConfigFile* description = _popupConfig;
-    if (!text.empty()) {
-        // A copy of the popup file held in memory, so that the dialog sizes itself around the
-        // text; it goes with the dialog it replaces.
-        if (_popupText != nullptr) {
-            _retiredConfigs.push_back(_popupText);
-        }
-        _popupText = _popupConfig->NewMemoryCopy();
-        _popupText->Write(section, "text", text);
-        description = _popupText;
-    }
-    auto* popup = new CastMemberDialogResizable(description, DialogCast(), id, nullptr, this);
-    _promptDialog = popup;
-    popup->Init(description, section);
+    _popupText = _popupConfig->NewMemoryCopy();
+    return _popupText;
+}
+
+void MjGameScript::ShowBuiltPopup(CastMemberDialogResizable* popup, int mode, int x, int y)
+{
     if (mode != 0) {
         popup->DisposeOnMouseDownOutside();
     }
@@ -54,6 +50,41 @@ void MjGameScript::ShowPopup(const std::string& section, int id, int mode, int x
     if (_screen != nullptr) {
         _screen->HideButtons();
     }
+}
+
+void MjGameScript::ShowPopup(const std::string& section, int id, int mode, int x, int y,
+                             const std::string& text)
+{
+    if (!PopupDescribed(section)) {
+        return;
+    }
+    RetireDialog(_promptDialog);
+    ConfigFile* description = _popupConfig;
+    if (!text.empty()) {
+        // So that the dialog sizes itself around the text.
+        description = NewPopupText();
+        description->Write(section, "text", text);
+    }
+    auto* popup = new CastMemberDialogResizable(description, DialogCast(), id, nullptr, this);
+    _promptDialog = popup;
+    popup->Init(description, section);
+    ShowBuiltPopup(popup, mode, x, y);
+}
+
+void MjGameScript::ShowFileNotice(const std::string& section, int id, int mode,
+                                  const std::vector<std::string>& lines)
+{
+    if (!PopupDescribed(section)) {
+        return;
+    }
+    RetireDialog(_promptDialog);
+    ConfigFile* description = NewPopupText();
+    CastMemberDialogResizable* popup =
+        FileNoticeDescription::BuildNotice(description, section, lines, [&] {
+            return new CastMemberDialogResizable(description, DialogCast(), id, nullptr, this);
+        });
+    _promptDialog = popup;
+    ShowBuiltPopup(popup, mode, -1, -1);
 }
 
 void MjGameScript::ShowRadioDialog(const std::string& section, int id, int x, int y)

@@ -3,6 +3,7 @@
 #include "mahjong/scene/MjScriptStates.h"
 
 #include <string>
+#include <vector>
 
 class CastMemberButton;
 class Image;
@@ -32,6 +33,19 @@ public:
     // section's own.
     virtual void ShowPopup(const std::string& section, int id, int mode, int x, int y,
                            const std::string& text = std::string()) = 0;
+    // A popup telling files that could not be read or saved (lines, one a file), centred: it
+    // names as many as it shows whole inside the screen and counts the rest, with its buttons in
+    // view. Here the lines, one under another, as a popup's text.
+    virtual void ShowFileNotice(const std::string& section, int id, int mode,
+                                const std::vector<std::string>& lines)
+    {
+        std::string text;
+        for (const std::string& line : lines) {
+            // "@" ends a line of a popup's text.
+            text += (text.empty() ? "" : "@") + line;
+        }
+        ShowPopup(section, id, mode, -1, -1, text);
+    }
     // A menu of radio buttons described by a section of the radio file, replacing the open menu;
     // x = -1 centres it.
     virtual void ShowRadioDialog(const std::string& section, int id, int x, int y) = 0;

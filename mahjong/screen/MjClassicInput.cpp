@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -584,21 +585,16 @@ void MjClassic::TellFileNotices()
     if (!chooser && (_inPlay == 0 || _buttonsDisabled != 0)) {
         return;
     }
-    std::string text;
     // The files read as the game started are told here, where what they held shows missing;
     // those handed out here are not told again on the menu.
-    for (const std::string& line : ConfigFile::TakeFileNotices(true)) {
-        // "@" ends a line of a popup's text.
-        text += (text.empty() ? "" : "@") + line;
-    }
-    if (text.empty()) {
+    const std::vector<std::string> lines = ConfigFile::TakeFileNotices(true);
+    if (lines.empty()) {
         return;
     }
     if (chooser) {
-        _host.ShowPopup(kFileNoticeSection, kFileNoticeDialog, kPopupPlain, kCentred, kCentred,
-                        text);
+        _host.ShowFileNotice(kFileNoticeSection, kFileNoticeDialog, kPopupPlain, lines);
         return;
     }
-    _host.ShowPopup(kFileNoticeSection, kPausePopupId, kPopupPlain, kCentred, kCentred, text);
+    _host.ShowFileNotice(kFileNoticeSection, kPausePopupId, kPopupPlain, lines);
     HideBoard(kHideForPause);
 }

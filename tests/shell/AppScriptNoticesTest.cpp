@@ -3,7 +3,9 @@
 #include "framework/dialogs/CastMemberDialogResizable.h"
 #include "framework/dialogs/DialogItem.h"
 #include "framework/media/AnimationManager.h"
+#include "framework/media/Canvas.h"
 #include "framework/media/Image.h"
+#include "framework/media/SurfaceBudget.h"
 #include "framework/shell/AppScript.h"
 #include "framework/shell/ConfigFileMenu.h"
 #include "framework/shell/ConfigFilePlayers.h"
@@ -270,6 +272,75 @@ TEST_F(NoticeTest, ANoticeOfManyFilesNamesWhatFitsAndCountsTheRestWithItsButtonI
         EXPECT_LE(left + ok->GetFrameWidth(), AnimationManager::kScreenWidth);
         EXPECT_LE(top + ok->GetFrameHeight(), AnimationManager::kScreenHeight);
     }
+}
+
+// Surfaces made until the surface budget refuses even the smallest; freed when it goes.
+class BudgetFilled
+{
+public:
+    BudgetFilled()
+    {
+        SurfaceBudget& budget = SurfaceBudget::Process();
+        for (int side : {1024, 256, 64, 16, 4, 1}) {
+            for (;;) {
+                SDL_Surface* s = budget.CreateRGB(0, side, side, 32, 0xFF0000, 0xFF00, 0xFF, 0,
+                                                  "a test's filler");
+                if (s == nullptr) {
+                    break;
+                }
+                _held.push_back(s);
+            }
+        }
+    }
+    ~BudgetFilled()
+    {
+        for (SDL_Surface* s : _held) {
+            SurfaceBudget::Process().Free(s);
+        }
+    }
+    BudgetFilled(const BudgetFilled&) = delete;
+    BudgetFilled& operator=(const BudgetFilled&) = delete;
+
+private:
+    std::vector<SDL_Surface*> _held;
+};
+
+// Pictures that took every byte surfaces may hold leave the notice its own room: its canvas,
+// its text lines and its OK button's looks are made and painted, while an ordinary surface is
+// still refused.
+TEST_F(NoticeTest, ANoticeToldWhenPicturesTookAllTheRoomStillShowsWhole)
+{
+    MenuScript* s = ToMenu("0");
+    std::vector<std::string> lines;
+    for (int i = 0; i < 12; ++i) {
+        lines.push_back("data/a folder of pictures/picture" + std::to_string(i) +
+                        ".png could not be read; nothing was changed.");
+    }
+    BudgetFilled filled;
+    s->ShowFileNotice(lines);
+    ASSERT_TRUE(FileNoticeUp(s));
+    Frame();
+    Frame();
+    CastMemberDialogResizable* notice = s->GetUpdateDialog();
+    ASSERT_NE(notice->GetCanvas(), nullptr) << "the notice has a canvas to paint";
+    ASSERT_NE(notice->GetCanvas()->GetSurface(), nullptr);
+    int lineCount = 0;
+    for (const auto& item : notice->GetItems()) {
+        if (item->GetType() == DialogItem::kText && !item->GetText().empty()) {
+            ++lineCount;
+            EXPECT_TRUE(item->TextRendered()) << item->GetText();
+        }
+    }
+    EXPECT_GT(lineCount, 1);
+    EXPECT_NE(Message().find("more files could not be read."), std::string::npos) << Message();
+    DialogItem* ok = notice->GetItemByID(1);
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(ok->GetImage(), nullptr);
+    EXPECT_NE(ok->GetImage()->GetCanvas(), nullptr) << "the OK button shows its picture";
+    EXPECT_EQ(SurfaceBudget::Process().CreateRGB(0, 1, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0,
+                                                 "an ordinary surface"),
+              nullptr)
+        << "the reserve is the notice's alone";
 }
 
 TEST_F(NoticeTest, TurningTheUpdateDownKeepsItOnOfferAndRefusedLinksPauseNothing)

@@ -1,10 +1,12 @@
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Point.h"
 #include "framework/dialogs/CastMemberDialogResizable.h"
+#include "framework/dialogs/DialogItem.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
+#include "framework/media/SurfaceBudget.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberButton.h"
 #include "framework/stage/CastMemberImage.h"
@@ -872,6 +874,78 @@ TEST_F(MjClassicChooserTest, ADamagedProgressFileIsToldOnTheChooserOnce)
     EXPECT_EQ(screen->_inPlay, 1);
     EXPECT_EQ(OpenPopupId(), 0);
     EXPECT_TRUE(ConfigFile::TakeFileNotices(true).empty());
+}
+
+// Many files told over the chooser after pictures took every byte surfaces may hold: the notice
+// names those it shows whole, counts the rest, and is made and painted from the notice's own
+// room, its OK button in view.
+TEST_F(MjClassicChooserTest, ANoticeOfManyFilesOverAFullBudgetNamesWhatFitsAndCountsTheRest)
+{
+    ConfigFile::TakeFileNotices(true);
+    OpenGame();
+    Play(kOpeningMs);
+    ASSERT_EQ(screen->_pageReady, 1);
+    ASSERT_EQ(OpenPopupId(), 0);
+    constexpr int kFiles = 14;
+    const std::string told = " could not be read; nothing was changed.";
+    for (int i = 0; i < kFiles; ++i) {
+        ConfigFile::NoteUnread("data/a folder of pictures/picture" + std::to_string(i) + ".png");
+    }
+    // Surfaces made until even the smallest is refused; freed at the end.
+    std::vector<SDL_Surface*> filler;
+    SurfaceBudget& budget = SurfaceBudget::Process();
+    for (int side : {1024, 256, 64, 16, 4, 1}) {
+        while (SDL_Surface* s =
+                   budget.CreateRGB(0, side, side, 32, 0xFF0000, 0xFF00, 0xFF, 0, "a filler")) {
+            filler.push_back(s);
+        }
+    }
+    Play(100);
+    const int shown = OpenPopupId();
+    CastMemberDialogResizable* notice = script->GetPromptDialog();
+    const bool ordinaryRefused =
+        budget.CreateRGB(0, 1, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0, "an ordinary surface") == nullptr;
+    for (SDL_Surface* s : filler) {
+        budget.Free(s);
+    }
+    EXPECT_TRUE(ordinaryRefused) << "the reserve is the notice's alone";
+    ASSERT_EQ(shown, MjClassic::kFileNoticeDialog);
+    ASSERT_NE(notice, nullptr);
+
+    std::string message = notice->GetMessage();
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    std::replace(message.begin(), message.end(), '@', ' ');
+    int named = 0;
+    for (auto at = message.find(told); at != std::string::npos; at = message.find(told, at + 1)) {
+        ++named;
+    }
+    EXPECT_GE(named, 1);
+    EXPECT_LT(named, kFiles);
+    const std::string more =
+        "... and " + std::to_string(kFiles - named) + " more files could not be read.";
+    ASSERT_GE(message.size(), more.size()) << message;
+    EXPECT_EQ(message.substr(message.size() - more.size()), more) << message;
+
+    ASSERT_NE(notice->GetCanvas(), nullptr) << "the notice has a canvas to paint";
+    for (const auto& item : notice->GetItems()) {
+        if (item->GetType() == DialogItem::kText && !item->GetText().empty()) {
+            EXPECT_TRUE(item->TextRendered()) << item->GetText();
+        }
+    }
+    DialogItem* ok = notice->GetItemByID(1);
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(ok->GetImage(), nullptr);
+    EXPECT_NE(ok->GetImage()->GetCanvas(), nullptr) << "the OK button shows its picture";
+    const int left = notice->GetX() + ok->GetX();
+    const int top = notice->GetY() + ok->GetY();
+    EXPECT_GE(left, 0);
+    EXPECT_GE(top, 0);
+    EXPECT_LE(left + ok->GetFrameWidth(), AnimationManager::kScreenWidth);
+    EXPECT_LE(top + ok->GetFrameHeight(), AnimationManager::kScreenHeight);
+
+    Answer(1);
+    Play(kOpeningMs);
+    EXPECT_EQ(OpenPopupId(), 0);
 }
 
 } // namespace
