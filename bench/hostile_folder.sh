@@ -340,9 +340,12 @@ one-bit-menu-pictures)
     ;;
 large-pictures-everywhere)
     # The largest picture that may be (2048 x 1024, 8 MB once decoded) at every picture's name:
-    # each within its bound, together far beyond what the surfaces held may take.
+    # each within its bound, together far beyond what the surfaces held may take. The notice's
+    # own frame and button (images/dialog) stay as built: black pictures of that size in their
+    # place would make a notice larger than the screen, whatever room it had.
     one_bit_png 2048 1024 "$dir/large.png"
-    find images \( -name '*.png' -o -name '*.jpg' -o -name '*.gif' \) -print | while read -r f; do
+    find images -path images/dialog -prune -o \( -name '*.png' -o -name '*.jpg' -o -name '*.gif' \) \
+        -print | while read -r f; do
         rm -f "${f}e"
         cp "$dir/large.png" "$f"
     done
