@@ -15,6 +15,7 @@
 #include "framework/stage/CastMemberButton.h"
 #include "framework/stage/GameTime.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -260,17 +261,10 @@ TEST_F(NoticeTest, ANoticeOfManyFilesNamesWhatFitsAndCountsTheRestWithItsButtonI
             EXPECT_EQ(message, lines.front());
         }
         CastMemberDialogResizable* notice = s->GetUpdateDialog();
+        EXPECT_TRUE(testsupport::ItemShownInsideScreen(*notice, 1)) << "the OK button";
         DialogItem* ok = notice->GetItemByID(1);
         ASSERT_NE(ok, nullptr);
-        ASSERT_NE(ok->GetImage(), nullptr);
-        EXPECT_NE(ok->GetImage()->GetCanvas(), nullptr) << "the OK button shows its picture";
         EXPECT_EQ(ok->GetFrameWidth(), 40 / 4) << "one of the picture's four looks";
-        const int left = notice->GetX() + ok->GetX();
-        const int top = notice->GetY() + ok->GetY();
-        EXPECT_GE(left, 0);
-        EXPECT_GE(top, 0);
-        EXPECT_LE(left + ok->GetFrameWidth(), AnimationManager::kScreenWidth);
-        EXPECT_LE(top + ok->GetFrameHeight(), AnimationManager::kScreenHeight);
     }
 }
 

@@ -5,6 +5,10 @@
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Debug.h"
 #include "framework/core/Thread.h"
+#include "framework/dialogs/CastMemberDialog.h"
+#include "framework/dialogs/DialogItem.h"
+#include "framework/media/AnimationManager.h"
+#include "framework/media/Image.h"
 
 #include <algorithm>
 #include <chrono>
@@ -273,3 +277,23 @@ std::string Describe(const Color& c)
 }
 
 } // namespace testsupport
+
+::testing::AssertionResult testsupport::ItemShownInsideScreen(CastMemberDialog& dialog, int itemId)
+{
+    DialogItem* item = dialog.GetItemByID(itemId);
+    if (item == nullptr || item->GetImage() == nullptr ||
+        item->GetImage()->GetCanvas() == nullptr) {
+        return ::testing::AssertionFailure() << "item " << itemId << " shows no picture";
+    }
+    const int left = dialog.GetX() + item->GetX();
+    const int top = dialog.GetY() + item->GetY();
+    const int right = left + item->GetFrameWidth();
+    const int bottom = top + item->GetFrameHeight();
+    if (left < 0 || top < 0 || right > AnimationManager::kScreenWidth ||
+        bottom > AnimationManager::kScreenHeight) {
+        return ::testing::AssertionFailure()
+               << "item " << itemId << " at " << left << "," << top << " to " << right << ","
+               << bottom << " passes the screen's edge";
+    }
+    return ::testing::AssertionSuccess();
+}

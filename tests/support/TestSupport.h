@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class CastMemberDialog;
 class Color;
 class ConfigFile;
 class Thread;
@@ -58,6 +59,10 @@ bool WaitUntilStopped(Thread& thread,
                       std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
 // Polls every 5 ms for up to 5 s; whether the thread's work has finished.
 bool WaitUntilFinished(Thread& thread);
+
+// Whether the item itemId of dialog shows a picture and lies whole inside the screen; a failure
+// says which edge it passes.
+::testing::AssertionResult ItemShownInsideScreen(CastMemberDialog& dialog, int itemId);
 
 // Whether two colours have the same red, green and blue (alpha is not compared); a failure names
 // both colours.

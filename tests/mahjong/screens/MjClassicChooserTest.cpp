@@ -932,16 +932,7 @@ TEST_F(MjClassicChooserTest, ANoticeOfManyFilesOverAFullBudgetNamesWhatFitsAndCo
             EXPECT_TRUE(item->TextRendered()) << item->GetText();
         }
     }
-    DialogItem* ok = notice->GetItemByID(1);
-    ASSERT_NE(ok, nullptr);
-    ASSERT_NE(ok->GetImage(), nullptr);
-    EXPECT_NE(ok->GetImage()->GetCanvas(), nullptr) << "the OK button shows its picture";
-    const int left = notice->GetX() + ok->GetX();
-    const int top = notice->GetY() + ok->GetY();
-    EXPECT_GE(left, 0);
-    EXPECT_GE(top, 0);
-    EXPECT_LE(left + ok->GetFrameWidth(), AnimationManager::kScreenWidth);
-    EXPECT_LE(top + ok->GetFrameHeight(), AnimationManager::kScreenHeight);
+    EXPECT_TRUE(testsupport::ItemShownInsideScreen(*notice, 1)) << "the OK button";
 
     Answer(1);
     Play(kOpeningMs);
