@@ -51,7 +51,7 @@ MjClassicConfig::MjClassicConfig(const std::string& fileName)
     const std::string font = Text("popuppoints", "font");
     const int style = Int("popuppoints", "fontstyle");
     const int size = Int("popuppoints", "fontsize");
-    _popupPoints->_font = new Font(FileToOpen(font), size, style);
+    _popupPoints->_font = new Font(DescriptionValues::FileToOpen(font), size, style);
 }
 
 MjClassicConfig::~MjClassicConfig()
@@ -75,11 +75,6 @@ void MjClassicConfig::ReadGridSize()
 int MjClassicConfig::Bounded(const char* key, int most)
 {
     return BoundedValue("board", key, 0.0, 0, most, RangeNote::kWithRange);
-}
-
-std::string MjClassicConfig::FileToOpen(const std::string& text)
-{
-    return DescriptionValues::NamesFile(text) ? text : std::string();
 }
 
 bool MjClassicConfig::GridHoldsATile() const

@@ -41,9 +41,6 @@ public:
     int _maxK = 0;
     // False when the grid cannot hold a single tile: no board can be played with this look.
     bool GridHoldsATile() const;
-    // A file key's text (a picture's, a font's) as the file to open: "" (nothing opened, nothing
-    // told) for "0", what an absent key reads as.
-    static std::string FileToOpen(const std::string& text);
     Point _menuPos;
     std::string _menuImg;
     Point _newGamePos;

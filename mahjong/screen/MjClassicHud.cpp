@@ -4,6 +4,7 @@
 #include "framework/core/TickSource.h"
 #include "framework/media/Image.h"
 #include "framework/media/ImageResource.h"
+#include "framework/shell/DescriptionValues.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberButton.h"
 #include "framework/stage/CastMemberImage.h"
@@ -203,7 +204,7 @@ void MjClassic::CreateTimer()
     }
     // The fuse burns by drawing into its picture: the sprite holds a picture of its own.
     const std::string fuseFile =
-        MjClassicConfig::FileToOpen(_config->Value(section, "timer", std::string("0"), true));
+        DescriptionValues::FileToOpen(_config->Value(section, "timer", std::string("0"), true));
     _timerSprites[kFuse] = new CastMemberImage(_cast, new Image(fuseFile, nullptr), pos.GetX(),
                                                pos.GetY(), kFusePriority, 1);
     _timerSprites[kFuse]->UseTransparency(true);
