@@ -3,6 +3,7 @@
 #include "framework/core/StringUtils.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
+#include "framework/media/SurfaceBudget.h"
 #include "framework/media/TextSurface.h"
 
 #include <algorithm>
@@ -281,10 +282,7 @@ int64_t DialogItem::GetRenderedTextBoxBytes() const
     int64_t bytes = 0;
     for (const auto& [index, line] : _textBoxLines) {
         for (TextSurface* surface : {line.text.get(), line.shadow.get()}) {
-            SDL_Surface* s = surface != nullptr ? surface->GetSurface() : nullptr;
-            if (s != nullptr) {
-                bytes += static_cast<int64_t>(s->pitch) * s->h;
-            }
+            bytes += SurfaceBudget::BytesOf(surface != nullptr ? surface->GetSurface() : nullptr);
         }
     }
     return bytes;
