@@ -166,26 +166,28 @@ std::string DecodableGreyPng(uint32_t width, uint32_t height)
     return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", "");
 }
 
+// A TGA of 24-bit pixels, side x side, of the image type (2 plain, 10 run-length), its header
+// followed by data.
+std::string Tga(char type, uint16_t side, const std::string& data)
+{
+    std::string tga(18, '\0');
+    tga[2] = type;
+    PutLittleEndian16(tga, 12, side);
+    PutLittleEndian16(tga, 14, side);
+    tga[16] = 24;
+    return tga + data;
+}
+
 // A TGA header declaring 8000 x 8000 run-length pixels, and two bytes of data.
 std::string RunLengthTga()
 {
-    std::string tga(20, '\0');
-    tga[2] = 10;
-    PutLittleEndian16(tga, 12, 8000);
-    PutLittleEndian16(tga, 14, 8000);
-    tga[16] = 24;
-    return tga;
+    return Tga(10, 8000, std::string(2, '\0'));
 }
 
 // A plain, uncompressed TGA of 2 x 2 pixels: its first four bytes are a cursor directory's.
 std::string PlainTga()
 {
-    std::string tga(18, '\0');
-    tga[2] = 2;
-    PutLittleEndian16(tga, 12, 2);
-    PutLittleEndian16(tga, 14, 2);
-    tga[16] = 24;
-    return tga + std::string(12, '\x7F');
+    return Tga(2, 2, std::string(12, '\x7F'));
 }
 
 // A one-bit 2048 x 2048 PNG (16 MB at four bytes a pixel) with a second header of 1 x 1 before
