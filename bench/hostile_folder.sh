@@ -147,6 +147,23 @@ open(path, 'wb').write(png + chunk(b'IEND', b''))
 EOF
 }
 
+# Copies FILE to every picture of the menu, in place of its scrambled twin too.
+at_every_menu_picture() {
+    local f
+    for f in images/menu/*.png; do
+        rm -f "${f}e"
+        cp "$1" "$f"
+    done
+}
+
+# Copies FILE to every sound effect's name.
+at_every_sound() {
+    local f
+    for f in audio/*.wav; do
+        cp "$1" "$f"
+    done
+}
+
 # A minute of 96 kHz stereo noise, quiet, as Ogg Vorbis (some 150 KB): the longest, richest
 # sound that may be, 23 MB once decoded.
 minute_ogg() {
@@ -332,10 +349,7 @@ odd-tile-layout)
 one-bit-menu-pictures)
     # 4096 x 4096 at every picture of the menu: 2 KB each, 64 MB each once converted.
     one_bit_png 4096 4096 "$dir/bomb.png"
-    for f in images/menu/*.png; do
-        rm -f "${f}e"
-        cp "$dir/bomb.png" "$f"
-    done
+    at_every_menu_picture "$dir/bomb.png"
     expect="Picture refused before decoding \(an image larger than 2048 x 2048\): images/menu/"
     ;;
 large-pictures-everywhere)
@@ -356,9 +370,7 @@ hour-ogg-sounds)
     sox -n -r 8000 -c 1 -b 16 "$dir/hour.wav" trim 0 3600
     oggenc -Q -q -1 -o "$dir/hour.ogg" "$dir/hour.wav"
     rm -f "$dir/hour.wav"
-    for f in audio/*.wav; do
-        cp "$dir/hour.ogg" "$f"
-    done
+    at_every_sound "$dir/hour.ogg"
     expect="Sound refused before decoding \(a sound longer than a minute\)"
     ;;
 menu-font-size)
@@ -378,9 +390,7 @@ one-sound-many-keys)
 minute-sound-everywhere)
     # The same legal sound at every sound's name: together past what may be held at once.
     minute_ogg "$dir/minute.ogg"
-    for f in audio/*.wav; do
-        cp "$dir/minute.ogg" "$f"
-    done
+    at_every_sound "$dir/minute.ogg"
     expect="Sound refused before decoding"
     route=classic
     ;;
@@ -397,9 +407,7 @@ data = b'\x80' * (23 * 1000 * 1000)
 body = b'WAVE' + fmt(8000, 1, 8) + fmt(96000, 2, 16) + b'data' + struct.pack('<I', len(data)) + data
 open(sys.argv[1], 'wb').write(b'RIFF' + struct.pack('<I', len(body)) + body)
 EOF2
-    for f in audio/*.wav; do
-        cp "$dir/two-format.wav" "$f"
-    done
+    at_every_sound "$dir/two-format.wav"
     expect="Sound refused before decoding"
     route=classic
     ;;
@@ -407,10 +415,7 @@ two-header-png)
     # A one-bit 2048 x 2048 PNG with a second, 1 x 1 header before its end: the decoder takes the
     # first, so the picture is 16 MB once decoded, whatever the second says.
     one_bit_png 2048 2048 "$dir/two-header.png" 1
-    for f in images/menu/*.png; do
-        rm -f "${f}e"
-        cp "$dir/two-header.png" "$f"
-    done
+    at_every_menu_picture "$dir/two-header.png"
     expect="Picture refused before decoding \\(.*\\): images/menu/"
     ;;
 tga-picture)
