@@ -118,8 +118,6 @@ public:
     static constexpr int kUpdateDialog = 60;
     static constexpr int kNewsDialog = 61;
     static constexpr int kFileNoticeDialog = 62;
-    // The menu description's section of the file notice (its frame and controls).
-    static constexpr const char* kFileNoticeSection = "filenotice";
 
     // framework and clock are not owned. Makes the menu stage and has the frame loop show it.
     AppScript(Framework* framework, GameTime* clock);

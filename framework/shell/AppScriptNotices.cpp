@@ -187,8 +187,8 @@ void AppScript::ShowFileNotice(const std::vector<std::string>& lines)
     }
     KeepFileNotice(false);
     DeleteUpdateDialog();
-    _updateDialog =
-        FileNoticeDescription::BuildNotice(_fileNotice.get(), kFileNoticeSection, lines, [this] {
+    _updateDialog = FileNoticeDescription::BuildNotice(
+        _fileNotice.get(), FileNoticeDescription::kSection, lines, [this] {
             return new CastMemberDialogResizable(_fileNotice.get(), _currentCast, kFileNoticeDialog,
                                                  nullptr, this);
         });
