@@ -3,15 +3,12 @@
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Export.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <tuple>
-#include <vector>
 
-class CastMemberDialogResizable;
 class Font;
 class Image;
 
@@ -31,24 +28,15 @@ public:
     // dialog's font.
     void LoadNow();
 
+    // A background control's plain picture ("img") is never loaded: the notice paints its frame
+    // from the tile sheet alone.
     Image* NewImage(std::string section, std::string key, bool perPixel, int cols,
                     int rows) override;
     Font* NewFont(std::string section, std::string fileKey, std::string sizeKey,
                   std::string styleKey) override;
 
-    // The section of the notice and the key of the text its dialog shows.
+    // The section of the notice.
     static constexpr const char* kSection = "filenotice";
-
-    // The dialog of a notice telling lines (one per file), built from description's section
-    // with its "text" written there: it names as many lines as it shows whole inside the screen,
-    // then "... and K more files could not be read." ("read or saved." when a line left out is
-    // about a save), with its buttons in view. make gives a new dialog, not yet built; the one
-    // returned is built, not shown, and its surfaces, as it is built, shown and painted, may
-    // take the notice's reserve of the surface budget.
-    static CastMemberDialogResizable*
-    BuildNotice(ConfigFile* description, const std::string& section,
-                const std::vector<std::string>& lines,
-                const std::function<CastMemberDialogResizable*()>& make);
 
 private:
     using ImageKey = std::tuple<std::string, bool, int, int>;
