@@ -103,10 +103,15 @@ bool FileNotice::ShowsWhole(CastMemberDialogResizable* dialog)
         !InsideScreen(dialog->GetX(), dialog->GetY(), dialog->GetW(), dialog->GetH())) {
         return false;
     }
-    // A frame described by tiles is painted from them, or the dialog is a grey box.
+    // A frame described by tiles is painted from them, or the dialog is a grey box; tiles
+    // larger than half the frame leave corners over each other and no frame.
     ControlBackground* background = dialog->GetBackgroundControl();
-    if (background != nullptr && !HasPicture(background->GetTileImage())) {
-        return false;
+    if (background != nullptr) {
+        Image* tiles = background->GetTileImage();
+        if (!HasPicture(tiles) || 2 * tiles->GetW() > dialog->GetW() ||
+            2 * tiles->GetH() > dialog->GetH()) {
+            return false;
+        }
     }
     for (const auto& item : dialog->GetItems()) {
         if (item->GetType() == DialogItem::kText && !item->GetText().empty() &&

@@ -11,9 +11,9 @@
 
 namespace {
 
-// A background control's plain picture, shown by no resizable dialog.
-constexpr const char* kBackgroundType = "background";
-constexpr const char* kPlainPicture = "img";
+// The menu screen's own section (its backdrop, music, fade and start buttons). It shares its
+// name with the theme's frame control, which the notice's list names.
+constexpr const char* kMenuScreenSection = "background";
 
 } // namespace
 
@@ -22,6 +22,9 @@ FileNoticeDescription::FileNoticeDescription(const ConfigFile& menu, ConfigFile*
 {
     SetClassLabel("File Notice Description");
     CopyEntriesFrom(menu);
+    // Laid over the theme's frame control, the menu screen's section would make the notice load
+    // and keep the menu's backdrop (which no resizable dialog shows) and fade as the menu does.
+    DeleteSection(kMenuScreenSection);
     if (static_cast<std::string>(Value(kSection, "controls", "", true)).empty()) {
         // The theme's frame with an OK button in the middle of its foot, which Escape presses
         // too.
@@ -60,9 +63,7 @@ Image* FileNoticeDescription::NewImage(std::string section, std::string key, boo
                                        int cols, int rows)
 {
     const std::string file = Value(section, key, "", true);
-    if (file.empty() ||
-        (key == kPlainPicture &&
-         static_cast<std::string>(Value(section, "type", "", true)) == kBackgroundType)) {
+    if (file.empty()) {
         return nullptr;
     }
     const std::lock_guard<std::mutex> hold(_mutex);

@@ -13,7 +13,8 @@ class Font;
 class Image;
 
 // The file notice's description, held in memory for the program's life: the menu description's
-// entries (or the theme's frame and OK button when it names no notice of its own). The pictures
+// entries but the menu screen's own section (its frame is the theme's), with the theme's frame
+// and OK button when it names no notice of its own. The pictures
 // and fonts its dialog asks for are loaded once, the first time, and kept; every dialog built
 // from it gets copies that share them. Loaded before the menus and games (LoadNow), they are
 // there for a notice told after pictures or memory ran out, whatever else was refused.
@@ -28,8 +29,6 @@ public:
     // dialog's font.
     void LoadNow();
 
-    // A background control's plain picture ("img") is never loaded: the notice paints its frame
-    // from the tile sheet alone.
     Image* NewImage(std::string section, std::string key, bool perPixel, int cols,
                     int rows) override;
     Font* NewFont(std::string section, std::string fileKey, std::string sizeKey,

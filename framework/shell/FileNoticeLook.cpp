@@ -6,6 +6,7 @@
 #include "framework/media/Canvas.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
+#include "framework/media/ImageResource.h"
 #include "framework/media/SurfaceBudget.h"
 #include "framework/shell/FileNotice.h"
 
@@ -59,6 +60,14 @@ void Box(Canvas& canvas, int x, int y, int w, int h, const Color& edge, const Co
     Fill(canvas, x, y, w, h, Mix(fill, Color(0, 0, 0), 60));
     Fill(canvas, x + 1, y + 1, w - 2, h - 2, edge);
     Fill(canvas, x + 1 + kBorder, y + 1 + kBorder, w - 2 - 2 * kBorder, h - 2 - 2 * kBorder, fill);
+}
+
+// An image on a sheet of frames drawn here, which goes with it; a sheet the surface budget
+// refused gives an image without a picture, as a refused file does.
+Image* SheetImage(ImageResource* sheet)
+{
+    sheet->AllowImageDelete(true);
+    return new Image(sheet, 0, 0, 0);
 }
 
 } // namespace
@@ -137,13 +146,9 @@ Image* FileNoticeLook::NewPlainFrame()
     const Color text = ValueAsColor("dialog", "fontcolor", kDefaultText);
     const Color shadow = ValueAsColor("dialog", "shadowcol", kDefaultShadow);
     const int side = kTileSide * kTiles;
-    auto* canvas = new Canvas(side, side, nullptr);
-    Box(*canvas, 0, 0, side, side, text, shadow);
-    Rectangle whole(0, 0, static_cast<short>(side), static_cast<short>(side));
-    // The image owns the canvas; without a surface the dialog is told by the missing tiles.
-    auto* sheet = new Image(canvas, whole);
-    sheet->SetFrames(kTiles, kTiles);
-    return sheet;
+    auto* sheet = new ImageResource(side, side, kTiles, kTiles);
+    Box(*sheet, 0, 0, side, side, text, shadow);
+    return SheetImage(sheet);
 }
 
 Image* FileNoticeLook::NewPlainButton()
@@ -163,7 +168,8 @@ Image* FileNoticeLook::NewPlainButton()
     }
     const int w = std::max(kLeastButtonW, word->w + 2 * kButtonPadX);
     const int h = std::max(kLeastButtonH, word->h + 2 * kButtonPadY);
-    auto* canvas = new Canvas(w * kButtonLooks, h, nullptr);
+    // One picture of the looks side by side, which the button cuts itself.
+    auto* strip = new Canvas(w * kButtonLooks, h, nullptr);
     // Normal, pressed (darker, the word a pixel down), mouse over (lighter), disabled (faded).
     const Color fills[kButtonLooks] = {Mix(shadow, text, 25), Mix(shadow, text, 10),
                                        Mix(shadow, text, 40), shadow};
@@ -171,10 +177,11 @@ Image* FileNoticeLook::NewPlainButton()
     const int drops[kButtonLooks] = {0, 1, 0, 0};
     for (int look = 0; look < kButtonLooks; ++look) {
         const int x = look * w;
-        Box(*canvas, x, 0, w, h, edges[look], fills[look]);
-        canvas->Blit(word, x + (w - word->w) / 2, (h - word->h) / 2 + drops[look]);
+        Box(*strip, x, 0, w, h, edges[look], fills[look]);
+        strip->Blit(word, x + (w - word->w) / 2, (h - word->h) / 2 + drops[look]);
     }
     SurfaceBudget::Process().Free(word);
     Rectangle whole(0, 0, static_cast<short>(w * kButtonLooks), static_cast<short>(h));
-    return new Image(canvas, whole);
+    // The image owns the canvas.
+    return new Image(strip, whole);
 }

@@ -9,6 +9,7 @@
 #include "framework/dialogs/DialogItem.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Image.h"
+#include "framework/media/SurfaceBudget.h"
 
 #include <algorithm>
 #include <chrono>
@@ -274,6 +275,28 @@ std::string Describe(const Color& c)
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << Describe(a) << " differs from " << Describe(b);
+}
+
+BudgetFilled::BudgetFilled()
+{
+    SurfaceBudget& budget = SurfaceBudget::Process();
+    for (int side : {1024, 256, 64, 16, 4, 1}) {
+        for (;;) {
+            SDL_Surface* s =
+                budget.CreateRGB(0, side, side, 32, 0xFF0000, 0xFF00, 0xFF, 0, "a test's filler");
+            if (s == nullptr) {
+                break;
+            }
+            _held.push_back(s);
+        }
+    }
+}
+
+BudgetFilled::~BudgetFilled()
+{
+    for (SDL_Surface* s : _held) {
+        SurfaceBudget::Process().Free(s);
+    }
 }
 
 } // namespace testsupport

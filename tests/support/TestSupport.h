@@ -86,4 +86,18 @@ private:
     bool _open;
 };
 
+// Surfaces made until the process's surface budget refuses even the smallest; freed when it
+// goes.
+class BudgetFilled
+{
+public:
+    BudgetFilled();
+    ~BudgetFilled();
+    BudgetFilled(const BudgetFilled&) = delete;
+    BudgetFilled& operator=(const BudgetFilled&) = delete;
+
+private:
+    std::vector<SDL_Surface*> _held;
+};
+
 } // namespace testsupport
