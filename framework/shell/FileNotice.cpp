@@ -186,10 +186,13 @@ CastMemberDialogResizable* FileNotice::Fit(FileNoticeLook& look,
 {
     // Every line, as most notices name one or two files.
     CastMemberDialogResizable* dialog = BuildNamed(look, lines, lines.size());
-    if (ShowsWhole(dialog) || lines.empty()) {
+    if (ShowsWhole(dialog)) {
         return dialog;
     }
     delete dialog;
+    if (lines.empty()) {
+        return nullptr;
+    }
     // A notice with more lines is never smaller: halve between the most lines known to show
     // and the fewest known not to, building the one found last time over once more.
     std::size_t shows = 0;
