@@ -168,8 +168,8 @@ Image* FileNoticeLook::NewPlainButton()
     }
     const int w = std::max(kLeastButtonW, word->w + 2 * kButtonPadX);
     const int h = std::max(kLeastButtonH, word->h + 2 * kButtonPadY);
-    // One picture of the looks side by side, which the button cuts itself.
-    auto* strip = new Canvas(w * kButtonLooks, h, nullptr);
+    // One picture of the looks side by side, as a button's file is: the button cuts it.
+    auto* strip = new ImageResource(w * kButtonLooks, h, 1, 1);
     // Normal, pressed (darker, the word a pixel down), mouse over (lighter), disabled (faded).
     const Color fills[kButtonLooks] = {Mix(shadow, text, 25), Mix(shadow, text, 10),
                                        Mix(shadow, text, 40), shadow};
@@ -181,7 +181,5 @@ Image* FileNoticeLook::NewPlainButton()
         strip->Blit(word, x + (w - word->w) / 2, (h - word->h) / 2 + drops[look]);
     }
     SurfaceBudget::Process().Free(word);
-    Rectangle whole(0, 0, static_cast<short>(w * kButtonLooks), static_cast<short>(h));
-    // The image owns the canvas.
-    return new Image(strip, whole);
+    return SheetImage(strip);
 }

@@ -6,6 +6,7 @@
 #include "framework/dialogs/CastMemberDialogResizable.h"
 #include "framework/dialogs/DialogItem.h"
 #include "framework/media/AnimationManager.h"
+#include "framework/media/Font.h"
 #include "framework/media/SurfaceBudget.h"
 #include "framework/shell/FileNoticeDescription.h"
 #include "framework/stage/Cast.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr int kNoticeId = 9;
 constexpr const char* kFrameTiles = "images/dialog/tiles.png";
 constexpr const char* kOkButton = "images/dialog/okbutton.png";
+// The side of a tile of the theme's frame, and of the plain frame's.
+constexpr int kFrameTile = 16;
 constexpr const char* kPlainLine = "drawn with a plain frame";
 constexpr const char* kOtherFontLine = "its font cannot make its text";
 constexpr const char* kNoFontLine = "No font of the game can make the text of the notice";
@@ -95,20 +98,40 @@ protected:
         return which == Which::kMenu ? FileNoticeDescription::kSection : "savefailed";
     }
 
+    // The notice of lines, built, not shown; null when none was built. The caller owns it.
+    CastMemberDialogResizable* Built(ConfigFile* description, Which which,
+                                     const std::vector<std::string>& lines)
+    {
+        FileNotice builder(description, Section(which), [&] {
+            return new CastMemberDialogResizable(description, cast, kNoticeId, nullptr, &listener);
+        });
+        return builder.Build(lines);
+    }
+
     // The notice of lines, built and shown over the stage; null when none was built.
     CastMemberDialogResizable* Show(ConfigFile* description, Which which,
                                     const std::vector<std::string>& lines)
     {
         delete notice;
-        FileNotice builder(description, Section(which), [&] {
-            return new CastMemberDialogResizable(description, cast, kNoticeId, nullptr, &listener);
-        });
-        notice = builder.Build(lines);
+        notice = Built(description, which, lines);
         if (notice != nullptr) {
             notice->Show(0, 0, -1, -1, false, 200);
             RunTo(clock.Now() + 400);
         }
         return notice;
+    }
+
+    static int MostWidth(ConfigFile* description, CastMemberDialogResizable* shown)
+    {
+        std::unique_ptr<Font> font(description->NewFont("dialog", "font", "fontsize", "fontstyle"));
+        int widest = shown->GetItemByID(FileNotice::kOkItem)->GetFrameWidth();
+        for (const auto& item : shown->GetItems()) {
+            if (item->GetType() == DialogItem::kText) {
+                widest = std::max(widest, font->TextDim(item->GetText()).GetW());
+            }
+        }
+        const int margin = ConfigFile::AsInt(description->Value("dialog", "margin", 0.0, true));
+        return widest + 2 * margin + kFrameTile;
     }
 
     static std::vector<std::string> Lines(int count)
@@ -120,8 +143,10 @@ protected:
         return lines;
     }
 
-    // Whether the notice on the stage shows the text and OK whole, and answers each way.
-    void ExpectSeenAndAnswered(ConfigFile* description, Which which)
+    // Whether the notice on the stage shows the text and OK whole, and answers each way; with
+    // snug, whether it is laid out around them: no wider than its widest line or its OK in the
+    // theme's dialog font, with its margins and a tile of the frame.
+    void ExpectSeenAndAnswered(ConfigFile* description, Which which, bool snug = false)
     {
         const std::string clicked = "user clicked " + std::to_string(kNoticeId) + " 1";
         const auto answers = {+[](FileNoticeTest& t, CastMemberDialogResizable* d) {
@@ -141,6 +166,9 @@ protected:
             ASSERT_EQ(cast->GetDialog(), shown);
             EXPECT_TRUE(FileNotice::ShowsWhole(shown));
             EXPECT_TRUE(testsupport::ItemShownInsideScreen(*shown, FileNotice::kOkItem));
+            if (snug) {
+                EXPECT_LE(shown->GetW(), MostWidth(description, shown));
+            }
             std::string message;
             for (const auto& item : shown->GetItems()) {
                 if (item->GetType() == DialogItem::kText && !item->GetText().empty()) {
@@ -194,7 +222,7 @@ TEST_P(NoticePictureTest, IsSeenWholeAndAnswers)
     if (c.fullBudget) {
         filled = std::make_unique<testsupport::BudgetFilled>();
     }
-    ExpectSeenAndAnswered(description, which);
+    ExpectSeenAndAnswered(description, which, true);
     EXPECT_EQ(testsupport::CountLogLines(kPlainLine) > plainBefore, c.plain);
 }
 
