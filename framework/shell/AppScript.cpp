@@ -27,6 +27,7 @@
 #include "framework/shell/DeleteNameDialog.h"
 #include "framework/shell/DescriptionValues.h"
 #include "framework/shell/EnterNameDialog.h"
+#include "framework/shell/FileNoticeDescription.h"
 #include "framework/shell/HighDetailDialog.h"
 #include "framework/shell/OptionsDialog.h"
 #include "framework/shell/PlayAsDialog.h"
@@ -281,10 +282,13 @@ void AppScript::StartUpSettings()
         _splashMusic = Music::LoadMusic(_splashConfig->_music);
     }
     if (_splashConfig->_noMenu && !StartsGameWithoutMenu()) {
+        const std::string& file = _splashConfig->GetFileName();
         DebugVar(-1,
                  "%s asks for no menu, but a game is only chosen in the menu; the menu is shown",
-                 _splashConfig->GetFileName().c_str());
-        ConfigFile::NoteUnread(_splashConfig->GetFileName());
+                 file.c_str());
+        // The file was read: only its one key is refused, and the player is told that.
+        ConfigFile::NoteUnusable(file,
+                                 file + ": nomenu is not offered by this game; the menu is shown.");
     }
     if (settings->checkcpu) {
         ProcessorSpeedCheck::Run(SpeedCheckPlatform::Current(), *this, _framework, *settings);
@@ -352,14 +356,8 @@ void AppScript::EnterMenu()
             CreateMenuObjects();
             _currentCast->SetBackground(_menuConfig->_bgImage);
         }
-        if (_menuConfig->_startButtons.empty() && !_menuUnusable) {
-            // A menu without a start button is a dark screen with no way on: the player is
-            // told which file, as for any file that cannot be read, and the program ends once
-            // the notice is closed.
-            _menuUnusable = true;
-            DebugVar(-1, "%s describes no start button; the menu cannot be used",
-                     _menuConfig->GetFileName().c_str());
-            ConfigFile::NoteUnread(_menuConfig->GetFileName());
+        if (_menuUnusable.empty()) {
+            _menuUnusable = UnusableMenu();
         }
         if (_menuMusic == nullptr && DescriptionValues::NamesFile(_menuConfig->_music)) {
             _menuMusic = Music::LoadMusic(_menuConfig->_music);
@@ -376,6 +374,23 @@ void AppScript::EnterMenu()
         ShowUpdateNotice(answer);
     }
     _backFromGame = false;
+}
+
+std::string AppScript::UnusableMenu()
+{
+    // A menu without a start button to choose is a dark screen with no way on.
+    const std::string& file = _menuConfig->GetFileName();
+    if (_menuConfig->_startButtons.empty()) {
+        DebugVar(-1, "%s describes no start button; the menu cannot be used", file.c_str());
+        return file + ": the menu cannot be used; it describes no start button.";
+    }
+    if (_menuConfig->ImagesLoaded() && !_menuConfig->HasUsableStartButton()) {
+        DebugVar(-1, "%s: every start button's picture was refused; the menu cannot be used",
+                 file.c_str());
+        return file + ": the menu cannot be used; the pictures of its start buttons could not be "
+                      "read.";
+    }
+    return std::string();
 }
 
 void AppScript::ReleaseMenuObjects()
