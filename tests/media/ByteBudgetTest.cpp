@@ -80,6 +80,7 @@ TEST(ByteBudgetTest, ARoomScopeOpensRoomOnItsOwnBudgetOnly)
             ByteBudget::RoomScope none(surfaces, 0);
             ByteBudget::RoomScope larger(surfaces, 16);
             EXPECT_EQ(surfaces.Reserve(12), nullptr);
+            EXPECT_EQ(surfaces.Reserve(8), kOverAll) << "the largest room, not the rooms' sum";
         }
         EXPECT_EQ(surfaces.Reserve(4), kOverAll) << "past the outer room once the larger ended";
         surfaces.Unreserve(12);
