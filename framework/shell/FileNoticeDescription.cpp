@@ -177,14 +177,14 @@ FileNoticeDescription::BuildNotice(ConfigFile* description, const std::string& s
         shortened.push_back(ShortenLongWords(line));
     }
     // Told when pictures may have taken all the room surfaces have: what the notice makes (its
-    // canvas, frame, lines, copies of its held pictures) may take the reserve kept for it.
-    SurfaceBudget::NoticeScope reserve;
+    // canvas, frame, lines, copies of its held pictures) may take the room kept for it.
+    SurfaceBudget::RoomScope room(kReservedRoomBytes);
     // The most lines first; each try that leaves a line out or goes past the screen names one
     // file fewer and says how many more there are.
     for (std::size_t named = shortened.size();; --named) {
         description->Write(section, "text", NoticeText(shortened, named));
         CastMemberDialogResizable* dialog = make();
-        dialog->UseNoticeReserve();
+        dialog->UseReservedRoom(kReservedRoomBytes);
         dialog->Init(description, section);
         if (named == 0 || (!dialog->MessageCut() && InsideScreen(dialog))) {
             return dialog;

@@ -3,6 +3,7 @@
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Export.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,12 +40,19 @@ public:
     // The section of the notice and the key of the text its dialog shows.
     static constexpr const char* kSection = "filenotice";
 
+    // The room past the bound of all surfaces that the notice alone takes, so that a notice told
+    // after pictures took all the rest still shows. At its largest, the whole 800 x 600 screen,
+    // it holds its frame, its canvas and that canvas's shadow (1.9 MB each), a zoomed copy while
+    // it opens, and ten lines of text with their shadows (each a rendering and its copy, 60 KB a
+    // line): about 10 MB. One of 489 x 300 takes 2.3 MB.
+    static constexpr int64_t kReservedRoomBytes = int64_t{12} << 20;
+
     // The dialog of a notice telling lines (one per file), built from description's section
     // with its "text" written there: it names as many lines as it shows whole inside the screen,
     // then "... and K more files could not be read." ("read or saved." when a line left out is
     // about a save), with its buttons in view. make gives a new dialog, not yet built; the one
     // returned is built, not shown, and its surfaces, as it is built, shown and painted, may
-    // take the notice's reserve of the surface budget.
+    // take the room kReservedRoomBytes reserves in the surface budget.
     static CastMemberDialogResizable*
     BuildNotice(ConfigFile* description, const std::string& section,
                 const std::vector<std::string>& lines,
