@@ -25,7 +25,6 @@
 #include "framework/shell/ConfigFileRulesDialog.h"
 #include "framework/shell/ConfigFileSplash.h"
 #include "framework/shell/DeleteNameDialog.h"
-#include "framework/shell/DescriptionValues.h"
 #include "framework/shell/EnterNameDialog.h"
 #include "framework/shell/FileNoticeDescription.h"
 #include "framework/shell/HighDetailDialog.h"
@@ -278,7 +277,7 @@ void AppScript::StartUpSettings()
     ConfigFileGame* settings = _framework->_gameConfig;
     _framework->SetScript(this);
     _splashConfig = new ConfigFileSplash("cfg/splash.cfg");
-    if (DescriptionValues::NamesFile(_splashConfig->_music)) {
+    if (ConfigFile::NamesFile(_splashConfig->_music)) {
         _splashMusic = Music::LoadMusic(_splashConfig->_music);
     }
     if (_splashConfig->_noMenu && !StartsGameWithoutMenu()) {
@@ -359,10 +358,10 @@ void AppScript::EnterMenu()
         if (_menuUnusable.empty()) {
             _menuUnusable = UnusableMenu();
         }
-        if (_menuMusic == nullptr && DescriptionValues::NamesFile(_menuConfig->_music)) {
+        if (_menuMusic == nullptr && ConfigFile::NamesFile(_menuConfig->_music)) {
             _menuMusic = Music::LoadMusic(_menuConfig->_music);
         }
-        if (_menuSound == nullptr && DescriptionValues::NamesFile(_menuConfig->_volumeSound)) {
+        if (_menuSound == nullptr && ConfigFile::NamesFile(_menuConfig->_volumeSound)) {
             _menuSound = Sound::LoadSound(_menuConfig->_volumeSound, false);
         }
         Music::FadeIn(_menuMusic, kMusicFadeInMs, -1, 0.0);

@@ -98,7 +98,7 @@ void ConfigFileMenu::AddPicture(Image** slot, const std::string& section, const 
                                 int cols)
 {
     _pictures.push_back(
-        Picture{slot, section, key, cols, V::NamesFile(V::Text(*this, section, key, "0"))});
+        Picture{slot, section, key, cols, NamesFile(V::Text(*this, section, key, "0"))});
     *slot = NewImage(section, key, false, cols, 1);
 }
 
@@ -179,10 +179,8 @@ void ConfigFileMenu::ReadAnimations()
     _numAnimations = V::Count(*this, section, "num", 0, kMaxAnimations);
     for (int i = 1; i <= _numAnimations; ++i) {
         const std::string img = Numbered("anim%dimg", i);
-        // An animation without a picture would be a sprite that shows nothing: one whose key is
-        // empty, absent or "0" is left out.
-        const std::string file = V::Text(*this, section, img, "");
-        if (file.empty() || file == "0") {
+        // An animation without a picture would be a sprite that shows nothing: it is left out.
+        if (!NamesFile(V::Text(*this, section, img, ""))) {
             continue;
         }
         auto* anim = new MenuAnimInfo;
