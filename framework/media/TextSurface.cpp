@@ -89,6 +89,7 @@ TextSurface::TextSurface(const std::string& text, Font* font, Color& color, int 
     if (_textSurfaceOrig == nullptr) {
         DebugVar(-1, "_textSurfaceOrig is NULL, GetError returns: %s", SDL_GetError());
         DebugFlush();
+        _refused = true;
         return;
     }
     // The pixel loops below address 32-bit words with alpha in its own byte.
@@ -99,9 +100,14 @@ TextSurface::TextSurface(const std::string& text, Font* font, Color& color, int 
         return;
     }
     _surface = CopySurface(_textSurfaceOrig);
-    if (_surface != nullptr) {
-        _srcRect.Set(0, 0, static_cast<short>(_surface->w), static_cast<short>(_surface->h));
+    if (_surface == nullptr) {
+        // Without its copy the rendering shows nothing; it gives its room back at once.
+        SurfaceBudget::Process().Free(_textSurfaceOrig);
+        _textSurfaceOrig = nullptr;
+        _refused = true;
+        return;
     }
+    _srcRect.Set(0, 0, static_cast<short>(_surface->w), static_cast<short>(_surface->h));
     _dstRect = _srcRect;
     if (alpha < 255) {
         SetAlpha(alpha);
