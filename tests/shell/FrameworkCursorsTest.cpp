@@ -19,17 +19,6 @@ namespace {
 
 using testsupport::WriteFile;
 
-// A plain w x h picture at path.
-void WritePicture(const std::string& path, int w, int h)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    SDL_Surface* s = SDL_CreateRGBSurface(0, w, h, 24, 0xFF0000, 0xFF00, 0xFF, 0);
-    ASSERT_NE(s, nullptr);
-    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 200, 40, 40));
-    EXPECT_TRUE(testsupport::SavePng(s, path));
-    SDL_FreeSurface(s);
-}
-
 // A started framework (its window on the dummy driver) and the cursor pictures: "arrow.png" a
 // sheet of 400 x 100, "small.png" one of 120 x 30.
 class FrameworkCursorsTest : public ::testing::Test
@@ -41,7 +30,7 @@ protected:
         std::filesystem::copy_file(mediatest::SansFont(), "fonts/bankgbtm.ttf");
         ASSERT_TRUE(WriteFile("game.cfg", "[game]\nallowwebupdater=0\n"));
         ASSERT_TRUE(mediatest::CopyImageFixture("sheet4x2.png", "images/arrow.png"));
-        WritePicture("images/small.png", 120, 30);
+        ASSERT_TRUE(mediatest::WritePlainPng("images/small.png", 120, 30));
         app = std::make_unique<Framework>();
         ASSERT_TRUE(app->OnInit(0, nullptr));
         ConfigFile::TurnEncryption(false);
@@ -149,8 +138,8 @@ TEST_F(FrameworkCursorsTest, PicturesLargerThanAPointerAreRefusedAndAPointerStil
         const std::string arrow = "images/cursors/arrow" + std::to_string(n) + ".png";
         const std::string hand = "images/cursors/hand" + std::to_string(n) + ".png";
         ++n;
-        WritePicture(arrow, c.arrowW, c.arrowH);
-        WritePicture(hand, c.handW, c.handH);
+        ASSERT_TRUE(mediatest::WritePlainPng(arrow, c.arrowW, c.arrowH));
+        ASSERT_TRUE(mediatest::WritePlainPng(hand, c.handW, c.handH));
         ConfigFile::TakeFileNotices(true);
         app->ShowCursor();
         const Framework::CursorLook arrowLook{arrow, c.arrowFrames, Point(1, 1), 0};
