@@ -68,7 +68,7 @@ void ConfigFileRulesDialog::RefuseSheetPastItsFrame()
     }
     // A larger page would stretch the book past its frame, and past the screen with its buttons;
     // cut, it would show a corner of a picture drawn for another size. The book goes without it.
-    const std::string file = DescriptionValues::Text(*this, "background", "rulesimgs", "");
+    const std::string file = FileValue("background", "rulesimgs");
     DebugVar(-1, "Rules picture refused (a page of %d x %d at %d,%d passes the book's %d x %d): %s",
              pageW, pageH, _rulesImagePos.GetX(), _rulesImagePos.GetY(), frameW, frameH,
              file.c_str());

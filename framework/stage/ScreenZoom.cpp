@@ -54,8 +54,10 @@ template <typename Fits> double StepDown(double from, double floor, Fits fits)
     return std::max(used, floor);
 }
 
-float Clamp(int w, int h, double angle, float zoom)
+// why: which bound brought the factor down, when one did.
+float Clamp(int w, int h, double angle, float zoom, const char*& why)
 {
+    why = "the screen shows no more";
     if (!std::isfinite(zoom) || !std::isfinite(angle)) {
         return 1.0f;
     }
@@ -81,6 +83,7 @@ float Clamp(int w, int h, double angle, float zoom)
         used = std::min(StepDown(std::min(used, size), 1.0, screen), size);
     }
     if (!oneSurface(used)) {
+        why = "one surface may hold no more";
         // A surface the budget would refuse shows nothing at all: the one-surface bound may
         // shrink even a picture turned at its own size.
         const double pixels =
@@ -96,17 +99,16 @@ float Clamp(int w, int h, double angle, float zoom)
 
 float Bound(Debug* log, Kind kind, int w, int h, double angle, float zoom)
 {
-    const float used = Clamp(w, h, angle, zoom);
+    const char* why = nullptr;
+    const float used = Clamp(w, h, angle, zoom, why);
     if (used == zoom) {
         return used;
     }
     std::atomic<bool>& told = kind == Kind::kSpriteScale ? g_spriteScaleTold : g_backgroundZoomTold;
     if (log != nullptr && !told.exchange(true)) {
-        log->DebugVar(-1,
-                      "%s %g of a %d x %d picture clamped to %g: the screen shows no more, and one "
-                      "surface holds no more",
+        log->DebugVar(-1, "%s %g of a %d x %d picture clamped to %g: %s",
                       kind == Kind::kSpriteScale ? "Scale" : "Zoom", static_cast<double>(zoom), w,
-                      h, static_cast<double>(used));
+                      h, static_cast<double>(used), why);
     }
     return used;
 }

@@ -187,4 +187,18 @@ TEST(ConfigFileRulesDialog, SheetWhosePagePassesTheBooksFrameIsRefusedAndNamed)
     }
 }
 
+// The books the game ships keep their pictures within the frames they lay out.
+TEST(ConfigFileRulesDialog, ShippedBooksKeepTheirPictures)
+{
+    ConfigFile::TurnEncryption(false);
+    mediatest::ScreenFormat screen(800, 600);
+    testsupport::CopyBuiltData({"cfg", "images/rules"});
+    ConfigFile skin("cfg/skin.cfg", false, true, false);
+    for (const char* rel : {"cfg/drules.cfg", "cfg/drulesclassic.cfg", "cfg/drulespuzzle.cfg",
+                            "cfg/druleszorvy.cfg"}) {
+        ConfigFileRulesDialog described(rel, &skin, false);
+        EXPECT_NE(described._rulesImage, nullptr) << rel;
+    }
+}
+
 } // namespace
