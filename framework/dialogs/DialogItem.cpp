@@ -194,13 +194,17 @@ DialogItem::TextBoxLine* DialogItem::RenderTextBoxLine(int index, int shownWidth
 {
     const auto found = _textBoxLines.find(index);
     if (found != _textBoxLines.end()) {
-        return &found->second;
+        if (found->second.shownWidth == shownWidth) {
+            return &found->second;
+        }
+        _textBoxLines.erase(found);
     }
     if (index < 0 || index >= static_cast<int>(_textBoxText.size())) {
         return nullptr;
     }
     std::string line = _textBoxText[static_cast<std::size_t>(index)];
     TextBoxLine rendered;
+    rendered.shownWidth = shownWidth;
     const int ownWidth = _font != nullptr ? _font->TextDim(line).GetW() : 0;
     if (_alignWidth != 0) {
         if (_alignment == 2) {

@@ -479,13 +479,19 @@ TEST_F(DialogItemTest, TextBoxAlignsEachLineByItsOwnWidthOnAnyCanvas)
         {2, 480, (boxWidth - lineWidth) / 2},
         {0, 240, 0},
     };
+    // One box for each alignment, painted on one canvas after another.
+    std::unique_ptr<DialogItem> box;
+    int boxAlignment = -1;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "alignment " << c.alignment << " on a canvas of " << c.canvasWidth);
         _canvas = std::make_unique<Canvas>(c.canvasWidth, 160, nullptr);
         ClearCanvas();
-        auto box = TextBox(line, boxWidth, 0, 0, c.alignment);
-        ASSERT_TRUE(box->Paint(_canvas.get(), 0, 0, true));
+        if (boxAlignment != c.alignment) {
+            box = TextBox(line, boxWidth, 0, 0, c.alignment);
+            boxAlignment = c.alignment;
+        }
+        box->DrawTextBox(_canvas.get(), 0, 0);
         // "W" has no bearing to speak of: the ink starts where the line does.
         EXPECT_FALSE(HasInk(0, std::max(c.left - 1, 0), 0, 2 * _lineHeight));
         EXPECT_TRUE(HasInk(c.left, c.left + 4, 0, 2 * _lineHeight));
