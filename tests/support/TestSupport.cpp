@@ -9,6 +9,7 @@
 #include "framework/dialogs/DialogItem.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Image.h"
+#include "framework/media/SurfaceBudget.h"
 
 #include <algorithm>
 #include <chrono>
@@ -274,6 +275,29 @@ std::string Describe(const Color& c)
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << Describe(a) << " differs from " << Describe(b);
+}
+
+FullSurfaceBudget::FullSurfaceBudget()
+{
+    SurfaceBudget& budget = SurfaceBudget::Process();
+    for (int64_t chunk = budget.MostSurfaceBytes(); chunk > 0; chunk /= 2) {
+        while (budget.Reserve(chunk, 0, 0, "a test's full budget")) {
+            _taken.push_back(chunk);
+        }
+    }
+}
+
+FullSurfaceBudget::~FullSurfaceBudget()
+{
+    Release();
+}
+
+void FullSurfaceBudget::Release()
+{
+    for (const int64_t chunk : _taken) {
+        SurfaceBudget::Process().Unreserve(chunk);
+    }
+    _taken.clear();
 }
 
 } // namespace testsupport

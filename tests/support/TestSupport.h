@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
@@ -69,6 +70,21 @@ bool WaitUntilFinished(Thread& thread);
 ::testing::AssertionResult SameRgb(const Color& a, const Color& b);
 // The same with alpha compared too.
 ::testing::AssertionResult SameRgba(const Color& a, const Color& b);
+
+// Takes all the room the process's surface budget has left while it lives, so that every
+// surface made meanwhile is refused; Release (or the end of its life) gives the room back.
+class FullSurfaceBudget
+{
+public:
+    FullSurfaceBudget();
+    ~FullSurfaceBudget();
+    FullSurfaceBudget(const FullSurfaceBudget&) = delete;
+    FullSurfaceBudget& operator=(const FullSurfaceBudget&) = delete;
+    void Release();
+
+private:
+    std::vector<int64_t> _taken;
+};
 
 // Holds a thread at WaitOpen until the test opens it, or until a safety time passes so that a
 // broken test cannot hang.
