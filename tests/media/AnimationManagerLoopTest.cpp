@@ -20,9 +20,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <poll.h>
 #include <string>
 #include <thread>
@@ -975,25 +977,48 @@ TEST_F(FrameLoopTest, TheFadeLayerHoldsPixelsOnlyBelowFullAlphaAndKeepsItsColour
 
 TEST_F(FrameLoopTest, TheScreenIsReplacedUnderTheCanvasLock)
 {
-    std::atomic<bool> held{false};
+    // The holder keeps the lock until the main thread says how far it came, so the order is
+    // checked, not a time: a plain frame must end while the lock is held, and a frame that
+    // changes the mode must not end before the lock is given back.
+    std::mutex mutex;
+    std::condition_variable told;
+    bool held = false, plainDone = false, changeStarted = false;
+    std::atomic<bool> changeDone{false};
+    bool plainEndedUnderTheLock = false, changeWaited = false;
     std::thread holder([&] {
         Canvas::LockAll();
+        std::unique_lock<std::mutex> lock(mutex);
         held = true;
-        SDL_Delay(300);
+        told.notify_all();
+        // A plain frame that waited for the lock would never say it ended: the bound only
+        // keeps that fault from hanging the test.
+        plainEndedUnderTheLock =
+            told.wait_for(lock, std::chrono::seconds(30), [&] { return plainDone; });
+        told.wait(lock, [&] { return changeStarted; });
+        lock.unlock();
+        // Some time for a frame that did not wait to end; on a slow machine it may not have,
+        // which can only hide the fault, never fail a sound frame loop.
+        SDL_Delay(50);
+        changeWaited = !changeDone;
         Canvas::UnlockAll();
     });
-    while (!held) {
-        SDL_Delay(1);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        told.wait(lock, [&] { return held; });
     }
-    const auto start = std::chrono::steady_clock::now();
     manager->DoIt(); // no change: does not wait for the lock
-    const auto plainFrame = std::chrono::steady_clock::now() - start;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        plainDone = true;
+        changeStarted = true;
+    }
+    told.notify_all();
     manager->SetScreenMode(true);
     manager->DoIt();
-    const auto changeFrame = std::chrono::steady_clock::now() - start;
+    changeDone = true;
     holder.join();
-    EXPECT_LT(plainFrame, std::chrono::milliseconds(200));
-    EXPECT_GE(changeFrame, std::chrono::milliseconds(280));
+    EXPECT_TRUE(plainEndedUnderTheLock);
+    EXPECT_TRUE(changeWaited);
     EXPECT_TRUE(manager->IsFullScreen());
 }
 
