@@ -133,23 +133,30 @@ SDL_Surface* SurfaceBudget::Convert(SDL_Surface* src, SDL_PixelFormat* format, U
     return Settle(SDL_ConvertSurface(src, format, flags), bytes, what);
 }
 
+int64_t SurfaceBudget::RotozoomBytes(int srcW, int srcH, double angle, double zoom, int* w, int* h)
+{
+    // Without a turn SDL_gfx zooms, whose size is worked out apart; the larger of the two is
+    // what may be made. The result has four bytes a pixel (one for an 8-bit source).
+    int tw = 0;
+    int th = 0;
+    rotozoomSurfaceSize(srcW, srcH, angle, zoom, &tw, &th);
+    int zw = 0;
+    int zh = 0;
+    zoomSurfaceSize(srcW, srcH, zoom, zoom, &zw, &zh);
+    *w = std::max(tw, zw);
+    *h = std::max(th, zh);
+    return BytesFor(*w, *h + kRotozoomGuardRows, 32);
+}
+
 SDL_Surface* SurfaceBudget::Rotozoom(SDL_Surface* src, double angle, double zoom, int smooth,
                                      const std::string& what)
 {
     if (src == nullptr) {
         return nullptr;
     }
-    // Without a turn SDL_gfx zooms, whose size is worked out apart; the larger of the two is
-    // what may be made. The result has four bytes a pixel (one for an 8-bit source).
     int w = 0;
     int h = 0;
-    rotozoomSurfaceSize(src->w, src->h, angle, zoom, &w, &h);
-    int zw = 0;
-    int zh = 0;
-    zoomSurfaceSize(src->w, src->h, zoom, zoom, &zw, &zh);
-    w = std::max(w, zw);
-    h = std::max(h, zh);
-    int64_t bytes = BytesFor(w, h + kRotozoomGuardRows, 32);
+    const int64_t bytes = RotozoomBytes(src->w, src->h, angle, zoom, &w, &h);
     // A source of another depth is first copied at 32 bits, for the length of the call.
     const int depth = src->format->BitsPerPixel;
     const int64_t copy = depth == 32 || depth == 8 ? 0 : BytesFor(src->w, src->h, 32);

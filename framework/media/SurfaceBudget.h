@@ -85,6 +85,9 @@ public:
 
     // What a surface of w x h at that depth takes once made (SDL rounds a row up to four bytes).
     static int64_t BytesFor(int w, int h, int bitsPerPixel);
+    // What rotozoomSurface makes of a srcW x srcH picture is charged (its larger side of a turn
+    // and a plain zoom at four bytes a pixel, two guard rows more); w and h get its size.
+    static int64_t RotozoomBytes(int srcW, int srcH, double angle, double zoom, int* w, int* h);
     // What s takes: its pitch x height.
     static int64_t BytesOf(const SDL_Surface* s);
 

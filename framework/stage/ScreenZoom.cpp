@@ -14,9 +14,7 @@ namespace {
 
 constexpr int kMaxW = kScreenZoomSides * Framework::kScreenWidth;
 constexpr int kMaxH = kScreenZoomSides * Framework::kScreenHeight;
-// SurfaceBudget::Rotozoom charges the larger of the turned and the plain zoom's sizes, two rows
-// more, at four bytes a pixel.
-constexpr int kRotozoomGuardRows = 2;
+// The depth SurfaceBudget::RotozoomBytes weighs a made surface at.
 constexpr int kRotozoomDepth = 32;
 
 std::atomic<bool> g_spriteScaleTold{false};
@@ -35,12 +33,8 @@ bool FitsOneSurface(int w, int h, double angle, double zoom)
 {
     int dw = 0;
     int dh = 0;
-    rotozoomSurfaceSize(w, h, angle, zoom, &dw, &dh);
-    int zw = 0;
-    int zh = 0;
-    zoomSurfaceSize(w, h, zoom, zoom, &zw, &zh);
-    return SurfaceBudget::BytesFor(std::max(dw, zw), std::max(dh, zh) + kRotozoomGuardRows,
-                                   kRotozoomDepth) <= SurfaceBudget::Process().MostSurfaceBytes();
+    return SurfaceBudget::RotozoomBytes(w, h, angle, zoom, &dw, &dh) <=
+           SurfaceBudget::Process().MostSurfaceBytes();
 }
 
 // The largest factor up to from for which fits holds, stepping down a thousandth at a time: the
