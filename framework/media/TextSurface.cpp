@@ -84,8 +84,7 @@ TextSurface::TextSurface(const std::string& text, Font* font, Color& color, int 
         return;
     }
     // The log names the text by its start.
-    _textSurfaceOrig = SurfaceBudget::Process().RenderTextBlended(
-        rawFont, text, color, "the text \"" + text.substr(0, 40) + "\"");
+    _textSurfaceOrig = font->RenderBlended(text, color, "the text \"" + text.substr(0, 40) + "\"");
     if (_textSurfaceOrig == nullptr) {
         DebugVar(-1, "_textSurfaceOrig is NULL, GetError returns: %s", SDL_GetError());
         DebugFlush();
