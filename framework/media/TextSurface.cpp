@@ -99,8 +99,7 @@ TextSurface::TextSurface(const std::string& text, Font* font, Color& color, int 
         return;
     }
     // The log names the text by its start.
-    _textSurfaceOrig = SurfaceBudget::Process().RenderTextBlended(
-        rawFont, text, color, "the text \"" + text.substr(0, 40) + "\"");
+    _textSurfaceOrig = font->RenderBlended(text, color, "the text \"" + text.substr(0, 40) + "\"");
     if (_textSurfaceOrig == nullptr) {
         _refused = MayFitLater(rawFont, text);
         if (!_refused) {
