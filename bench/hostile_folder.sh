@@ -534,20 +534,20 @@ cut-font)
         head -c 3000 "$f" >"$dir/cut.ttf"
         mv -f "$dir/cut.ttf" "$f"
     done
-    expect="Font refused|fonts/.*could not be used|FONT"
+    expect="Font fonts/.* refused"
     ;;
 damaged-font)
     # The menu's font with random bytes over its tables, its header kept.
     head -c 20000 /dev/urandom | dd of=fonts/bankgbtm.ttf bs=1 seek=400 conv=notrunc 2>/dev/null
-    expect="Font refused|fonts/bankgbtm.ttf.*could not be used|FONT"
+    expect="Font fonts/bankgbtm.ttf at size [0-9]+ refused"
     ;;
 empty-music)
     : >audio/M_MenuMusic.ogg
-    expect="audio/M_MenuMusic.ogg"
+    expect="Cannot load music audio/M_MenuMusic.ogg"
     ;;
 wav-as-music)
     cp audio/S_Click.wav audio/M_MenuMusic.ogg
-    expect="audio/M_MenuMusic.ogg"
+    expect="Cannot load music audio/M_MenuMusic.ogg"
     ;;
 large-cursor)
     # A picture of the screen's size at every pointer's name: the system pointer takes over.
@@ -556,13 +556,14 @@ large-cursor)
         rm -f "${f}e"
         cp "$dir/large.png" "$f"
     done
-    expect="images/cursors/"
+    expect="Pointer picture refused .*: images/cursors/"
     ;;
 large-rules-sheet)
     # The rules book's sheet far larger than the frame its description lays out.
     one_bit_png 2048 1024 "$dir/large.png"
     rm -f images/rules/rules.pnge
     cp "$dir/large.png" images/rules/rules.png
+    expect="Rules picture refused .*: images/rules/rules.png"
     route=rules
     ;;
 *)
