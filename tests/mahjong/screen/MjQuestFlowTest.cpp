@@ -256,6 +256,7 @@ TEST_F(MjQuestFlowTest, YinYangOnTheFirstBoardCollectsTheBonusTilesAndRecords)
     EXPECT_EQ(Progress("lives"), 4);
     EXPECT_EQ(Progress("losses"), 0);
     EXPECT_EQ(screen->_bonusTilesFlying, 3);
+    EXPECT_EQ(screen->_bonusTilesLanded, 0);
     std::vector<MjTile*> bonus;
     for (const TileState& t : Snapshot().tiles) {
         if (t.type >= 27 && t.type <= 29) {
@@ -289,7 +290,9 @@ TEST_F(MjQuestFlowTest, YinYangOnTheFirstBoardCollectsTheBonusTilesAndRecords)
         EXPECT_NEAR((top + bottom) / 2, mouthY, 2);
     }
     // The board has ended: its heads-up display and case are put away for the scene.
+    // What flew is still known once the flight is over.
     EXPECT_EQ(screen->_bonusTilesFlying, 0);
+    EXPECT_EQ(screen->_bonusTilesLanded, 3);
     EXPECT_FALSE(screen->_titleText->IsVisible());
     EXPECT_FALSE(screen->_caseSprite->IsVisible());
 }
