@@ -33,7 +33,9 @@ cases=(link-debug link-exist link-save-tmp fifo-picture fifo-game-cfg fifo-game-
     one-bit-menu-pictures large-pictures-everywhere hour-ogg-sounds menu-font-size
     one-sound-many-keys minute-sound-everywhere two-format-wav two-header-png tga-picture
     rules-font-size rules-long-text splash-zoom splash-scales empty-splash-cfg
-    player-name-path many-unreadable-pictures)
+    player-name-path many-unreadable-pictures large-notice-pictures large-ok-button
+    large-pictures-with-notice refused-menu-background cut-font damaged-font empty-music
+    wav-as-music large-cursor large-rules-sheet)
 
 if outside_xvfb; then
     [ "$#" -gt 1 ] && cases=("${@:2}")
@@ -112,6 +114,9 @@ tree_state() {
 # aside, a menu that cannot be used, a picture or sound refused by its content), or the case's
 # line is logged only (a count out of range, a font size cut).
 notice_due=1
+# What closing the notice (Return, as its OK) must lead to: the menu, or the program's end when
+# the menu cannot be used.
+after_notice=menu
 
 # Puts VALUE into the "KEY=" line of SECTION of FILE.
 set_value() {
@@ -162,6 +167,13 @@ at_every_sound() {
     for f in audio/*.wav; do
         cp "$1" "$f"
     done
+}
+
+# An hour of silence as Ogg Vorbis (a few MB, refused for its length) at FILE.
+hour_ogg_at() {
+    sox -n -r 8000 -c 1 -b 16 "$dir/hour.wav" trim 0 3600
+    oggenc -Q -q -1 -o "$1" "$dir/hour.wav"
+    rm -f "$dir/hour.wav"
 }
 
 # A minute of 96 kHz stereo noise, quiet, as Ogg Vorbis (some 150 KB): the longest, richest
@@ -351,6 +363,7 @@ one-bit-menu-pictures)
     one_bit_png 4096 4096 "$dir/bomb.png"
     at_every_menu_picture "$dir/bomb.png"
     expect="Picture refused before decoding \(an image larger than 2048 x 2048\): images/menu/"
+    after_notice=end
     ;;
 large-pictures-everywhere)
     # The largest picture that may be (2048 x 1024, 8 MB once decoded) at every picture's name:
@@ -367,9 +380,7 @@ large-pictures-everywhere)
     ;;
 hour-ogg-sounds)
     # An hour of silence as Ogg Vorbis (a few MB) at every sound's name.
-    sox -n -r 8000 -c 1 -b 16 "$dir/hour.wav" trim 0 3600
-    oggenc -Q -q -1 -o "$dir/hour.ogg" "$dir/hour.wav"
-    rm -f "$dir/hour.wav"
+    hour_ogg_at "$dir/hour.ogg"
     at_every_sound "$dir/hour.ogg"
     expect="Sound refused before decoding \(a sound longer than a minute\)"
     ;;
@@ -483,6 +494,78 @@ many-unreadable-pictures)
     done
     expect="FILE NOT READ! IT IS LEFT AS IT IS - images/"
     ;;
+large-notice-pictures)
+    # The notice's own frame tiles and OK button at the largest legal size, and one sound
+    # refused for its length: the notice must still be seen whole and answered.
+    one_bit_png 2048 1024 "$dir/large.png"
+    for f in images/dialog/tiles.png images/dialog/okbutton.png; do
+        rm -f "${f}e"
+        cp "$dir/large.png" "$f"
+    done
+    hour_ogg_at audio/S_Click.wav
+    expect="Sound refused before decoding"
+    ;;
+large-ok-button)
+    one_bit_png 2048 1024 "$dir/large.png"
+    rm -f images/dialog/okbutton.pnge
+    cp "$dir/large.png" images/dialog/okbutton.png
+    hour_ogg_at audio/S_Click.wav
+    expect="Sound refused before decoding"
+    ;;
+large-pictures-with-notice)
+    # The largest legal picture at every picture's name, the notice's own included.
+    one_bit_png 2048 1024 "$dir/large.png"
+    find images \( -name '*.png' -o -name '*.jpg' -o -name '*.gif' \) -print | while read -r f; do
+        rm -f "${f}e"
+        cp "$dir/large.png" "$f"
+    done
+    expect="Surface refused \(over the bound of all surfaces held\)"
+    ;;
+refused-menu-background)
+    # The menu without its backdrop: the screen is cleared under the notice as it closes.
+    one_bit_png 4096 4096 "$dir/bomb.png"
+    rm -f "${background}e"
+    cp "$dir/bomb.png" "$background"
+    expect="Picture refused before decoding \(an image larger than 2048 x 2048\): $background"
+    ;;
+cut-font)
+    # Every font cut to its first few kilobytes.
+    for f in fonts/*.ttf; do
+        head -c 3000 "$f" >"$dir/cut.ttf"
+        mv -f "$dir/cut.ttf" "$f"
+    done
+    expect="Font fonts/.* refused"
+    ;;
+damaged-font)
+    # The menu's font with random bytes over its tables, its header kept.
+    head -c 20000 /dev/urandom | dd of=fonts/bankgbtm.ttf bs=1 seek=400 conv=notrunc 2>/dev/null
+    expect="Font fonts/bankgbtm.ttf at size [0-9]+ refused"
+    ;;
+empty-music)
+    : >audio/M_MenuMusic.ogg
+    expect="Cannot load music audio/M_MenuMusic.ogg"
+    ;;
+wav-as-music)
+    cp audio/S_Click.wav audio/M_MenuMusic.ogg
+    expect="Cannot load music audio/M_MenuMusic.ogg"
+    ;;
+large-cursor)
+    # A picture of the screen's size at every pointer's name: the system pointer takes over.
+    one_bit_png 2048 1024 "$dir/large.png"
+    for f in images/cursors/*.png; do
+        rm -f "${f}e"
+        cp "$dir/large.png" "$f"
+    done
+    expect="Pointer picture refused .*: images/cursors/"
+    ;;
+large-rules-sheet)
+    # The rules book's sheet far larger than the frame its description lays out.
+    one_bit_png 2048 1024 "$dir/large.png"
+    rm -f images/rules/rules.pnge
+    cp "$dir/large.png" images/rules/rules.png
+    expect="Rules picture refused .*: images/rules/rules.png"
+    route=rules
+    ;;
 *)
     echo "unknown case $name" >&2
     exit 2
@@ -591,6 +674,34 @@ while [ -n "$window" ] && [ "$SECONDS" -lt "$until" ] && kill -0 "$scene_pid" 2>
     sleep 0.2
 done
 
+# The notice answered as a player answers it (Return presses its OK), again until it is gone:
+# then the menu is there to use, or, when the menu cannot be used, the program ends by itself.
+answered=""
+if [ "$route" = menu ] && [ "$notice" = 1 ] && kill -0 "$scene_pid" 2>/dev/null; then
+    answered="NOTICE NOT ANSWERED"
+    until=$((SECONDS + bound))
+    while [ "$SECONDS" -lt "$until" ] && kill -0 "$scene_pid" 2>/dev/null; do
+        xdotool key --window "$window" Return >/dev/null 2>&1
+        sleep 0.5
+        kill -0 "$scene_pid" 2>/dev/null || break
+        shot "$dir" answered >/dev/null 2>&1
+        notice_shown "$last_shot" || break
+    done
+    if [ "$after_notice" = end ]; then
+        while [ "$SECONDS" -lt "$until" ] && kill -0 "$scene_pid" 2>/dev/null; do
+            sleep 0.1
+        done
+        if kill -0 "$scene_pid" 2>/dev/null; then
+            answered="MENU UNUSABLE AND NOT ENDED after the notice"
+        else
+            answered="ended by itself after the notice"
+        fi
+    elif kill -0 "$scene_pid" 2>/dev/null && ! notice_shown "$last_shot"; then
+        answered="notice answered at $(since "$start") s"
+        menu_shown "$last_shot" || answered+=" (NO MENU after it)"
+    fi
+fi
+
 if [ "$route" = classic ] && [ -n "$menu_at" ] && kill -0 "$scene_pid" 2>/dev/null; then
     # Classic, then Play on the chooser: the first board's layout is read on the way. Whichever
     # screen comes, the poll ends on the case's line.
@@ -686,6 +797,7 @@ elif [ -n "$expect" ] && [ "$notice_due" = 1 ]; then
 elif [ -n "$expect" ]; then
     line+=" no notice (logged only),"
 fi
+[ -n "$answered" ] && line+=" $answered,"
 if [ -n "$unwanted" ]; then
     if grep -qaE "$unwanted" debug.txt 2>/dev/null; then
         line+=" LOGGED /$unwanted/,"

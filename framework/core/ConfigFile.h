@@ -178,6 +178,17 @@ public:
                      int least, int most, RangeNote note = RangeNote::kShort, const char* unit = "",
                      Debug* teller = nullptr);
 
+    // Whether a file key's text names a file: "0" is what an absent key reads as, and an empty
+    // one names none. Nothing is opened (nor told as unreadable) for either.
+    static bool NamesFile(const std::string& text) { return !text.empty() && text != "0"; }
+    // A file key's text as the file to open: "" when it names none.
+    static std::string FileToOpen(const std::string& text)
+    {
+        return NamesFile(text) ? text : std::string();
+    }
+    // The file a key names (looked up through the parents, a miss logged), "" when it names none.
+    std::string FileValue(const std::string& section, const std::string& key);
+
     const std::string& GetFileName() const { return _fileName; }
     bool IsChanged() const { return _changed; }
 

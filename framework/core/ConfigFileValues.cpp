@@ -54,6 +54,11 @@ int ConfigFile::AsInt(const MultiType& value)
     return static_cast<int>(n);
 }
 
+std::string ConfigFile::FileValue(const std::string& section, const std::string& key)
+{
+    return FileToOpen(Value(section, key, "0", true));
+}
+
 int ConfigFile::BoundedValue(const std::string& section, const std::string& key,
                              double defaultValue, int least, int most, RangeNote note,
                              const char* unit, Debug* teller)

@@ -246,12 +246,37 @@ void Framework::CreateCursorSprite(const CursorLook& arrow, const CursorLook& ha
     const CursorLook* looks[3] = {&arrow, &hand, &wait};
     for (int i = 0; i < 3; ++i) {
         auto* sheet = new ImageResource(looks[i]->image, looks[i]->frames, 1, format);
+        if (!sheet->IsLoaded()) {
+            delete sheet;
+            continue;
+        }
+        if (sheet->GetFrameW() > kMostCursorSide || sheet->GetFrameH() > kMostCursorSide) {
+            DebugVar(-1, "Pointer picture refused (frames of %d x %d, over %d x %d): %s",
+                     sheet->GetFrameW(), sheet->GetFrameH(), kMostCursorSide, kMostCursorSide,
+                     looks[i]->image.c_str());
+            ConfigFile::NoteUnusable(looks[i]->image,
+                                     looks[i]->image + " is larger than a pointer may be (" +
+                                         std::to_string(kMostCursorSide) + " x " +
+                                         std::to_string(kMostCursorSide) + "); it is not used.");
+            delete sheet;
+            continue;
+        }
         // The cursor's images own their sheets.
         sheet->AllowImageDelete(true);
         images[i] = new Image(sheet, 0, 0, 0);
     }
 
     delete _cursor;
+    _cursor = nullptr;
+    _systemPointer = images[0] == nullptr;
+    if (_systemPointer) {
+        DebugVar(-1, "No usable arrow pointer picture: the system's pointer is shown");
+        delete images[1];
+        delete images[2];
+        SDL_ShowCursor(_cursorVisible ? SDL_ENABLE : SDL_DISABLE);
+        return;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
     _cursor =
         new CastMemberCursor(cast, images[0], arrow.hotspot, images[1], hand.hotspot, images[2],
                              wait.hotspot, arrow.loopDelay, hand.loopDelay, wait.loopDelay);

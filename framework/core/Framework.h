@@ -60,6 +60,10 @@ public:
 
     static constexpr int kScreenWidth = 800;
     static constexpr int kScreenHeight = 600;
+    // The largest frame a pointer picture may have. The game's own pointers are 32 x 32; four
+    // times that side still reads as a pointer, while a larger frame covers much of the screen
+    // and hides what it points at.
+    static constexpr int kMostCursorSide = 128;
 
     // Runs the application set-up (SDL), then reads the settings "game.cfg" and the image list
     // "cfg/images.cfg" (section "images").
@@ -183,9 +187,14 @@ public:
     // Builds the software cursor on cast from the arrow, hand and wait looks and keeps it; a
     // cursor made before is deleted. perPixelAlpha keeps the images' own alpha channel (and
     // then the cursor has no drop shadow); else the shadow is drawn at that offset.
+    // A picture whose frames pass kMostCursorSide is refused and named to the player; a hand or
+    // wait look without a usable picture shows the arrow. Without a usable arrow no sprite is
+    // made (GetCursor() is null) and the system's pointer is shown in its place.
     void CreateCursorSprite(const CursorLook& arrow, const CursorLook& hand, const CursorLook& wait,
                             bool perPixelAlpha, const Point& shadow, Cast* cast);
     CastMemberCursor* GetCursor() const { return _cursor; }
+    // Whether the system's pointer stands in for a cursor sprite that could not be made.
+    bool UsesSystemPointer() const { return _systemPointer; }
     Font* GetFrameworkFont(FrameworkFont which) const;
     Script* GetScript() const { return _script; }
     bool IsGamePaused() const { return _gamePaused; }
@@ -220,6 +229,7 @@ private:
     ImageResources _imageResources;
     CastMemberCursor* _cursor = nullptr; // owned; made by CreateCursorSprite
     bool _cursorVisible = true;
+    bool _systemPointer = false; // shown and hidden with _cursorVisible
     std::array<std::unique_ptr<Font>, kFrameworkFontCount> _fonts;
     bool _gamePaused = false;
     bool _loaderLeftAtWork = false;

@@ -328,6 +328,9 @@ SDL_PixelFormat* Framework::GetSWPixelFormat()
 void Framework::ShowCursor()
 {
     _cursorVisible = true;
+    if (_systemPointer) {
+        SDL_ShowCursor(SDL_ENABLE);
+    }
     if (_cursor == nullptr) {
         return;
     }
@@ -346,6 +349,9 @@ void Framework::ShowCursor()
 void Framework::HideCursor()
 {
     _cursorVisible = false;
+    if (_systemPointer) {
+        SDL_ShowCursor(SDL_DISABLE);
+    }
     if (_cursor != nullptr) {
         _cursor->Hide();
     }

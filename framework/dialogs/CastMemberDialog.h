@@ -11,6 +11,7 @@
 #include "framework/stage/CueListener.h"
 #include "framework/stage/DialogListener.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -94,10 +95,11 @@ public:
     bool IsADialog() override;
 
     // For a dialog that must show whatever else was refused (the file notice): the surfaces
-    // made as it is shown, stepped and painted may take the surface budget's notice reserve.
-    // Those made as it is built need the caller's own SurfaceBudget::NoticeScope.
-    void UseNoticeReserve() { _usesNoticeReserve = true; }
-    bool UsesNoticeReserve() const { return _usesNoticeReserve; }
+    // made as it is shown, stepped and painted may take that much room past the surface
+    // budget's bound of all. Those made as it is built need the caller's own
+    // SurfaceBudget::RoomScope.
+    void UseReservedRoom(int64_t bytes) { _reservedRoomBytes = bytes; }
+    int64_t ReservedRoomBytes() const { return _reservedRoomBytes; }
 
     // Ignored while the dialog is closing, like FadeIn and FadeOut.
     void FadeHide(unsigned int ms, CueListener* listener);
@@ -507,7 +509,7 @@ private:
     bool _justShown = false;
     bool _disposeOnMouseDownOutside = false;
     bool _repaintAll = false;
-    bool _usesNoticeReserve = false;
+    int64_t _reservedRoomBytes = 0;
     bool _dropShadowOn = true;
     bool _caret = true;
     unsigned int _caretTime = 0;

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -44,10 +43,7 @@ void CastMemberDialogImage::Show(int /*first*/, int timeLimitMs, int x, int y, b
     if (!PreShow() || IsShown()) {
         return;
     }
-    std::optional<SurfaceBudget::NoticeScope> reserve;
-    if (UsesNoticeReserve()) {
-        reserve.emplace();
-    }
+    const SurfaceBudget::RoomScope room(ReservedRoomBytes());
     Image* back = GetBackImage();
     if (back == nullptr || back->GetW() <= 0 || back->GetH() <= 0) {
         DebugVar(-1, "Show: an image dialog needs a back image; dialog %d not shown", GetID());

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -83,10 +82,7 @@ void CastMemberDialog::Show(int buttonsMode, int timeLimitMs, int x, int y, bool
     if (!PreShow() || _shown) {
         return;
     }
-    std::optional<SurfaceBudget::NoticeScope> reserve;
-    if (_usesNoticeReserve) {
-        reserve.emplace();
-    }
+    const SurfaceBudget::RoomScope room(_reservedRoomBytes);
     _timeLimit = timeLimitMs;
     _buttonsMode = buttonsMode;
     AddStandardButtons();
@@ -393,10 +389,7 @@ void CastMemberDialog::Animate(unsigned int now)
         SetDirtyAdded(false);
         return;
     }
-    std::optional<SurfaceBudget::NoticeScope> reserve;
-    if (_usesNoticeReserve) {
-        reserve.emplace();
-    }
+    const SurfaceBudget::RoomScope room(_reservedRoomBytes);
     if (_justShown) {
         _justShown = false;
         if (_moveOnShowOffset.GetX() != 0 || _moveOnShowOffset.GetY() != 0) {
@@ -712,10 +705,7 @@ bool CastMemberDialog::OnPixel(int x, int y)
 
 void CastMemberDialog::Paint(Canvas* target)
 {
-    std::optional<SurfaceBudget::NoticeScope> reserve;
-    if (_usesNoticeReserve) {
-        reserve.emplace();
-    }
+    const SurfaceBudget::RoomScope room(_reservedRoomBytes);
     if (_repaintAll) {
         _repaintAll = false;
         UpdateBackground();

@@ -190,20 +190,34 @@ void DialogItem::DeleteTextBoxSurfaces()
     _textBoxLines.clear();
 }
 
-DialogItem::TextBoxLine* DialogItem::RenderTextBoxLine(int index, int maxWidth)
+DialogItem::TextBoxLine* DialogItem::RenderTextBoxLine(int index, int shownWidth)
 {
     const auto found = _textBoxLines.find(index);
     if (found != _textBoxLines.end()) {
-        return &found->second;
+        if (found->second.shownWidth == shownWidth) {
+            return &found->second;
+        }
+        _textBoxLines.erase(found);
     }
     if (index < 0 || index >= static_cast<int>(_textBoxText.size())) {
         return nullptr;
     }
     std::string line = _textBoxText[static_cast<std::size_t>(index)];
-    // Only a word wider than the box makes a line wider than it; what lies past the box is
-    // never seen, so it is not rendered. Keep the longest start that fits, and one letter more
-    // for the part of a letter the box's edge cuts.
-    if (_font != nullptr && maxWidth > 0 && _font->TextDim(line).GetW() > maxWidth) {
+    TextBoxLine rendered;
+    rendered.shownWidth = shownWidth;
+    const int ownWidth = _font != nullptr ? _font->TextDim(line).GetW() : 0;
+    if (_alignWidth != 0) {
+        if (_alignment == 2) {
+            rendered.offset = (_alignWidth - ownWidth) / 2;
+        } else if (_alignment == 3) {
+            rendered.offset = _alignWidth - ownWidth;
+        }
+    }
+    // Only a word wider than the box makes a line wider than it; what lies past the box or the
+    // canvas is never seen, so it is not rendered. Keep the longest start that fits, and one
+    // letter more for the part of a letter the edge cuts.
+    const int maxWidth = std::max(shownWidth - rendered.offset, 1) + 2;
+    if (_font != nullptr && ownWidth > maxWidth) {
         std::size_t fits = 0;
         std::size_t over = line.size();
         while (over - fits > 1) {
@@ -216,15 +230,14 @@ DialogItem::TextBoxLine* DialogItem::RenderTextBoxLine(int index, int maxWidth)
         }
         line.resize(over);
     }
-    TextBoxLine rendered;
     if (_shadowDepth > 0) {
         rendered.shadow.reset(new (std::nothrow) TextSurface(line, _font, _shadowColour, 255));
-        if (!rendered.shadow) {
+        if (!rendered.shadow || rendered.shadow->Refused()) {
             return nullptr;
         }
     }
     rendered.text.reset(new (std::nothrow) TextSurface(line, _font, _colour, 255));
-    if (!rendered.text) {
+    if (!rendered.text || rendered.text->Refused()) {
         return nullptr;
     }
     return &_textBoxLines.emplace(index, std::move(rendered)).first->second;

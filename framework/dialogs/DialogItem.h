@@ -229,9 +229,14 @@ private:
     {
         std::unique_ptr<TextSurface> text;
         std::unique_ptr<TextSurface> shadow;
+        int offset = 0;     // from the box's left edge, as the line's own width aligns it
+        int shownWidth = 0; // what it was cut for
     };
-    // Renders line index into the cache, cut to maxWidth pixels; null when it cannot be made.
-    TextBoxLine* RenderTextBoxLine(int index, int maxWidth);
+    // Renders line index into the cache, aligned in the box by its own width and cut where it
+    // passes shownWidth (from the box's left edge); a line kept from a paint that showed another
+    // width is made again. Null when it cannot be made, and then not kept, so a later paint
+    // makes it again.
+    TextBoxLine* RenderTextBoxLine(int index, int shownWidth);
     // The height of one text box line.
     int TextBoxLineHeight();
     // A list box's line height, measured on first use.

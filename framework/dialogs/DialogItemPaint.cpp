@@ -50,6 +50,17 @@ bool DialogItem::Paint(Canvas* canvas, int dx, int dy, bool front)
         _changed = false;
         return false;
     }
+    // A text the surface budget refused is made again: room may have come back since.
+    if ((_textSurface && _textSurface->Refused()) ||
+        (_shadowSurface && _shadowSurface->Refused())) {
+        const int alpha = _textSurface ? _textSurface->GetAlpha() : 255;
+        CheckTextSurfaces();
+        for (TextSurface* made : {_shadowSurface.get(), _textSurface.get()}) {
+            if (made != nullptr) {
+                made->SetAlpha(alpha);
+            }
+        }
+    }
 
     switch (_type) {
     case kText:
@@ -292,24 +303,17 @@ void DialogItem::DrawTextBox(Canvas* canvas, int dx, int dy)
     for (auto it = _textBoxLines.begin(); it != _textBoxLines.end();) {
         it = (it->first < first || it->first > last) ? _textBoxLines.erase(it) : std::next(it);
     }
-    // A line wider than the box (one long word) is cut to what the box or the canvas can show.
-    const int maxWidth = std::max(std::min(_alignWidth, canvas->GetW()), 1) + 2;
+    // Each line is aligned by its own width and cut only where it passes the box or the canvas.
+    const int shownWidth = std::min(_alignWidth, canvas->GetW() - bx);
     for (int i = first; i <= last; ++i) {
-        const TextBoxLine* rendered = RenderTextBoxLine(i, maxWidth);
+        const TextBoxLine* rendered = RenderTextBoxLine(i, shownWidth);
         if (rendered == nullptr) {
             DebugVar(-1, "Text box line could not be made: %s",
                      _textBoxText[static_cast<std::size_t>(i)].c_str());
             continue;
         }
         TextSurface* line = rendered->text.get();
-        int offset = 0;
-        if (_alignWidth != 0) {
-            if (_alignment == 2) {
-                offset = (_alignWidth - line->GetW()) / 2;
-            } else if (_alignment == 3) {
-                offset = _alignWidth - line->GetW();
-            }
-        }
+        const int offset = rendered->offset;
         const int lx = bx + offset;
         const int ly = top + i * lineHeight;
         if (rendered->shadow) {

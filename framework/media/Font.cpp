@@ -1,6 +1,9 @@
 #include "framework/media/Font.h"
 
+#include "framework/core/Color.h"
+#include "framework/core/ConfigFile.h"
 #include "framework/core/DataFile.h"
+#include "framework/media/SurfaceBudget.h"
 
 #include <algorithm>
 #include <mutex>
@@ -14,6 +17,23 @@ constexpr int kAllStyles = TTF_STYLE_BOLD | TTF_STYLE_ITALIC | TTF_STYLE_UNDERLI
 // with the square of the size: 2000 points took a gigabyte for one label. Below one point
 // SDL_ttf makes the one-point font.
 constexpr int kMostSize = 96;
+// Measured and rendered once at open: a capital and a descender span the font's line.
+constexpr char kProbeText[] = "Mg";
+// What the player is told after the file's name.
+constexpr char kNotAFont[] = "is not a font the game can use; its texts are left out.";
+constexpr char kTooLarge[] = "makes its texts too large to show; they are left out.";
+constexpr char kSomeTooLarge[] = "makes some of its texts too large to show; those are left out.";
+
+// The size of a blended rendering of text, as the surface budget charges it: the line is never
+// lower than the font's height. False when SDL_ttf cannot measure it or gives no size.
+bool RenderedSize(TTF_Font* font, const std::string& text, int& w, int& h)
+{
+    if (TTF_SizeText(font, text.c_str(), &w, &h) != 0) {
+        return false;
+    }
+    h = std::max(h, TTF_FontHeight(font));
+    return w > 0 && h > 0;
+}
 
 // Every piece between line feeds is a line, the last one too, even when empty.
 std::vector<std::string> SplitLines(const std::string& text)
@@ -57,6 +77,10 @@ Font::Font(const std::string& file, int size, int style) : Debug("Font 2")
 Font::Font(Font* kept) : Debug("Font 3")
 {
     _font = kept != nullptr ? kept->_font : nullptr;
+    if (kept != nullptr) {
+        _file = kept->_file;
+        _size = kept->_size;
+    }
     _borrowed = true;
     _reportedClosed = _font == nullptr;
 }
@@ -68,22 +92,65 @@ Font::~Font()
 
 void Font::Open(const std::string& file, int size)
 {
+    _file = file;
     const int clamped = std::clamp(size, 1, kMostSize);
     if (clamped != size) {
         DebugVar(-1, "Font size %d of %s made %d", size, file.c_str(), clamped);
     }
+    _size = clamped;
+    bool read = false;
     {
         const std::lock_guard<std::mutex> hold(OpenCloseLock());
         DataFile::Outcome outcome = DataFile::Outcome::kMissing;
         // The font reads its glyphs from the stream while it is open, and closes it.
         SDL_RWops* stream = DataFile::OpenStream(file, DataFile::kMostFontBytes, outcome, this);
-        _font = stream != nullptr ? TTF_OpenFontRW(stream, 1, clamped) : nullptr;
+        read = stream != nullptr;
+        _font = read ? TTF_OpenFontRW(stream, 1, clamped) : nullptr;
     }
     if (_font == nullptr) {
         DebugVar(-1, "Cannot create %s font of size:", file.c_str());
         // The failure is already on record; queries on this font stay quiet.
         _reportedClosed = true;
+        if (read) {
+            // A missing or unreadable file is the data file's to tell; this one was read.
+            Refuse(kNotAFont);
+        }
+        return;
     }
+    if (const char* why = ProbeRefusal()) {
+        Refuse(why);
+    }
+}
+
+const char* Font::ProbeRefusal()
+{
+    int w = 0;
+    int h = 0;
+    if (!RenderedSize(_font, kProbeText, w, h)) {
+        return kNotAFont;
+    }
+    const int64_t bytes = SurfaceBudget::BytesFor(w, h, 32);
+    SurfaceBudget& budget = SurfaceBudget::Process();
+    if (bytes > budget.MostSurfaceBytes()) {
+        return kTooLarge;
+    }
+    const std::string what = "the probe of the font " + _file;
+    // With no room left now nothing is learnt of the font: its texts meet the budget as any.
+    if (!budget.Reserve(bytes, w, h, what)) {
+        return nullptr;
+    }
+    SDL_Surface* probe = TTF_RenderText_Blended(_font, kProbeText, SDL_Color{255, 255, 255, 0});
+    const bool rendered = probe != nullptr;
+    budget.Free(budget.Settle(probe, bytes, what));
+    return rendered ? nullptr : kNotAFont;
+}
+
+void Font::Refuse(const std::string& why)
+{
+    DebugVar(-1, "Font %s at size %d refused: it %s", _file.c_str(), _size, why.c_str());
+    Close();
+    _reportedClosed = true;
+    ConfigFile::NoteUnusable(_file, _file + " " + why);
 }
 
 void Font::Close()
@@ -193,4 +260,23 @@ void Font::ParseStr(const std::string& text, std::vector<std::string>& lines)
 {
     Dimension ignored;
     ParseStr(text, lines, ignored);
+}
+
+SDL_Surface* Font::RenderBlended(const std::string& text, const Color& color,
+                                 const std::string& what)
+{
+    if (text.empty() || !CheckOpen()) {
+        return nullptr;
+    }
+    SurfaceBudget& budget = SurfaceBudget::Process();
+    SDL_Surface* made = budget.RenderTextBlended(_font, text, color, what);
+    int w = 0;
+    int h = 0;
+    if (made == nullptr && RenderedSize(_font, text, w, h) &&
+        SurfaceBudget::BytesFor(w, h, 32) > budget.MostSurfaceBytes()) {
+        // Not the room left, which comes back: this font at this size cannot make the text. The
+        // budget has logged the refusal.
+        ConfigFile::NoteUnusable(_file, _file + " " + kSomeTooLarge);
+    }
+    return made;
 }

@@ -8,9 +8,17 @@
 #include <string>
 #include <vector>
 
+class Color;
+
 // One TrueType font opened at a point size, with its style, metrics and the measuring of text
 // that may hold line feeds. A font that could not be opened (or was closed) measures everything
 // as 0 and logs that once, so callers that skip the check cannot crash in SDL_ttf.
+//
+// A font file is named to the player (ConfigFile::NoteUnusable, once per file) when it is there
+// but cannot be used: SDL_ttf refuses it, it cannot measure or render a short probe text (damaged
+// tables can open and fail only later), or that probe alone would pass the bound of one surface.
+// Such a font is closed at once, so it acts as one that could not be opened. A text it renders
+// later that would pass the bound names the file too.
 class FRAMEWORK_API Font : public Debug
 {
 public:
@@ -27,7 +35,7 @@ public:
     Font& operator=(const Font&) = delete;
 
     void Close();
-    // Null when the file could not be opened or after Close.
+    // Null when the file could not be opened or used, or after Close.
     TTF_Font* GetRawFont() const { return _font; }
 
     int Ascent();
@@ -46,14 +54,26 @@ public:
     void ParseStr(const std::string& text, std::vector<std::string>& lines, Dimension& size);
     void ParseStr(const std::string& text, std::vector<std::string>& lines);
 
+    // The text rendered blended in color, charged to the process's surface budget under what;
+    // null when the font is not open, the text is empty or it cannot be made. One that would pass
+    // the bound of one surface names the font's file to the player.
+    SDL_Surface* RenderBlended(const std::string& text, const Color& color,
+                               const std::string& what);
+
 private:
     void Open(const std::string& file, int size);
+    // Why the open font cannot be used, or null: see the class comment.
+    const char* ProbeRefusal();
+    // Closes a font that cannot be used and names its file to the player with why.
+    void Refuse(const std::string& why);
     // True when the font is open; otherwise logs the first time and returns false.
     bool CheckOpen();
     // Width and height of one line; 0 by 0 when SDL_ttf cannot measure it.
     Dimension LineDim(const std::string& line);
 
     TTF_Font* _font = nullptr; // owned; closed by Close and the destructor
+    std::string _file;
+    int _size = 0; // as opened, after clamping
     bool _reportedClosed = false;
     bool _borrowed = false; // _font is another font's
 };

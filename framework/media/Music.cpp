@@ -1,5 +1,6 @@
 #include "framework/media/Music.h"
 
+#include "framework/core/ConfigFile.h"
 #include "framework/core/DataFile.h"
 #include "framework/media/Audio.h"
 
@@ -48,14 +49,21 @@ Music::Music(const char* file)
     : Debug(std::string("Music") + (file != nullptr ? file : "")),
       _file(file != nullptr ? file : "")
 {
+    bool read = false;
     if (file != nullptr) {
         DataFile::Outcome outcome = DataFile::Outcome::kMissing;
         // The stream is read while the music plays; the music closes it.
         SDL_RWops* stream = DataFile::OpenStream(_file, DataFile::kMostSoundBytes, outcome, this);
-        _music = stream != nullptr ? Mix_LoadMUSType_RW(stream, TypeByEnding(_file), 1) : nullptr;
+        read = stream != nullptr;
+        _music = read ? Mix_LoadMUSType_RW(stream, TypeByEnding(_file), 1) : nullptr;
     }
     if (_music == nullptr) {
         DebugVar(-1, "Cannot load music %s: %s", file != nullptr ? file : "(null)", Mix_GetError());
+    }
+    if (_music == nullptr && read) {
+        // A missing or unreadable file is the data file's to tell; this one was read, and what it
+        // holds is no music the mixer plays (empty, or not what its ending names).
+        ConfigFile::NoteUnusable(_file, _file + " is not music the game can play; it is left out.");
     }
 }
 

@@ -3,191 +3,23 @@
 #include "framework/core/ConfigFile.h"
 #include "framework/core/DataFile.h"
 #include "framework/media/Audio.h"
+#include "framework/media/ByteBudget.h"
 #include "framework/media/Channel.h"
+#include "framework/media/SoundFileCheck.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
-#include <cstring>
 #include <mutex>
 #include <sys/stat.h>
 #include <vector>
-#include <vorbis/vorbisfile.h>
 
 namespace {
-
-// A sound effect is decoded whole, and the mixer converts it to the device's rate and channels:
-// what it costs is its length. The game's longest effect lasts two seconds; a minute at the most
-// rate and channels kept here takes 23 MB decoded, all of it kept by the mixer, which converts in
-// place (Sound::kMostBytesPerSound). Below the least rate SDL's converter runs out of steps (a
-// WAV of 100 Hz crashed it).
-constexpr uint64_t kMostSeconds = 60;
-constexpr uint64_t kLeastRate = 8000;
-constexpr uint64_t kMostRate = 96000;
-constexpr uint64_t kMostChannels = 2;
-
-uint32_t LittleEndian(const unsigned char* p, int width)
-{
-    uint32_t value = 0;
-    for (int i = width - 1; i >= 0; --i) {
-        value = value << 8 | p[i];
-    }
-    return value;
-}
-
-// Why a sound of that many frames (samples of every channel) is refused, or null.
-const char* LengthRefusal(uint64_t frames, uint64_t rate, uint64_t channels)
-{
-    if (rate < kLeastRate || rate > kMostRate || channels < 1 || channels > kMostChannels) {
-        return "a rate or channels the game does not play";
-    }
-    return frames > kMostSeconds * rate ? "a sound longer than a minute" : nullptr;
-}
-
-// What the mixer decodes before it converts to the device's format: that many bytes of samples
-// in an SDL audio format, channels and rate.
-struct Decoded
-{
-    uint64_t bytes = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    int rate = 0;
-};
-
-bool Named(const unsigned char* head, const char* name)
-{
-    return std::memcmp(head, name, 4) == 0;
-}
-
-// WAV: chunks of name and length, read as SDL's loader reads them (no padding). Before its format
-// the loader skips only "LIST" and "fact" chunks; it takes the FIRST "fmt " chunk, then skips
-// every chunk (another "fmt " too) up to the first "data". It allocates each chunk's length as
-// declared before it reads it.
-const char* WavRefusal(const std::string& bytes, Decoded& decoded)
-{
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const uint64_t size = bytes.size();
-    uint64_t bits = 0;
-    for (uint64_t pos = 12; pos + 8 <= size;) {
-        const unsigned char* head = data + pos;
-        const uint64_t length = LittleEndian(head + 4, 4);
-        if (length > size - pos - 8) {
-            return "a chunk longer than the file";
-        }
-        if (bits == 0) {
-            if (Named(head, "data")) {
-                return "data without a format before it";
-            }
-            if (Named(head, "fmt ")) {
-                if (length < 16) {
-                    return "a format chunk cut short";
-                }
-                const unsigned char* fmt = head + 8;
-                const uint32_t tag = LittleEndian(fmt, 2);
-                bits = LittleEndian(fmt + 14, 2);
-                // The game's effects are 16-bit PCM; the loader reads 8 and 16 bits of PCM alone
-                // as samples, and the rest (ADPCM, float, 24 bits) is not the game's.
-                if (tag != 1 || (bits != 8 && bits != 16)) {
-                    return "a WAV encoding other than 8- or 16-bit PCM";
-                }
-                decoded.channels = static_cast<int>(LittleEndian(fmt + 2, 2));
-                decoded.rate = static_cast<int>(LittleEndian(fmt + 4, 4));
-                decoded.format = bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-            } else if (!Named(head, "LIST") && !Named(head, "fact")) {
-                return "a chunk before the format that the loader does not skip";
-            }
-        } else if (Named(head, "data")) {
-            decoded.bytes = length;
-            const uint64_t channels = static_cast<uint64_t>(decoded.channels);
-            return LengthRefusal(length * 8 / (bits * std::max<uint64_t>(channels, 1)),
-                                 static_cast<uint64_t>(decoded.rate), channels);
-        }
-        pos += 8 + length;
-    }
-    // The loader would read on past the end, taking whatever follows for a chunk's length.
-    return "no sound data";
-}
-
-size_t ReadOgg(void* to, size_t size, size_t count, void* stream)
-{
-    return static_cast<size_t>(SDL_RWread(static_cast<SDL_RWops*>(stream), to,
-                                          static_cast<int>(size), static_cast<int>(count)));
-}
-
-int SeekOgg(void* stream, ogg_int64_t offset, int whence)
-{
-    return SDL_RWseek(static_cast<SDL_RWops*>(stream), static_cast<int>(offset), whence) < 0 ? -1
-                                                                                             : 0;
-}
-
-long TellOgg(void* stream)
-{
-    return SDL_RWtell(static_cast<SDL_RWops*>(stream));
-}
-
-// Ogg Vorbis: the length every link's last page gives, read without decoding a sample. The mixer
-// decodes it whole to 16-bit samples, each link with its own channels, and converts the whole as
-// the first link's rate and channels.
-const char* OggRefusal(SDL_RWops* stream, Decoded& decoded)
-{
-    OggVorbis_File file;
-    const ov_callbacks callbacks = {ReadOgg, SeekOgg, nullptr, TellOgg};
-    if (ov_open_callbacks(stream, &file, nullptr, 0, callbacks) != 0) {
-        return "no Vorbis stream";
-    }
-    const char* why = nullptr;
-    uint64_t mostChannels = 0;
-    for (long link = 0; why == nullptr && link < ov_streams(&file); ++link) {
-        const vorbis_info* info = ov_info(&file, static_cast<int>(link));
-        const ogg_int64_t frames = ov_pcm_total(&file, static_cast<int>(link));
-        why = info == nullptr || frames < 0
-                  ? "a Vorbis stream of no known length"
-                  : LengthRefusal(static_cast<uint64_t>(frames), static_cast<uint64_t>(info->rate),
-                                  static_cast<uint64_t>(info->channels));
-        if (why == nullptr) {
-            mostChannels = std::max(mostChannels, static_cast<uint64_t>(info->channels));
-        }
-    }
-    const ogg_int64_t total = ov_pcm_total(&file, -1);
-    const vorbis_info* first = ov_info(&file, 0);
-    if (why == nullptr && (first == nullptr || total < 0)) {
-        why = "a Vorbis stream of no known length";
-    }
-    if (why == nullptr) {
-        why = LengthRefusal(static_cast<uint64_t>(total), static_cast<uint64_t>(first->rate),
-                            static_cast<uint64_t>(first->channels));
-        decoded.bytes = static_cast<uint64_t>(total) * mostChannels * 2;
-        decoded.format = AUDIO_S16SYS;
-        decoded.channels = first->channels;
-        decoded.rate = static_cast<int>(first->rate);
-    }
-    ov_clear(&file); // the stream stays open: no close function
-    return why;
-}
-
-// Why the bytes are refused before they are decoded, or null with what the mixer will decode.
-// Only the kinds the game ships are decoded, each bounded by the length its header gives.
-const char* SoundRefusal(const std::string& bytes, Decoded& decoded)
-{
-    const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (bytes.size() >= 12 && Named(head, "RIFF") && Named(head + 8, "WAVE")) {
-        return WavRefusal(bytes, decoded);
-    }
-    if (bytes.size() >= 4 && Named(head, "OggS")) {
-        SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        const char* why = stream != nullptr ? OggRefusal(stream, decoded) : "no Vorbis stream";
-        if (stream != nullptr) {
-            SDL_RWclose(stream);
-        }
-        return why;
-    }
-    return "a kind of sound the game does not ship";
-}
 
 // What the mixer holds for a sample decoded as given: it converts in one buffer of the decoded
 // length times the converter's growth, and keeps that buffer whole, whatever the converted
 // length. Without an open device nothing is decoded.
-int64_t HeldAfterDecoding(const Decoded& decoded)
+int64_t HeldAfterDecoding(const SoundFileCheck::Decoded& decoded)
 {
     int rate = 0;
     Uint16 format = 0;
@@ -212,14 +44,36 @@ struct Shared
     bool decoding = true; // its first sound is reading and decoding it
 };
 
-// A file as it stood when it was refused for what it holds: the same file at the same size and
-// time is refused again without being read (300 keys naming one refused file read it once).
+// A file as it stood when it was refused for what it holds: the same file, unchanged, is refused
+// again without being read (300 keys naming one refused file read it once). The same file is the
+// same inode, and unchanged is the same size, modification and change time: a copy that keeps
+// its times (cp -p, tar x) can set the modification time back, never the change time.
 struct Refused
 {
+    dev_t device = 0;
+    ino_t inode = 0;
     off_t size = 0;
     struct timespec modified = {};
+    struct timespec changed = {};
     std::string why;
 };
+
+bool SameTime(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+Refused RefusedAsItStands(const struct stat& st, const char* why)
+{
+    return Refused{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, why};
+}
+
+bool Unchanged(const Refused& refused, const struct stat& st)
+{
+    return refused.device == st.st_dev && refused.inode == st.st_ino &&
+           refused.size == st.st_size && SameTime(refused.modified, st.st_mtim) &&
+           SameTime(refused.changed, st.st_ctim);
+}
 
 struct Samples
 {
@@ -227,19 +81,16 @@ struct Samples
     std::condition_variable decoded; // a decoding came to its end
     std::map<std::string, Shared> byFile;
     std::map<std::string, Refused> refusedByFile;
-    int64_t heldBytes = 0;
+    // What the decoded samples hold, with those being decoded.
+    ByteBudget budget{Sound::kMostBytesPerSound, Sound::kMostHeldBytes,
+                      "more decoded sound than one sound may hold",
+                      "more decoded sound than the game holds at once"};
 };
 
-// The file's size and time, false when it cannot be looked at.
+// The file as it stands, false when it cannot be looked at.
 bool StatOf(const std::string& file, struct stat& st)
 {
     return stat(file.c_str(), &st) == 0;
-}
-
-bool SameFile(const Refused& refused, const struct stat& st)
-{
-    return refused.size == st.st_size && refused.modified.tv_sec == st.st_mtim.tv_sec &&
-           refused.modified.tv_nsec == st.st_mtim.tv_nsec;
 }
 
 Samples& TheSamples()
@@ -260,9 +111,7 @@ void FreeSample(Mix_Chunk* chunk, int64_t bytes)
         }
     }
     Mix_FreeChunk(chunk);
-    Samples& samples = TheSamples();
-    std::lock_guard<std::mutex> guard(samples.lock);
-    samples.heldBytes -= bytes;
+    TheSamples().budget.Unreserve(bytes);
 }
 
 using SoundMap = std::map<std::string, Sound*>;
@@ -316,9 +165,7 @@ Sound* Sound::LoadSound(const std::string& file, bool deferLoad)
 
 int64_t Sound::HeldBytes()
 {
-    Samples& samples = TheSamples();
-    std::lock_guard<std::mutex> guard(samples.lock);
-    return samples.heldBytes;
+    return TheSamples().budget.Held();
 }
 
 void Sound::Init()
@@ -373,7 +220,7 @@ Mix_Chunk* Sound::Decode(int64_t& bytes)
     if (looked) {
         std::lock_guard<std::mutex> guard(samples.lock);
         const auto it = samples.refusedByFile.find(_file);
-        if (it != samples.refusedByFile.end() && SameFile(it->second, before)) {
+        if (it != samples.refusedByFile.end() && Unchanged(it->second, before)) {
             Mix_SetError("%s", it->second.why.c_str());
             return nullptr; // logged and told when it was first refused
         }
@@ -385,8 +232,8 @@ Mix_Chunk* Sound::Decode(int64_t& bytes)
         Mix_SetError("the file cannot be read");
         return nullptr;
     }
-    Decoded decoded;
-    const char* refused = SoundRefusal(file, decoded);
+    SoundFileCheck::Decoded decoded;
+    const char* refused = SoundFileCheck::Refusal(file, decoded);
     const int64_t reserved = refused == nullptr ? HeldAfterDecoding(decoded) : 0;
     if (refused == nullptr && reserved > kMostBytesPerSound) {
         refused = "more decoded sound than one sound may hold";
@@ -394,16 +241,11 @@ Mix_Chunk* Sound::Decode(int64_t& bytes)
     if (refused != nullptr && looked) {
         // Refused for what it holds, not for the room left: so it stays while the file does.
         std::lock_guard<std::mutex> guard(samples.lock);
-        samples.refusedByFile[_file] = Refused{before.st_size, before.st_mtim, refused};
+        samples.refusedByFile[_file] = RefusedAsItStands(before, refused);
     }
     if (refused == nullptr) {
-        // Checked and charged in one step, so sounds decoded at once on other threads count.
-        std::lock_guard<std::mutex> guard(samples.lock);
-        if (samples.heldBytes + reserved > kMostHeldBytes) {
-            refused = "more decoded sound than the game holds at once";
-        } else {
-            samples.heldBytes += reserved;
-        }
+        // Sounds decoded at once on other threads count.
+        refused = samples.budget.Reserve(reserved);
     }
     if (refused != nullptr) {
         Mix_SetError("%s", refused);
@@ -417,23 +259,20 @@ Mix_Chunk* Sound::Decode(int64_t& bytes)
     SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     Mix_Chunk* chunk = stream != nullptr ? Mix_LoadWAV_RW(stream, 1) : nullptr;
     bytes = chunk != nullptr ? std::max<int64_t>(reserved, chunk->alen) : 0;
-    if (bytes > kMostBytesPerSound) {
+    if (chunk == nullptr) {
+        samples.budget.Unreserve(reserved);
+        return nullptr;
+    }
+    if (samples.budget.Settle(reserved, bytes) != nullptr) {
         // More than its header gave: let go of it at once rather than hold it.
         Mix_FreeChunk(chunk);
-        chunk = nullptr;
+        samples.budget.Unreserve(reserved);
         bytes = 0;
         Mix_SetError("more decoded sound than its header gave");
+        return nullptr;
     }
-    long long held = 0;
-    {
-        std::lock_guard<std::mutex> guard(samples.lock);
-        samples.heldBytes += bytes - reserved;
-        held = samples.heldBytes;
-    }
-    if (chunk != nullptr) {
-        DebugVar(1, "Sound decoded: %lld bytes held, %lld by every sound",
-                 static_cast<long long>(bytes), held);
-    }
+    DebugVar(1, "Sound decoded: %lld bytes held, %lld by every sound",
+             static_cast<long long>(bytes), static_cast<long long>(samples.budget.Held()));
     return chunk;
 }
 

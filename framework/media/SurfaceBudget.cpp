@@ -9,36 +9,26 @@ namespace {
 
 // SDL_gfx makes its zoomed and rotated surfaces two rows taller, then hides them.
 constexpr int kRotozoomGuardRows = 2;
-// Refusals are counted by purpose to keep the log short; the count starts again past this many.
-constexpr size_t kMostPurposesCounted = 1000;
-
-// How many notice scopes are open on this thread.
-thread_local int noticeScopes = 0;
 
 } // namespace
 
-SurfaceBudget::SurfaceBudget(int64_t mostSurfaceBytes, int64_t mostHeldBytes,
-                             int64_t noticeReserveBytes)
-    : _mostSurfaceBytes(mostSurfaceBytes), _mostHeldBytes(mostHeldBytes),
-      _noticeReserveBytes(std::max<int64_t>(noticeReserveBytes, 0))
+SurfaceBudget::SurfaceBudget(int64_t mostSurfaceBytes, int64_t mostHeldBytes)
+    : _bytes(mostSurfaceBytes, mostHeldBytes, "over the bound of one surface",
+             "over the bound of all surfaces held")
 {}
 
-SurfaceBudget::NoticeScope::NoticeScope()
-{
-    ++noticeScopes;
-}
-
-SurfaceBudget::NoticeScope::~NoticeScope()
-{
-    --noticeScopes;
-}
-
 SurfaceBudget::~SurfaceBudget() = default;
+
+SurfaceBudget::RoomScope::RoomScope(int64_t roomBytes, SurfaceBudget& budget)
+    : _room(budget._bytes, roomBytes)
+{}
+
+SurfaceBudget::RoomScope::~RoomScope() = default;
 
 SurfaceBudget& SurfaceBudget::Process()
 {
     // Never destroyed: surfaces may be freed by other statics' destructors at exit.
-    static auto* budget = new SurfaceBudget(kMostSurfaceBytes, kMostHeldBytes, kNoticeReserveBytes);
+    static auto* budget = new SurfaceBudget(kMostSurfaceBytes, kMostHeldBytes);
     return *budget;
 }
 
@@ -56,35 +46,12 @@ int64_t SurfaceBudget::BytesOf(const SDL_Surface* s)
     return s != nullptr ? static_cast<int64_t>(s->pitch) * s->h : 0;
 }
 
-const char* SurfaceBudget::TakeLocked(int64_t bytes)
-{
-    if (bytes > _mostSurfaceBytes) {
-        return "over the bound of one surface";
-    }
-    // Ordinary surfaces never pass the bound of all, so the room above it is the notice's alone.
-    const int64_t most = _mostHeldBytes + (noticeScopes > 0 ? _noticeReserveBytes : 0);
-    if (bytes > most - _held) {
-        return "over the bound of all surfaces held";
-    }
-    _held += bytes;
-    _mostHeld = std::max(_mostHeld, _held);
-    return nullptr;
-}
-
 void SurfaceBudget::LogRefusal(const char* why, int64_t bytes, int w, int h,
                                const std::string& what)
 {
-    // A sprite turned every frame asks again every frame: a refusal said again for the same
-    // purpose is logged at its 2nd, 4th, 8th ... time, with its count, not sixty times a second.
+    // A sprite turned every frame asks again every frame.
     int64_t times = 0;
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        if (_refusals.size() >= kMostPurposesCounted && _refusals.count(what) == 0) {
-            _refusals.clear();
-        }
-        times = ++_refusals[what];
-    }
-    if ((times & (times - 1)) != 0) {
+    if (!_bytes.CountRefusal(what, times)) {
         return;
     }
     Debug log("SurfaceBudget");
@@ -99,11 +66,7 @@ void SurfaceBudget::LogRefusal(const char* why, int64_t bytes, int w, int h,
 
 bool SurfaceBudget::Reserve(int64_t bytes, int w, int h, const std::string& what)
 {
-    const char* why = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        why = TakeLocked(std::max<int64_t>(bytes, 0));
-    }
+    const char* why = _bytes.Reserve(bytes);
     if (why != nullptr) {
         LogRefusal(why, bytes, w, h, what);
         return false;
@@ -113,44 +76,36 @@ bool SurfaceBudget::Reserve(int64_t bytes, int w, int h, const std::string& what
 
 void SurfaceBudget::Unreserve(int64_t bytes)
 {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _held -= std::max<int64_t>(bytes, 0);
+    _bytes.Unreserve(bytes);
 }
 
 SDL_Surface* SurfaceBudget::Settle(SDL_Surface* made, int64_t reserved, const std::string& what)
 {
-    reserved = std::max<int64_t>(reserved, 0);
     if (made == nullptr) {
         Unreserve(reserved);
         return nullptr;
     }
     const int64_t real = BytesOf(made);
-    const char* why = nullptr;
+    const char* why = _bytes.Settle(reserved, real);
+    if (why != nullptr) {
+        LogRefusal(why, real, made->w, made->h, what);
+        SDL_FreeSurface(made);
+        Unreserve(reserved);
+        return nullptr;
+    }
+    int64_t stale = 0;
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        _held -= reserved;
-        why = TakeLocked(real);
-        if (why == nullptr) {
-            // A surface SDL freed behind our back left its address for this one: its old
-            // charge is stale.
-            auto [at, fresh] = _charged.emplace(made, real);
-            if (!fresh) {
-                _held -= at->second;
-                at->second = real;
-            }
-        } else {
-            // The reservation stays taken until the surface is gone, so no other maker slips
-            // into its room meanwhile.
-            _held += reserved;
+        // A surface SDL freed behind our back left its address for this one: its old charge is
+        // stale.
+        auto [at, fresh] = _charged.emplace(made, real);
+        if (!fresh) {
+            stale = at->second;
+            at->second = real;
         }
     }
-    if (why == nullptr) {
-        return made;
-    }
-    LogRefusal(why, real, made->w, made->h, what);
-    SDL_FreeSurface(made);
-    Unreserve(reserved);
-    return nullptr;
+    _bytes.Unreserve(stale);
+    return made;
 }
 
 SDL_Surface* SurfaceBudget::CreateRGB(Uint32 flags, int w, int h, int depth, Uint32 rMask,
@@ -178,23 +133,30 @@ SDL_Surface* SurfaceBudget::Convert(SDL_Surface* src, SDL_PixelFormat* format, U
     return Settle(SDL_ConvertSurface(src, format, flags), bytes, what);
 }
 
+int64_t SurfaceBudget::RotozoomBytes(int srcW, int srcH, double angle, double zoom, int* w, int* h)
+{
+    // Without a turn SDL_gfx zooms, whose size is worked out apart; the larger of the two is
+    // what may be made. The result has four bytes a pixel (one for an 8-bit source).
+    int tw = 0;
+    int th = 0;
+    rotozoomSurfaceSize(srcW, srcH, angle, zoom, &tw, &th);
+    int zw = 0;
+    int zh = 0;
+    zoomSurfaceSize(srcW, srcH, zoom, zoom, &zw, &zh);
+    *w = std::max(tw, zw);
+    *h = std::max(th, zh);
+    return BytesFor(*w, *h + kRotozoomGuardRows, 32);
+}
+
 SDL_Surface* SurfaceBudget::Rotozoom(SDL_Surface* src, double angle, double zoom, int smooth,
                                      const std::string& what)
 {
     if (src == nullptr) {
         return nullptr;
     }
-    // Without a turn SDL_gfx zooms, whose size is worked out apart; the larger of the two is
-    // what may be made. The result has four bytes a pixel (one for an 8-bit source).
     int w = 0;
     int h = 0;
-    rotozoomSurfaceSize(src->w, src->h, angle, zoom, &w, &h);
-    int zw = 0;
-    int zh = 0;
-    zoomSurfaceSize(src->w, src->h, zoom, zoom, &zw, &zh);
-    w = std::max(w, zw);
-    h = std::max(h, zh);
-    int64_t bytes = BytesFor(w, h + kRotozoomGuardRows, 32);
+    const int64_t bytes = RotozoomBytes(src->w, src->h, angle, zoom, &w, &h);
     // A source of another depth is first copied at 32 bits, for the length of the call.
     const int depth = src->format->BitsPerPixel;
     const int64_t copy = depth == 32 || depth == 8 ? 0 : BytesFor(src->w, src->h, 32);
@@ -234,28 +196,19 @@ void SurfaceBudget::Free(SDL_Surface* s)
     if (s == nullptr) {
         return;
     }
+    int64_t charge = 0;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         // A surface still referred to elsewhere lives on with its charge.
         if (s->refcount <= 1) {
             const auto at = _charged.find(s);
             if (at != _charged.end()) {
-                _held -= at->second;
+                charge = at->second;
                 _charged.erase(at);
             }
         }
     }
+    // Given back once the memory is, so that no other maker is given it meanwhile.
     SDL_FreeSurface(s);
-}
-
-int64_t SurfaceBudget::Held()
-{
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _held;
-}
-
-int64_t SurfaceBudget::MostHeld()
-{
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _mostHeld;
+    _bytes.Unreserve(charge);
 }

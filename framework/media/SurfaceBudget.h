@@ -3,6 +3,7 @@
 #include "SDL.h"
 #include "SDL_ttf.h"
 #include "framework/core/Export.h"
+#include "framework/media/ByteBudget.h"
 
 #include <cstdint>
 #include <mutex>
@@ -11,10 +12,9 @@
 
 // What the surfaces the program makes hold: each is charged by its size where it is made (pitch
 // x height, told from its size and format before it exists) and given back where it is freed,
-// against a bound for one surface and one for all. The check and the charge are one step under a
-// mutex, so loading threads making surfaces at once cannot each pass on the same room. A
-// surface that would pass a bound is never made: the maker returns null, as a failed load does,
-// and says in the log how large it would have been and what it was for.
+// against a byte budget with a bound for one surface and one for all. A surface that would pass
+// a bound is never made: the maker returns null, as a failed load does, and says in the log how
+// large it would have been and what it was for.
 //
 // Every surface made here is freed through Free, which gives its charge back; a surface made
 // elsewhere (the video surface, a test's) passes through Free uncharged. Safe from any thread.
@@ -28,14 +28,8 @@ public:
     // that; a folder with a legal picture at every picture name then keeps the whole process far
     // under 300 MB.
     static constexpr int64_t kMostHeldBytes = int64_t{80} << 20;
-    // Room past the bound of all surfaces that only the file notice may use, so that a notice
-    // told after pictures took all the rest still shows. At its largest, the whole 800 x 600
-    // screen, it holds its frame, its canvas and that canvas's shadow (1.9 MB each), a zoomed
-    // copy while it opens, and ten lines of text with their shadows (each a rendering and its
-    // copy, 60 KB a line): about 10 MB. One of 489 x 300 takes 2.3 MB.
-    static constexpr int64_t kNoticeReserveBytes = int64_t{12} << 20;
 
-    SurfaceBudget(int64_t mostSurfaceBytes, int64_t mostHeldBytes, int64_t noticeReserveBytes = 0);
+    SurfaceBudget(int64_t mostSurfaceBytes, int64_t mostHeldBytes);
     ~SurfaceBudget();
     SurfaceBudget(const SurfaceBudget&) = delete;
     SurfaceBudget& operator=(const SurfaceBudget&) = delete;
@@ -43,15 +37,19 @@ public:
     // The process's budget, under the bounds above.
     static SurfaceBudget& Process();
 
-    // While one lives, surfaces made on its thread may also take the notice's reserve. Made
-    // where the notice is built and where it is painted; nests.
-    class FRAMEWORK_API NoticeScope
+    // While one lives, surfaces made on its thread from budget may go past the bound of all by
+    // up to roomBytes: for what must show whatever else took the room (a notice of refused
+    // files), opened where it is built, shown and painted. No room changes nothing; nests.
+    class FRAMEWORK_API RoomScope
     {
     public:
-        NoticeScope();
-        ~NoticeScope();
-        NoticeScope(const NoticeScope&) = delete;
-        NoticeScope& operator=(const NoticeScope&) = delete;
+        explicit RoomScope(int64_t roomBytes, SurfaceBudget& budget = Process());
+        ~RoomScope();
+        RoomScope(const RoomScope&) = delete;
+        RoomScope& operator=(const RoomScope&) = delete;
+
+    private:
+        ByteBudget::RoomScope _room;
     };
 
     // Takes bytes for a surface about to be made; false (logged with the size and what, at level
@@ -80,27 +78,23 @@ public:
     void Free(SDL_Surface* s);
 
     // Bytes charged now, and the most ever charged at once.
-    int64_t Held();
-    int64_t MostHeld();
-    int64_t MostSurfaceBytes() const { return _mostSurfaceBytes; }
-    int64_t MostHeldBytes() const { return _mostHeldBytes; }
+    int64_t Held() { return _bytes.Held(); }
+    int64_t MostHeld() { return _bytes.MostHeld(); }
+    int64_t MostSurfaceBytes() const { return _bytes.MostOneBytes(); }
+    int64_t MostHeldBytes() const { return _bytes.MostAllBytes(); }
 
     // What a surface of w x h at that depth takes once made (SDL rounds a row up to four bytes).
     static int64_t BytesFor(int w, int h, int bitsPerPixel);
+    // What rotozoomSurface makes of a srcW x srcH picture is charged (its larger side of a turn
+    // and a plain zoom at four bytes a pixel, two guard rows more); w and h get its size.
+    static int64_t RotozoomBytes(int srcW, int srcH, double angle, double zoom, int* w, int* h);
     // What s takes: its pitch x height.
     static int64_t BytesOf(const SDL_Surface* s);
 
 private:
-    // Takes bytes under the lock already held; null when they fit, else why not.
-    const char* TakeLocked(int64_t bytes);
     void LogRefusal(const char* why, int64_t bytes, int w, int h, const std::string& what);
 
-    const int64_t _mostSurfaceBytes;
-    const int64_t _mostHeldBytes;
-    const int64_t _noticeReserveBytes;
+    ByteBudget _bytes;
     std::mutex _mutex;
-    int64_t _held = 0;                                        // under _mutex
-    int64_t _mostHeld = 0;                                    // under _mutex
-    std::unordered_map<const SDL_Surface*, int64_t> _charged; // under _mutex
-    std::unordered_map<std::string, int64_t> _refusals;       // by purpose; under _mutex
+    std::unordered_map<const SDL_Surface*, int64_t> _charged; // what each holds; under _mutex
 };

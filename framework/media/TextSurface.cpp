@@ -70,6 +70,21 @@ SDL_Surface* CopySurface(SDL_Surface* src)
     return copy;
 }
 
+// Whether a rendering of text that was not made may be made once other surfaces are gone: its
+// size is known and within the bound of one surface, as the budget weighs a rendering (at least
+// the font's height, four bytes a pixel). A text past that bound never fits, and is not tried
+// again.
+bool MayFitLater(TTF_Font* font, const std::string& text)
+{
+    int w = 0;
+    int h = 0;
+    if (TTF_SizeText(font, text.c_str(), &w, &h) != 0) {
+        return false;
+    }
+    h = std::max(h, TTF_FontHeight(font));
+    return SurfaceBudget::BytesFor(w, h, 32) <= SurfaceBudget::Process().MostSurfaceBytes();
+}
+
 } // namespace
 
 TextSurface::TextSurface(const std::string& text, Font* font, Color& color, int alpha)
@@ -84,11 +99,14 @@ TextSurface::TextSurface(const std::string& text, Font* font, Color& color, int 
         return;
     }
     // The log names the text by its start.
-    _textSurfaceOrig = SurfaceBudget::Process().RenderTextBlended(
-        rawFont, text, color, "the text \"" + text.substr(0, 40) + "\"");
+    _textSurfaceOrig = font->RenderBlended(text, color, "the text \"" + text.substr(0, 40) + "\"");
     if (_textSurfaceOrig == nullptr) {
-        DebugVar(-1, "_textSurfaceOrig is NULL, GetError returns: %s", SDL_GetError());
-        DebugFlush();
+        _refused = MayFitLater(rawFont, text);
+        if (!_refused) {
+            // A refusal for room is logged by the budget, counted; this one never passes.
+            DebugVar(-1, "_textSurfaceOrig is NULL, GetError returns: %s", SDL_GetError());
+            DebugFlush();
+        }
         return;
     }
     // The pixel loops below address 32-bit words with alpha in its own byte.
@@ -99,9 +117,14 @@ TextSurface::TextSurface(const std::string& text, Font* font, Color& color, int 
         return;
     }
     _surface = CopySurface(_textSurfaceOrig);
-    if (_surface != nullptr) {
-        _srcRect.Set(0, 0, static_cast<short>(_surface->w), static_cast<short>(_surface->h));
+    if (_surface == nullptr) {
+        // Without its copy the rendering shows nothing; it gives its room back at once.
+        SurfaceBudget::Process().Free(_textSurfaceOrig);
+        _textSurfaceOrig = nullptr;
+        _refused = true;
+        return;
     }
+    _srcRect.Set(0, 0, static_cast<short>(_surface->w), static_cast<short>(_surface->h));
     _dstRect = _srcRect;
     if (alpha < 255) {
         SetAlpha(alpha);

@@ -29,6 +29,12 @@ public:
     TextSurface(const TextSurface&) = delete;
     TextSurface& operator=(const TextSurface&) = delete;
 
+    // True when there was text to show with an open font but its rendering or the working copy
+    // could not be made for want of room (the surface budget held too much else): nothing shows,
+    // and the owner makes the text again at a later paint rather than keep it as made. A text
+    // past the bound of one surface, or one the font cannot size, is never made: false.
+    bool Refused() const { return _refused; }
+
     virtual SDL_Surface* GetSurface();
     virtual Rectangle& SrcRect();
     virtual Rectangle& DstRect();
@@ -64,4 +70,5 @@ private:
     SDL_Surface* _dropShadow = nullptr; // owned
     int32_t _dropShadowAlpha = 0;
     uint32_t _shadowKeyPixel = 0;
+    bool _refused = false;
 };

@@ -165,7 +165,7 @@ void AnimatedAppScript::BeginAnimation(std::string file, bool slow)
 {
     _frame = 0;
     _description = std::make_unique<SpriteRunnerConfigFile>(file);
-    if (_description->_background == "0") {
+    if (!ConfigFile::NamesFile(_description->_background)) {
         _animationPresent = false;
         return;
     }
@@ -186,9 +186,9 @@ void AnimatedAppScript::BeginAnimation(std::string file, bool slow)
     // The records that remain: dropped ones leave no image behind.
     for (const auto& record : _description->_anims) {
         SDL_PixelFormat* format = record->_transparency == 2 ? Canvas::PerPixelFormat() : nullptr;
-        // A record without an image key keeps its sprite number but reads no file: "0" is the
-        // key's absence, not a picture's name. Its sheet is empty, as one that failed to load.
-        auto* sheet = record->_image == "0"
+        // A record without an image keeps its sprite number but reads no file. Its sheet is
+        // empty, as one that failed to load.
+        auto* sheet = !ConfigFile::NamesFile(record->_image)
                           ? new ImageResource(0, 0, 1, 1)
                           : new ImageResource(record->_image, record->_frames, 1, format);
         sheet->AllowImageDelete(true); // the image below deletes it
@@ -260,7 +260,7 @@ void AnimatedAppScript::GetDefaultStuff(int index, CastMemberImage* sprite, Anim
 {
     sprite->SetID(index + kFirstSpriteId);
     sprite->SetName(record->_image);
-    if (record->_image == "0") {
+    if (!ConfigFile::NamesFile(record->_image)) {
         return;
     }
     sprite->Move(record->_pos.GetX(), record->_pos.GetY(), true);
@@ -333,8 +333,8 @@ void AnimatedAppScript::ReleaseBackground()
 void AnimatedAppScript::SetBackgroundImage(const std::string& file)
 {
     ReleaseBackground();
-    // "0" is an absent key, not a file's name: the stage then shows no picture.
-    if (file != "0") {
+    // A key that names no file leaves the stage without a picture.
+    if (ConfigFile::NamesFile(file)) {
         _backgroundImage = std::make_unique<Image>(file, nullptr);
     }
     _currentCast->SetBackground(_backgroundImage.get());

@@ -25,8 +25,8 @@
 #include "framework/shell/ConfigFileRulesDialog.h"
 #include "framework/shell/ConfigFileSplash.h"
 #include "framework/shell/DeleteNameDialog.h"
-#include "framework/shell/DescriptionValues.h"
 #include "framework/shell/EnterNameDialog.h"
+#include "framework/shell/FileNoticeDescription.h"
 #include "framework/shell/HighDetailDialog.h"
 #include "framework/shell/OptionsDialog.h"
 #include "framework/shell/PlayAsDialog.h"
@@ -277,14 +277,17 @@ void AppScript::StartUpSettings()
     ConfigFileGame* settings = _framework->_gameConfig;
     _framework->SetScript(this);
     _splashConfig = new ConfigFileSplash("cfg/splash.cfg");
-    if (DescriptionValues::NamesFile(_splashConfig->_music)) {
+    if (ConfigFile::NamesFile(_splashConfig->_music)) {
         _splashMusic = Music::LoadMusic(_splashConfig->_music);
     }
     if (_splashConfig->_noMenu && !StartsGameWithoutMenu()) {
+        const std::string& file = _splashConfig->GetFileName();
         DebugVar(-1,
                  "%s asks for no menu, but a game is only chosen in the menu; the menu is shown",
-                 _splashConfig->GetFileName().c_str());
-        ConfigFile::NoteUnread(_splashConfig->GetFileName());
+                 file.c_str());
+        // The file was read: only its one key is refused, and the player is told that.
+        ConfigFile::NoteUnusable(file,
+                                 file + ": nomenu is not offered by this game; the menu is shown.");
     }
     if (settings->checkcpu) {
         ProcessorSpeedCheck::Run(SpeedCheckPlatform::Current(), *this, _framework, *settings);
@@ -352,19 +355,13 @@ void AppScript::EnterMenu()
             CreateMenuObjects();
             _currentCast->SetBackground(_menuConfig->_bgImage);
         }
-        if (_menuConfig->_startButtons.empty() && !_menuUnusable) {
-            // A menu without a start button is a dark screen with no way on: the player is
-            // told which file, as for any file that cannot be read, and the program ends once
-            // the notice is closed.
-            _menuUnusable = true;
-            DebugVar(-1, "%s describes no start button; the menu cannot be used",
-                     _menuConfig->GetFileName().c_str());
-            ConfigFile::NoteUnread(_menuConfig->GetFileName());
+        if (_menuUnusable.empty()) {
+            _menuUnusable = UnusableMenu();
         }
-        if (_menuMusic == nullptr && DescriptionValues::NamesFile(_menuConfig->_music)) {
+        if (_menuMusic == nullptr && ConfigFile::NamesFile(_menuConfig->_music)) {
             _menuMusic = Music::LoadMusic(_menuConfig->_music);
         }
-        if (_menuSound == nullptr && DescriptionValues::NamesFile(_menuConfig->_volumeSound)) {
+        if (_menuSound == nullptr && ConfigFile::NamesFile(_menuConfig->_volumeSound)) {
             _menuSound = Sound::LoadSound(_menuConfig->_volumeSound, false);
         }
         Music::FadeIn(_menuMusic, kMusicFadeInMs, -1, 0.0);
@@ -376,6 +373,23 @@ void AppScript::EnterMenu()
         ShowUpdateNotice(answer);
     }
     _backFromGame = false;
+}
+
+std::string AppScript::UnusableMenu()
+{
+    // A menu without a start button to choose is a dark screen with no way on.
+    const std::string& file = _menuConfig->GetFileName();
+    if (_menuConfig->_startButtons.empty()) {
+        DebugVar(-1, "%s describes no start button; the menu cannot be used", file.c_str());
+        return file + ": the menu cannot be used; it describes no start button.";
+    }
+    if (_menuConfig->ImagesLoaded() && !_menuConfig->HasUsableStartButton()) {
+        DebugVar(-1, "%s: every start button's picture was refused; the menu cannot be used",
+                 file.c_str());
+        return file + ": the menu cannot be used; the pictures of its start buttons could not be "
+                      "read.";
+    }
+    return std::string();
 }
 
 void AppScript::ReleaseMenuObjects()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "framework/core/Export.h"
-#include "framework/shell/FileNoticeDescription.h"
 #include "framework/stage/ButtonListener.h"
 #include "framework/stage/CueListener.h"
 #include "framework/stage/DialogListener.h"
@@ -22,6 +21,7 @@ class ConfigFile;
 class ConfigFileDeleteNameDialog;
 class DeleteNameDialog;
 class EnterNameDialog;
+class FileNoticeDescription;
 class HighDetailDialog;
 class ConfigFileEnterNameDialog;
 class ConfigFileHighDetailDialog;
@@ -165,8 +165,8 @@ public:
     // Whether the game can start with no start button chosen (variant -1), as the splash
     // description's nomenu asks: true here, the splash then leads straight to the game. A
     // subclass whose game is chosen in the menu answers false, since it would show a dark stage
-    // with no way on: nomenu is then refused (logged, the file named in the file notice) and the
-    // menu is shown.
+    // with no way on: nomenu is then refused (logged, and told in the file notice) and the menu
+    // is shown.
     virtual bool StartsGameWithoutMenu() const;
     virtual void ShowUpdaterDialog(std::string text);
 
@@ -259,6 +259,9 @@ private:
 
     void StartUpSettings();
     void EnterMenu();
+    // The line that tells the player why the menu cannot be used (logged too): no start button
+    // described, or every start button's picture refused. Empty for a usable menu.
+    std::string UnusableMenu();
     // While a game shows: the menu's sprites and background go, and the description's pictures
     // with them; the descriptions stay. EnterMenu builds them again.
     void ReleaseMenuObjects();
@@ -293,8 +296,10 @@ private:
     unsigned int _exitWaitStart = 0;               // when WaitOnThreads began
     std::atomic<bool> _ending{false};              // set by WaitOnThreads
     bool _loaderLeftAtWork = false;
-    // The menu description gave no start button: closing the file notice ends the program.
-    bool _menuUnusable = false;
+    // Why the menu cannot be used, empty while it can: the next file notice opens with it, and
+    // closing a file notice then ends the program.
+    std::string _menuUnusable;
+    bool _menuUnusableTold = false;
     bool _networkConnection = false;
     ConfigFileSplash* _splashConfig = nullptr; // owned; made in state 0
     ConfigFileMenu* _menuConfig = nullptr;     // owned; made by LoadMenuResources

@@ -13,6 +13,7 @@
 #include "framework/shell/ConfigFileMenu.h"
 #include "framework/shell/ConfigFileRulesDialog.h"
 #include "framework/shell/FileNotice.h"
+#include "framework/shell/FileNoticeDescription.h"
 #include "framework/shell/RulesDialog.h"
 #include "framework/shell/WebLink.h"
 #include "framework/stage/Cast.h"
@@ -162,7 +163,12 @@ void AppScript::ShowFileNotices()
         _currentCast->GetDialog() != nullptr) {
         return;
     }
-    const std::vector<std::string> lines = ConfigFile::TakeFileNotices(true);
+    std::vector<std::string> lines = ConfigFile::TakeFileNotices(true);
+    if (!_menuUnusable.empty() && !_menuUnusableTold) {
+        // First, whatever else is named: it is why the program ends when the notice closes.
+        lines.insert(lines.begin(), _menuUnusable);
+        _menuUnusableTold = true;
+    }
     if (!lines.empty()) {
         ShowFileNotice(lines);
     }
@@ -211,7 +217,7 @@ void AppScript::DialogButtonClicked(int dialogId, int itemId, int /*how*/)
         }
     } else if (dialogId == kNewsDialog && opens) {
         ShowURL(_pendingLink);
-    } else if (dialogId == kFileNoticeDialog && _menuUnusable) {
+    } else if (dialogId == kFileNoticeDialog && _menuUnusableTold) {
         // The menu offers no way on: the program ends as its quit button ends it.
         ChangeState(kQuit);
     }

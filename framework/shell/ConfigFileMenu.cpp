@@ -97,7 +97,8 @@ ConfigFileMenu::~ConfigFileMenu()
 void ConfigFileMenu::AddPicture(Image** slot, const std::string& section, const std::string& key,
                                 int cols)
 {
-    _pictures.push_back(Picture{slot, section, key, cols});
+    _pictures.push_back(
+        Picture{slot, section, key, cols, NamesFile(V::Text(*this, section, key, "0"))});
     *slot = NewImage(section, key, false, cols, 1);
 }
 
@@ -119,6 +120,18 @@ void ConfigFileMenu::LoadImages()
         *picture.slot = NewImage(picture.section, picture.key, false, picture.cols, 1);
     }
     _imagesLoaded = true;
+}
+
+bool ConfigFileMenu::HasUsableStartButton() const
+{
+    return std::any_of(_startButtons.begin(), _startButtons.end(), [this](MenuButtonInfo* b) {
+        if (b->_image != nullptr && b->_image->GetCanvas() != nullptr) {
+            return true;
+        }
+        const auto picture = std::find_if(_pictures.begin(), _pictures.end(),
+                                          [b](const Picture& p) { return p.slot == &b->_image; });
+        return picture == _pictures.end() || !picture->named;
+    });
 }
 
 void ConfigFileMenu::SetPromo(std::string link)
@@ -166,10 +179,8 @@ void ConfigFileMenu::ReadAnimations()
     _numAnimations = V::Count(*this, section, "num", 0, kMaxAnimations);
     for (int i = 1; i <= _numAnimations; ++i) {
         const std::string img = Numbered("anim%dimg", i);
-        // An animation without a picture would be a sprite that shows nothing: one whose key is
-        // empty, absent or "0" is left out.
-        const std::string file = V::Text(*this, section, img, "");
-        if (file.empty() || file == "0") {
+        // An animation without a picture would be a sprite that shows nothing: it is left out.
+        if (!NamesFile(V::Text(*this, section, img, ""))) {
             continue;
         }
         auto* anim = new MenuAnimInfo;

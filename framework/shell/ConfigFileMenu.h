@@ -35,6 +35,10 @@ public:
     void ReleaseImages();
     void LoadImages();
     bool ImagesLoaded() const { return _imagesLoaded; }
+    // Whether a start button can be chosen once the pictures are loaded: one whose picture was
+    // made, or one that names none (kept, as the description gives it). False when there is no
+    // start button, or when every start button's picture was refused.
+    bool HasUsableStartButton() const;
 
     // Stores the link as [promolink] url and on disk at once. Control characters are left out,
     // so an answer from the network can never add a line to the file.
@@ -81,6 +85,7 @@ private:
         std::string section;
         std::string key;
         int cols;
+        bool named; // the key names a file
     };
 
     // Loads the picture and remembers where it came from for LoadImages.

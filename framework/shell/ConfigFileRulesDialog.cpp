@@ -1,10 +1,12 @@
 #include "framework/shell/ConfigFileRulesDialog.h"
 
+#include "framework/core/Framework.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "framework/shell/DescriptionValues.h"
 
 #include <algorithm>
+#include <string>
 
 ConfigFileRulesDialog::ConfigFileRulesDialog(const std::string& file, ConfigFile* parent,
                                              bool yieldWhileLoading)
@@ -20,6 +22,7 @@ ConfigFileRulesDialog::ConfigFileRulesDialog(const std::string& file, ConfigFile
     _pages = std::max(0, V::Int(*this, "background", "pages", 0));
     _rulesImage = NewImage("background", "rulesimgs", false, 1, 1);
     _rulesImagePos = ValueAsPoint("background", "rulesimgspos", Point(0, 0));
+    RefuseSheetPastItsFrame();
 
     _doneButton.Load(this, "donebutton");
     _nextButton.Load(this, "nextbutton");
@@ -46,6 +49,33 @@ ConfigFileRulesDialog::ConfigFileRulesDialog(const std::string& file, ConfigFile
         _titles.push_back(V::Text(*this, section, "title", "0"));
         _rules.push_back(V::Text(*this, section, "rule", "0"));
     }
+}
+
+void ConfigFileRulesDialog::RefuseSheetPastItsFrame()
+{
+    if (_rulesImage == nullptr) {
+        return;
+    }
+    // The book is laid out at its least size ("minsize" of its "dialog" section); a side it
+    // leaves open is bounded by the screen.
+    const Point laidOut = ValueAsPoint("dialog", "minsize", Point(0, 0));
+    const int frameW = laidOut.GetX() > 0 ? laidOut.GetX() : Framework::kScreenWidth;
+    const int frameH = laidOut.GetY() > 0 ? laidOut.GetY() : Framework::kScreenHeight;
+    const int pageW = _rulesImage->GetW() / std::max(_pages, 1);
+    const int pageH = _rulesImage->GetH();
+    if (_rulesImagePos.GetX() + pageW <= frameW && _rulesImagePos.GetY() + pageH <= frameH) {
+        return;
+    }
+    // A larger page would stretch the book past its frame, and past the screen with its buttons;
+    // cut, it would show a corner of a picture drawn for another size. The book goes without it.
+    const std::string file = FileValue("background", "rulesimgs");
+    DebugVar(-1, "Rules picture refused (a page of %d x %d at %d,%d passes the book's %d x %d): %s",
+             pageW, pageH, _rulesImagePos.GetX(), _rulesImagePos.GetY(), frameW, frameH,
+             file.c_str());
+    NoteUnusable(file, file + " is larger than the rules book's picture frame; the book is shown "
+                              "without its pictures.");
+    delete _rulesImage;
+    _rulesImage = nullptr;
 }
 
 ConfigFileRulesDialog::~ConfigFileRulesDialog()

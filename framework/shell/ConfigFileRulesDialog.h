@@ -51,4 +51,9 @@ public:
     // the dialog (from 1) shows entry p - 1.
     std::vector<std::string> _titles;
     std::vector<std::string> _rules;
+
+private:
+    // A sheet whose page, at its position, passes the book's least size is freed (the book shows
+    // no picture) and named to the player.
+    void RefuseSheetPastItsFrame();
 };

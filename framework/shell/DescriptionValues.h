@@ -44,12 +44,4 @@ public:
     {
         return file.Value(section, key, defaultValue, true);
     }
-    // Whether a file key's text names a file: "0" is what an absent key reads as, and an empty
-    // one names none. Nothing is opened (nor told as unreadable) for either.
-    static bool NamesFile(const std::string& text) { return !text.empty() && text != "0"; }
-    // A file key's text (a picture's, a font's) as the file to open: "" when it names none.
-    static std::string FileToOpen(const std::string& text)
-    {
-        return NamesFile(text) ? text : std::string();
-    }
 };

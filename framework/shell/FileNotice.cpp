@@ -10,6 +10,7 @@
 #include "framework/media/Canvas.h"
 #include "framework/media/Image.h"
 #include "framework/media/SurfaceBudget.h"
+#include "framework/shell/FileNoticeDescription.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -134,8 +135,8 @@ CastMemberDialogResizable* FileNotice::Build(const std::vector<std::string>& lin
         shortened.push_back(ShortenLongWords(line));
     }
     // Told when pictures may have taken all the room surfaces have: what the notice makes (its
-    // canvas, frame, lines, its pictures) may take the reserve kept for it.
-    SurfaceBudget::NoticeScope reserve;
+    // canvas, frame, lines, its pictures) may take the room kept for it.
+    SurfaceBudget::RoomScope room(FileNoticeDescription::kReservedRoomBytes);
     // Its own font first, then the others; in each, its own pictures, then the plain look.
     for (bool plain : {false, true}) {
         FileNoticeLook look(_description, _section, nullptr, plain);
@@ -176,7 +177,7 @@ CastMemberDialogResizable* FileNotice::BuildNamed(FileNoticeLook& look,
     ++_builds;
     look.Write(_section, "text", NoticeText(lines, named));
     CastMemberDialogResizable* dialog = _make();
-    dialog->UseNoticeReserve();
+    dialog->UseReservedRoom(FileNoticeDescription::kReservedRoomBytes);
     dialog->Init(&look, _section);
     return dialog;
 }

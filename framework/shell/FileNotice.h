@@ -21,7 +21,7 @@ class ConfigFile;
 // when its font cannot make its texts, it takes another of the game's fonts.
 //
 // The menu's and the game's notices are both built here. Its surfaces, as it is built, shown
-// and painted, may take the notice's reserve of the surface budget.
+// and painted, may take the room the notice's description reserves in the surface budget.
 class FRAMEWORK_API FileNotice final
 {
 public:

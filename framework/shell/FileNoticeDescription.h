@@ -3,6 +3,7 @@
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Export.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,13 @@ public:
 
     // The section of the notice.
     static constexpr const char* kSection = "filenotice";
+
+    // The room past the bound of all surfaces that the notice alone takes, so that a notice told
+    // after pictures took all the rest still shows. At its largest, the whole 800 x 600 screen,
+    // it holds its frame, its canvas and that canvas's shadow (1.9 MB each), a zoomed copy while
+    // it opens, and ten lines of text with their shadows (each a rendering and its copy, 60 KB a
+    // line): about 10 MB. One of 489 x 300 takes 2.3 MB.
+    static constexpr int64_t kReservedRoomBytes = int64_t{12} << 20;
 
 private:
     using ImageKey = std::tuple<std::string, bool, int, int>;

@@ -1,7 +1,6 @@
 // Framework: the software cursor from the splash description.
 #include "framework/core/Framework.h"
 #include "framework/shell/ConfigFileSplash.h"
-#include "framework/shell/DescriptionValues.h"
 
 #include <algorithm>
 
@@ -12,7 +11,7 @@ Framework::CursorLook Look(const std::string& image, int frames, const Point& ho
 {
     Framework::CursorLook look;
     // An absent key leaves the look without a picture: no file is opened for it.
-    look.image = DescriptionValues::FileToOpen(image);
+    look.image = ConfigFile::FileToOpen(image);
     // The description keeps 0 as read; a sheet of 0 frames is shown as one.
     look.frames = std::max(frames, 1);
     look.hotspot = hotspot;

@@ -177,6 +177,8 @@ public:
     // The low-detail screen fade; true when it drew (then no sprite is painted this frame).
     bool FadeSpecial(Canvas* canvas);
     void PaintCursor(Canvas* canvas, bool separate);
+    // The background picture into the dirty rectangle clip, on the background colour wherever
+    // the picture does not cover it opaquely (everywhere when there is none).
     void PaintBackground(Canvas* canvas, Rectangle* clip);
 
     // --- background and fade layer ---
@@ -246,6 +248,8 @@ private:
     static void SetDialogMembersDirty(CastMemberDialog* dialog);
     static void DialogMouseDownOutside(CastMemberDialog* dialog);
     static int DialogId(CastMemberDialog* dialog);
+    // Whether the background picture, as drawn, hides every pixel of area.
+    bool BackgroundCovers(const Rectangle& area) const;
 
     std::vector<CastMember*> _members;                   // front to back
     std::vector<std::unique_ptr<Rectangle>> _dirtyRects; // owned

@@ -262,7 +262,8 @@ void CastMemberProgress::Paint(Canvas* canvas)
         _canvas->FillRect(filled, _barColor);
     }
     if (!_text.empty()) {
-        if (_rebuildText) {
+        // A caption the surface budget refused is made again: room may have come back since.
+        if (_rebuildText || (_textSurface != nullptr && _textSurface->Refused())) {
             ReplaceTextSurface();
             _rebuildText = false;
         }

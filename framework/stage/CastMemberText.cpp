@@ -264,6 +264,27 @@ void CastMemberText::SetAlpha(int alpha)
     Repaint();
 }
 
+void CastMemberText::RemakeRefusedSurfaces()
+{
+    const auto refused = [](const std::unique_ptr<TextSurface>& s) {
+        return s != nullptr && s->Refused();
+    };
+    if (!refused(_textSurface) && !refused(_hoverSurface) && !refused(_shadowSurface)) {
+        return;
+    }
+    const bool hover = HoverShown();
+    if (refused(_textSurface)) {
+        _textSurface = Render(_color);
+    }
+    if (refused(_hoverSurface)) {
+        _hoverSurface = Render(_hoverColor);
+    }
+    if (refused(_shadowSurface)) {
+        _shadowSurface = Render(_textShadowColor);
+    }
+    _shownSurface = hover ? _hoverSurface.get() : _textSurface.get();
+}
+
 void CastMemberText::CheckDropShadow()
 {
     if (!ShowDropShadow() || _shadowSurface == nullptr ||
@@ -280,6 +301,7 @@ void CastMemberText::Paint(Canvas* canvas)
     if (canvas == nullptr || canvas->GetSurface() == nullptr) {
         return;
     }
+    RemakeRefusedSurfaces();
     CheckDropShadow();
     const int offset = JustifyOffset();
     const int x = GetX();

@@ -94,6 +94,9 @@ private:
     std::unique_ptr<TextSurface> Render(Color& color);
     // Shows surface (the normal or the hover rendering), repainting when that changes.
     void ShowSurface(TextSurface* surface);
+    // Called at each paint: renderings the surface budget refused are made again, keeping the
+    // one shown (normal or hover).
+    void RemakeRefusedSurfaces();
 
     std::string _text;
     Dimension _textSize;

@@ -319,6 +319,11 @@ void Cast::PaintBackground(Canvas* canvas, Rectangle* clip)
     }
     const ClipScope guard(canvas);
     canvas->SetClipRect(*clip);
+    // Whatever the picture leaves uncovered (no picture, a refused one, one smaller than the
+    // screen or not opaque) is cleared first: else the last frame's sprites stay there.
+    if (!BackgroundCovers(*clip)) {
+        canvas->FillRect(*clip, _backgroundColor);
+    }
     if (_zoomedBackground != nullptr) {
         SDL_Rect source{static_cast<Sint16>(_zoomOffsetX), static_cast<Sint16>(_zoomOffsetY),
                         static_cast<Uint16>(_zoomedBackground->w),
@@ -326,11 +331,30 @@ void Cast::PaintBackground(Canvas* canvas, Rectangle* clip)
         SDL_Rect target{0, 0, 0, 0};
         SDL_UpperBlit(_zoomedBackground, &source, canvas->GetSurface(), &target);
     } else if (_background != nullptr) {
-        if (_backgroundOffset > 0) {
-            canvas->FillRect(*clip, _backgroundColor);
-        }
         _background->Blit(canvas, 0, _backgroundOffset);
     }
+}
+
+bool Cast::BackgroundCovers(const Rectangle& area) const
+{
+    const SDL_Surface* pixels = _zoomedBackground;
+    Rectangle shown;
+    if (pixels != nullptr) {
+        // The copy is drawn from its zoom offset at the screen's corner.
+        shown.Set(static_cast<short>(-_zoomOffsetX), static_cast<short>(-_zoomOffsetY),
+                  static_cast<short>(pixels->w), static_cast<short>(pixels->h));
+    } else if (_background != nullptr && _background->GetCanvas() != nullptr) {
+        pixels = _background->GetCanvas()->GetSurface();
+        const Rectangle& at = _background->DestRect();
+        shown.Set(at.GetX(), static_cast<short>(at.GetY() + _backgroundOffset),
+                  static_cast<short>(_background->GetW()), static_cast<short>(_background->GetH()));
+    }
+    if (pixels == nullptr || (pixels->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) != 0) {
+        return false;
+    }
+    return area.GetX() >= shown.GetX() && area.GetY() >= shown.GetY() &&
+           area.GetX() + area.GetW() <= shown.GetX() + shown.GetW() &&
+           area.GetY() + area.GetH() <= shown.GetY() + shown.GetH();
 }
 
 // --- background and fade layer ---

@@ -6,7 +6,9 @@ class Debug;
 
 // A zoom or scale is bounded by what the screen can show: the surface it makes keeps its sides
 // within kScreenZoomSides times the screen's, or at most the source's own size when the source is
-// larger than that already (a scale up is never turned into a shrink).
+// larger than that already (a scale up is never turned into a shrink). It is bounded as well by
+// what one surface may hold (SurfaceBudget), at the size and depth the turn and zoom will make:
+// a factor the budget would refuse shows nothing, so that bound shrinks the picture if it must.
 namespace ScreenZoom {
 
 constexpr int kScreenZoomSides = 2;

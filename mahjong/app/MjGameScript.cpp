@@ -11,7 +11,6 @@
 #include "framework/media/Image.h"
 #include "framework/media/ImageResource.h"
 #include "framework/shell/ConfigFilePlayers.h"
-#include "framework/shell/DescriptionValues.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberButton.h"
 #include "mahjong/app/Mahjong.h"
@@ -158,7 +157,7 @@ void MjGameScript::StartGame(const std::string& boardConfigFile)
 {
     _boardConfig = new MjClassicConfig(boardConfigFile);
     Cast* cast = CurrentCast(_framework);
-    auto* sheet = new ImageResource(DescriptionValues::FileToOpen(_boardConfig->_menuImg),
+    auto* sheet = new ImageResource(ConfigFile::FileToOpen(_boardConfig->_menuImg),
                                     kMenuButtonLooks, 1, nullptr);
     _menuButton = new CastMemberButton(cast, kMenuButtonId, _boardConfig->_menuPos.GetX(),
                                        _boardConfig->_menuPos.GetY(), kMenuButtonPriority, sheet);

@@ -88,8 +88,8 @@ public:
     void DialogButtonClicked(int dialogId, int itemId, int third) override;
     // The rules of the variant being played (the main menu's outside a game).
     void ShowRules() override;
-    // false: the game is chosen in the menu, so the splash's nomenu is refused (logged, the file
-    // named to the player) and the menu is shown.
+    // false: the game is chosen in the menu, so the splash's nomenu is refused (logged, and told
+    // to the player) and the menu is shown.
     bool StartsGameWithoutMenu() const override { return false; }
     void ShowMenuDialog();
     void MenuChoice(int item);

@@ -10,7 +10,6 @@
 #include "framework/media/Image.h"
 #include "framework/media/ImageResource.h"
 #include "framework/shell/AppScript.h"
-#include "framework/shell/DescriptionValues.h"
 #include "framework/stage/CastMemberImage.h"
 #include "mahjong/scene/MjGameHost.h"
 #include "mahjong/scene/MjScriptStates.h"
@@ -149,7 +148,7 @@ Image* ZorvyAnimation::LoadBackground(int puzzle, Cast*, bool pictureOnly, int l
     const std::string section = Section(puzzle);
     // An absent key reads as "0": no file is opened for it.
     const std::string bg = ReadText(section, "bg", "0");
-    auto* picture = new Image(DescriptionValues::FileToOpen(bg), nullptr);
+    auto* picture = new Image(ConfigFile::FileToOpen(bg), nullptr);
     if (pictureOnly) {
         return picture;
     }

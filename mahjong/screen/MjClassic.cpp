@@ -10,7 +10,6 @@
 #include "framework/media/Image.h"
 #include "framework/media/ImageResource.h"
 #include "framework/media/Music.h"
-#include "framework/shell/DescriptionValues.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberButton.h"
 #include "framework/stage/CastMemberImage.h"
@@ -310,7 +309,7 @@ ImageResource* MjClassic::LoadAnimationStrip(const std::string& section,
         return nullptr;
     }
     const std::string file = ConfigText(_config, section, "img", defaultImage);
-    auto* strip = new ImageResource(DescriptionValues::FileToOpen(file), frames, 1, nullptr);
+    auto* strip = new ImageResource(ConfigFile::FileToOpen(file), frames, 1, nullptr);
     if (!strip->IsLoaded()) {
         // A strip without frames would give every user of it nothing to draw.
         DebugVar(-1, "No animation in section %s: %s cannot be used", section.c_str(),
@@ -346,8 +345,7 @@ void MjClassic::LoadSpecialSheets()
 // A still sprite of the image named by "img" at "pos" of a look section; it owns its picture.
 CastMemberImage* MjClassic::MakeLookSprite(const std::string& section, int frames, int priority)
 {
-    const std::string file =
-        DescriptionValues::FileToOpen(ConfigText(_config, section, "img", "0"));
+    const std::string file = _config->FileValue(section, "img");
     const Point pos = _config->ValueAsPoint(section, "pos", Point(0, 0));
     auto* sheet = new ImageResource(file, frames, 1, nullptr);
     auto* sprite =
@@ -374,7 +372,7 @@ CastMemberButton* MjClassic::MakeButton(int id, const std::string& image, const 
 {
     auto* button = new CastMemberButton(
         _cast, id, pos.GetX(), pos.GetY(), kFramePriority,
-        new ImageResource(DescriptionValues::FileToOpen(image), kButtonLooks, 1, nullptr));
+        new ImageResource(ConfigFile::FileToOpen(image), kButtonLooks, 1, nullptr));
     button->SetButtonListener(this);
     button->UseTransparency(true);
     return button;
@@ -404,9 +402,8 @@ void MjClassic::MakeFrame()
         _rimTop = new CastMemberImage(_cast, &rim, 0, ConfigInt(_config, "rim", "top", 0),
                                       kFramePriority, 0);
     }
-    _topImage = std::make_unique<Image>(DescriptionValues::FileToOpen(_config->_topImg), nullptr);
-    _bottomImage =
-        std::make_unique<Image>(DescriptionValues::FileToOpen(_config->_bottomImg), nullptr);
+    _topImage = std::make_unique<Image>(ConfigFile::FileToOpen(_config->_topImg), nullptr);
+    _bottomImage = std::make_unique<Image>(ConfigFile::FileToOpen(_config->_bottomImg), nullptr);
     if (_quest) {
         // The bars take the two images over.
         _questTopBar = new CastMemberImage(_cast, _topImage.release(), 0, 0, kQuestBarPriority, 1);
@@ -414,7 +411,7 @@ void MjClassic::MakeFrame()
                                               kQuestBarPriority, 1);
     }
     _traySprite = new CastMemberImage(
-        _cast, new Image(DescriptionValues::FileToOpen(_config->_thirdImg), nullptr),
+        _cast, new Image(ConfigFile::FileToOpen(_config->_thirdImg), nullptr),
         _config->_thirdPos.GetX(), _config->_thirdPos.GetY(), kFramePriority, 1);
 }
 

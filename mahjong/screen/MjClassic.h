@@ -527,6 +527,8 @@ public:
     CastMember* _selectionSprites[5] = {};      // borrowed from the stage
     // Bonus tiles still on their way into the case; the last one to arrive ends the board.
     int _bonusTilesFlying = 0;
+    // Bonus tiles of the board's end that have reached the case.
+    int _bonusTilesLanded = 0;
     // The step of the end-of-board animation of the Yin-Yang tiles.
     int _endAnimationStep = 0;
 

@@ -1,7 +1,6 @@
 #include "mahjong/screen/MjClassicConfig.h"
 
 #include "framework/media/Font.h"
-#include "framework/shell/DescriptionValues.h"
 #include "mahjong/board/MjLayout.h"
 
 #include <algorithm>
@@ -51,7 +50,7 @@ MjClassicConfig::MjClassicConfig(const std::string& fileName)
     const std::string font = Text("popuppoints", "font");
     const int style = Int("popuppoints", "fontstyle");
     const int size = Int("popuppoints", "fontsize");
-    _popupPoints->_font = new Font(DescriptionValues::FileToOpen(font), size, style);
+    _popupPoints->_font = new Font(ConfigFile::FileToOpen(font), size, style);
 }
 
 MjClassicConfig::~MjClassicConfig()

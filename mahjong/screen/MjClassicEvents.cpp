@@ -77,6 +77,11 @@ void MjClassic::StateReached(CastMember* sender, int state, int value)
             DebugVar(-1, "Should Never Happen - Move to Undo error");
             _groupCounter = 0;
         }
+        // The quest's Yin-Yang pair ends its board at once: a group matched before it and
+        // landing now finds the board over, and gives it no play back (nor a second end).
+        if (_groupCounter == 0 && _quest && _yinYangMatched != 0) {
+            return;
+        }
         if (_groupCounter == 0) {
             PlayCue("stop", kCueStop);
             _inPlay = 1;

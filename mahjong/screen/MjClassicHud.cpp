@@ -4,7 +4,6 @@
 #include "framework/core/TickSource.h"
 #include "framework/media/Image.h"
 #include "framework/media/ImageResource.h"
-#include "framework/shell/DescriptionValues.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberButton.h"
 #include "framework/stage/CastMemberImage.h"
@@ -203,8 +202,7 @@ void MjClassic::CreateTimer()
         _cast->SafeDelete(_timerSprites[kFuse]);
     }
     // The fuse burns by drawing into its picture: the sprite holds a picture of its own.
-    const std::string fuseFile =
-        DescriptionValues::FileToOpen(_config->Value(section, "timer", std::string("0"), true));
+    const std::string fuseFile = _config->FileValue(section, "timer");
     _timerSprites[kFuse] = new CastMemberImage(_cast, new Image(fuseFile, nullptr), pos.GetX(),
                                                pos.GetY(), kFusePriority, 1);
     _timerSprites[kFuse]->UseTransparency(true);

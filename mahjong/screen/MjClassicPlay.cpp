@@ -279,6 +279,7 @@ void MjClassic::MakeMatch(MjTile* target)
     const int size = MatchSize();
     const bool yinYang = target->GetType() == MjTileTypes::kYinYangType;
     if (yinYang && _quest) {
+        _yinYangMatched = 1;
         CheckNoMoves(true);
         return;
     }

@@ -445,6 +445,7 @@ void MjClassic::CollectBonusTiles()
         return;
     }
     _bonusTilesFlying = 0;
+    _bonusTilesLanded = 0;
     ForEachOriginCell([this](int, int, int, MjCell& cell) {
         auto* tile = static_cast<MjTile*>(cell.tile);
         if (tile == nullptr || !tile->IsActive()) {
@@ -485,6 +486,7 @@ void MjClassic::BonusTileArrived(MjTile* tile)
     if (_bonusTilesFlying <= 0) {
         return;
     }
+    ++_bonusTilesLanded;
     if (--_bonusTilesFlying == 0) {
         EndOfBoard(kEndByBonusTiles);
     }

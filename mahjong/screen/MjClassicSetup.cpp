@@ -5,7 +5,6 @@
 #include "framework/core/TickSource.h"
 #include "framework/media/Image.h"
 #include "framework/media/Music.h"
-#include "framework/shell/DescriptionValues.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberButton.h"
 #include "framework/stage/CastMemberImage.h"
@@ -307,7 +306,7 @@ Image* MjClassic::MakeBackground()
         picture = board % kBackgroundPictures;
     }
     {
-        Image board(DescriptionValues::FileToOpen(_config->_bgImg[picture]), nullptr);
+        Image board(ConfigFile::FileToOpen(_config->_bgImg[picture]), nullptr);
         background->BlitInto(&board, 0, kBoardPictureY);
     }
     if (_topImage != nullptr) {

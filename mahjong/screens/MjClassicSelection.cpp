@@ -7,7 +7,6 @@
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "framework/media/ImageResource.h"
-#include "framework/shell/DescriptionValues.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberButton.h"
 #include "framework/stage/CastMemberImage.h"
@@ -423,7 +422,7 @@ void MjClassic::DrawSelectionBackground()
 {
     const bool boardsPanel = _selectionKind == 0 && !_quest;
     ImageResource skin(
-        DescriptionValues::FileToOpen(ConfigText(_puzzlesFile.get(), _selectionTitle, "skin", "0")),
+        ConfigFile::FileToOpen(ConfigText(_puzzlesFile.get(), _selectionTitle, "skin", "0")),
         kSkinFrames, kSkinFrames, nullptr);
     const Point start = _puzzlesFile != nullptr
                             ? _puzzlesFile->ValueAsPoint(_selectionTitle, "start", Point(0, 0))
@@ -499,9 +498,9 @@ CastMemberButton* MakeChoiceButton(MjClassic& screen, const std::string& section
         screen._puzzlesFile != nullptr
             ? static_cast<std::string>(screen._puzzlesFile->Value(section, "img", "0", true))
             : std::string("0");
-    auto* button = new CastMemberButton(screen._cast, id, x, y, kButtonPriority,
-                                        new ImageResource(DescriptionValues::FileToOpen(file),
-                                                          MjClassic::kButtonLooks, 1, nullptr));
+    auto* button = new CastMemberButton(
+        screen._cast, id, x, y, kButtonPriority,
+        new ImageResource(ConfigFile::FileToOpen(file), MjClassic::kButtonLooks, 1, nullptr));
     button->UseTransparency(true);
     button->SetButtonListener(&screen);
     return button;
@@ -622,7 +621,7 @@ void MjClassic::ShowSelectionScreen(int choice)
 
         const std::string plateFile = ConfigText(_puzzlesFile.get(), "levelplate", "img", "0");
         auto* plate = new CastMemberImage(
-            _cast, new Image(DescriptionValues::FileToOpen(plateFile), nullptr),
+            _cast, new Image(ConfigFile::FileToOpen(plateFile), nullptr),
             page.pos.GetX() + page.space.GetX() + kPlateDx,
             page.pos.GetY() + 2 * page.space.GetY() + kPlateDy, kPlatePriority, 1);
         plate->UseTransparency(true);

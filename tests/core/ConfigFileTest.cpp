@@ -263,6 +263,24 @@ TEST(ConfigFile, MissesFallBackAlongTheParentChain)
     EXPECT_THROW(child.cfg.Value("s", "mid", "", false), const char*);
 }
 
+TEST(ConfigFile, FileKeyNamesNoFileWhenAbsentZeroOrEmpty)
+{
+    ASSERT_TRUE(WriteFile("parent.cfg", "[s]\ninherited=images/b.png\n"));
+    ASSERT_TRUE(WriteFile("child.cfg", "[s]\nnamed=images/a.png\nzero=0\nempty=\n"));
+    Plain parent("parent.cfg");
+    Plain child("child.cfg", &parent.cfg);
+    const std::map<std::string, std::string> cases = {
+        {"named", "images/a.png"},
+        {"inherited", "images/b.png"},
+        {"zero", ""},
+        {"empty", ""},
+        {"absent", ""},
+    };
+    for (const auto& [key, file] : cases) {
+        EXPECT_EQ(child.cfg.FileValue("s", key), file) << key;
+    }
+}
+
 TEST(ConfigFile, ListsKeysAndSectionsInByteOrder)
 {
     ASSERT_TRUE(WriteFile("t.cfg", "[level2]\nz=1\n[level1]\nb=1\na=1\nc=1\n[levelX]\nq=1\n"

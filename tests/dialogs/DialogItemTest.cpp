@@ -457,6 +457,70 @@ TEST_F(DialogItemTest, TextBoxAlignsItsLinesVerticallyAndHorizontally)
     }
 }
 
+// A line is placed by its own width in the box, whatever the canvas it is painted on: a canvas
+// narrower than the box cuts the line at its edge, and never moves it.
+TEST_F(DialogItemTest, TextBoxAlignsEachLineByItsOwnWidthOnAnyCanvas)
+{
+    const int boxWidth = 420;
+    std::string line = "W";
+    while (_font->TextDim(line + "W").GetW() <= 350) {
+        line += "W";
+    }
+    const int lineWidth = _font->TextDim(line).GetW();
+    ASSERT_GT(lineWidth, 300);
+    struct Case
+    {
+        int alignment, canvasWidth, left;
+    };
+    const Case cases[] = {
+        {3, 240, boxWidth - lineWidth},
+        {3, 480, boxWidth - lineWidth},
+        {2, 240, (boxWidth - lineWidth) / 2},
+        {2, 480, (boxWidth - lineWidth) / 2},
+        {0, 240, 0},
+    };
+    // One box for each alignment, painted on one canvas after another.
+    std::unique_ptr<DialogItem> box;
+    int boxAlignment = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "alignment " << c.alignment << " on a canvas of " << c.canvasWidth);
+        _canvas = std::make_unique<Canvas>(c.canvasWidth, 160, nullptr);
+        ClearCanvas();
+        if (boxAlignment != c.alignment) {
+            box = TextBox(line, boxWidth, 0, 0, c.alignment);
+            boxAlignment = c.alignment;
+        }
+        box->DrawTextBox(_canvas.get(), 0, 0);
+        // "W" has no bearing to speak of: the ink starts where the line does.
+        EXPECT_FALSE(HasInk(0, std::max(c.left - 1, 0), 0, 2 * _lineHeight));
+        EXPECT_TRUE(HasInk(c.left, c.left + 4, 0, 2 * _lineHeight));
+        // Cut only at the canvas's or the box's edge, whichever comes first.
+        const int right = std::min(c.left + lineWidth, c.canvasWidth);
+        EXPECT_TRUE(HasInk(right - 6, right, 0, 2 * _lineHeight));
+    }
+}
+
+// A text the surface budget refused shows nothing, and is made at a later paint once there is
+// room again: a plain text, and a line of a text box.
+TEST_F(DialogItemTest, TextRefusedByTheBudgetIsMadeAgainAtALaterPaint)
+{
+    for (const int type : {DialogItem::kText, DialogItem::kTextBox}) {
+        SCOPED_TRACE(type == DialogItem::kText ? "text" : "text box");
+        ClearCanvas();
+        testsupport::FullSurfaceBudget full;
+        auto item = std::make_unique<DialogItem>(&_dialog, type, 0, 0, 0, 0, 100, false, 0, 0);
+        item->SetTextProperties("Refused", _font.get(), kBlack, 1);
+        ASSERT_TRUE(item->Paint(_canvas.get(), 0, 0, true));
+        EXPECT_FALSE(HasInk(0, 240, 0, 160)) << "nothing could be made";
+
+        full.Release();
+        item->SetVisible(true); // anything that paints the item again
+        ASSERT_TRUE(item->Paint(_canvas.get(), 0, 0, true));
+        EXPECT_TRUE(HasInk(0, 100, 0, 2 * _lineHeight));
+    }
+}
+
 // A text box renders the lines it shows, however much text it holds or however large its font:
 // the lines of a box, of the canvas it is painted on when the box is taller, and a word wider
 // than the box only as far as the box reaches. Lines alternate wide and narrow so that the ink

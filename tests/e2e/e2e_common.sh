@@ -157,6 +157,55 @@ click_until() {
     done
 }
 
+# Clicks (X, Y) until the program ends (at most the wait bound): the click is made again only
+# while the screen stays as it was, as in click_until (a quit that fades out is not clicked
+# twice). Its screenshots, of a screen on its way out, are not kept. False when the program
+# still runs at the bound.
+# Usage: click_until_exit X Y OUT NAME
+click_until_exit() {
+    local status=0
+    click_until "$1" "$2" "$3" "$4" program_ended || status=$?
+    rm -f "$3/shots/$4.png"
+    return "$status"
+}
+program_ended() {
+    ! kill -0 "$scene_pid" 2>/dev/null
+}
+
+# Whether a rectangle of a screenshot differs from the same rectangle of BEFORE in at least
+# LEAST pixels.
+# Usage: region_changed BEFORE SHOT RECTANGLE LEAST
+region_changed() {
+    local got
+    got=$(convert \( "$1" -crop "$3" +repage \) \( "$2" -crop "$3" +repage \) \
+        -fuzz 10% -metric AE -compare -format '%[distortion]' info: 2>/dev/null || echo 0)
+    [ "${got%.*}" -ge "$4" ]
+}
+
+# Clicks a pair of free tiles whose middles are at (AX, AY) and (BX, BY) on the board shot
+# BEFORE: the first until it shows chosen (its face changed), then the second until the pair
+# has left (both middles changed and TEST passes, given the shot). A click that the board did
+# not take is made again (click_until); false when the bound ran out.
+# Usage: click_pair BEFORE AX AY BX BY OUT NAME TEST...
+click_pair() {
+    pair_before=$1 pair_ax=$2 pair_ay=$3 pair_bx=$4 pair_by=$5
+    local out=$6 name=$7
+    shift 7
+    pair_test=("$@")
+    click_until "$pair_ax" "$pair_ay" "$out" "$name-first" first_tile_chosen &&
+        click_until "$pair_bx" "$pair_by" "$out" "$name" pair_left
+}
+# The first tile's face above and left of its middle, out of the pointer's way (it hangs down
+# and right from the point clicked), changed.
+first_tile_chosen() {
+    region_changed "$pair_before" "$1" "12x12+$((pair_ax - 16))+$((pair_ay - 18))" 40
+}
+pair_left() {
+    region_changed "$pair_before" "$1" "16x16+$((pair_ax - 8))+$((pair_ay - 8))" 100 &&
+        region_changed "$pair_before" "$1" "16x16+$((pair_bx - 8))+$((pair_by - 8))" 100 &&
+        "${pair_test[@]}" "$1"
+}
+
 # Screen tests (the screenshot is the last argument).
 # The menu: its background picture at two points away from the buttons.
 is_menu() {

@@ -151,20 +151,7 @@ if click_until 400 296 "$out" chooser-classic-kill is_chooser &&
     wait_screen "$out" board-classic-kill is_board; then
     wait_still "$out" board-classic-kill || true
     cp "$last_shot" "$run/before.png"
-    click "$ax" "$ay"
-    sleep 0.3
-    click "$bx" "$by"
-    pair_gone() {
-        local a b
-        a=$(convert \( "$run/before.png" -crop "16x16+$((ax - 8))+$((ay - 8))" +repage \) \
-            \( "$1" -crop "16x16+$((ax - 8))+$((ay - 8))" +repage \) -fuzz 10% -metric AE \
-            -compare -format '%[distortion]' info: 2>/dev/null || echo 0)
-        b=$(convert \( "$run/before.png" -crop "16x16+$((bx - 8))+$((by - 8))" +repage \) \
-            \( "$1" -crop "16x16+$((bx - 8))+$((by - 8))" +repage \) -fuzz 10% -metric AE \
-            -compare -format '%[distortion]' info: 2>/dev/null || echo 0)
-        [ "${a%.*}" -ge 100 ] && [ "${b%.*}" -ge 100 ]
-    }
-    if wait_screen "$out" board-classic-kill-pair pair_gone; then
+    if click_pair "$run/before.png" "$ax" "$ay" "$bx" "$by" "$out" board-classic-kill-pair true; then
         echo "ok: the pair of seed $seed matched (the stale temporary file was not read)"
     else
         fail "the free pair of seed $seed did not match (see shots/board-classic-kill-pair.png)"

@@ -74,23 +74,12 @@ fi
 wait_still "$out" board-classic || echo "note: the board never stood still; clicking anyway"
 before="$run/before.png"
 cp "$last_shot" "$before"
-click "$ax" "$ay"
-sleep 0.3
-click "$bx" "$by"
 # Both tiles leave: their faces' middles no longer look as before, and the score (right of its
 # caption at the top left) changed.
-region_changed() {
-    local got
-    got=$(convert \( "$before" -crop "$2" +repage \) \( "$1" -crop "$2" +repage \) \
-        -fuzz 10% -metric AE -compare -format '%[distortion]' info: 2>/dev/null || true)
-    [ "${got%.*}" -ge "$3" ]
+score_changed() {
+    region_changed "$before" "$1" "100x24+104+4" 20
 }
-pair_gone() {
-    region_changed "$1" "16x16+$((ax - 8))+$((ay - 8))" 100 &&
-        region_changed "$1" "16x16+$((bx - 8))+$((by - 8))" 100 &&
-        region_changed "$1" "100x24+104+4" 20
-}
-if wait_screen "$out" board-classic-pair pair_gone; then
+if click_pair "$before" "$ax" "$ay" "$bx" "$by" "$out" board-classic-pair score_changed; then
     echo "ok: both tiles of the free pair left the board and the score changed"
 else
     fail "the free pair's tiles or the score did not change (see shots/board-classic-pair.png)"
@@ -107,7 +96,7 @@ if click_until 62 568 "$out" game-menu is_game_menu; then
 else
     fail "the in-game menu did not open"
 fi
-click 655 556
+click_until_exit 655 556 "$out" menu-quit || true
 end_run
 
 # --- puzzles
@@ -134,8 +123,11 @@ else
     fail "the first puzzle board showed no welcome note"
 fi
 if click_until 62 568 "$out" game-menu-puzzles is_game_menu; then
-    click_until 120 500 "$out" prompt-quit is_prompt && click 320 327 ||
+    if click_until 120 500 "$out" prompt-quit is_prompt; then
+        click_until_exit 320 327 "$out" prompt-quit-yes || true
+    else
         fail "Quit asked nothing"
+    fi
 else
     fail "the in-game menu did not open"
 fi

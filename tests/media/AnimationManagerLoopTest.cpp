@@ -8,6 +8,7 @@
 #include "framework/core/TimerListener.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
+#include "framework/media/Image.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMember.h"
 #include "framework/stage/CueListener.h"
@@ -19,9 +20,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <poll.h>
 #include <string>
 #include <thread>
@@ -460,6 +463,69 @@ TEST_F(FrameLoopTest, DirtySpritesArePaintedAndShownOnTheScreen)
     manager->DoIt();
     EXPECT_EQ(ScreenPixel(210, 110), 0xFF0000u);
     EXPECT_EQ(ScreenPixel(50, 40), 0x0000FFu);
+}
+
+// Where no background picture reaches (none, one refused, one smaller than the screen, one whose
+// pixels are keyed out), what a sprite leaves is cleared to the background colour, so a sprite
+// moved or taken off the stage leaves no copy of itself behind.
+TEST_F(FrameLoopTest, WhereNoBackgroundPictureReachesASpriteLeavesNoTrace)
+{
+    struct Case
+    {
+        const char* name;
+        int pictureSide;  // 0: no picture
+        bool pixels;      // false: the picture's pixels were refused
+        bool keyedOut;    // every pixel but the top left 100 x 100 is transparent
+        Uint32 atTopLeft; // the screen at (50, 50) once painted
+    };
+    const Case cases[] = {
+        {"no background", 0, false, false, 0x000000},
+        {"a picture refused", AnimationManager::kScreenWidth, false, false, 0x000000},
+        {"a picture of 100 x 100", 100, true, false, 0x0000FF},
+        {"a picture keyed out", AnimationManager::kScreenWidth, true, true, 0x0000FF},
+    };
+    const Color blue(0, 0, 255, 255);
+    const Color key(255, 0, 255, 255);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Image> picture;
+        if (c.pictureSide > 0) {
+            Canvas* pixels = nullptr;
+            if (c.pixels) {
+                pixels = Canvas::CreateRGB(0, c.pictureSide, c.pictureSide, 32, 0x00FF0000,
+                                           0x0000FF00, 0x000000FF, 0);
+                ASSERT_NE(pixels, nullptr);
+                pixels->Clear(c.keyedOut ? key : blue);
+                Rectangle corner(0, 0, 100, 100);
+                pixels->FillRect(corner, blue);
+            }
+            Rectangle whole(0, 0, static_cast<short>(c.pictureSide),
+                            static_cast<short>(c.pictureSide));
+            picture = std::make_unique<Image>(pixels, whole);
+            if (c.keyedOut) {
+                picture->UseTransparency(key, false);
+            }
+        }
+        game->SetBackground(picture.get());
+        Square* square = AddSquare(game, 200, 200, 20, 0xFF0000);
+        manager->DoIt();
+        EXPECT_EQ(ScreenPixel(50, 50), c.atTopLeft);
+        ASSERT_EQ(ScreenPixel(210, 210), 0xFF0000u);
+
+        square->Move(400, 300, false);
+        manager->DoIt();
+        EXPECT_EQ(ScreenPixel(410, 310), 0xFF0000u);
+        EXPECT_EQ(ScreenPixel(210, 210), 0x000000u) << "the old place is cleared";
+
+        game->Remove(square, false);
+        manager->DoIt();
+        manager->DoIt();
+        EXPECT_EQ(ScreenPixel(410, 310), 0x000000u) << "a sprite taken off leaves nothing";
+
+        game->SetBackground(static_cast<Image*>(nullptr));
+        sprites.clear();
+        manager->DoIt();
+    }
 }
 
 TEST_F(FrameLoopTest, AScreenModeChangeWaitsForTheEndOfTheFrame)
@@ -911,25 +977,48 @@ TEST_F(FrameLoopTest, TheFadeLayerHoldsPixelsOnlyBelowFullAlphaAndKeepsItsColour
 
 TEST_F(FrameLoopTest, TheScreenIsReplacedUnderTheCanvasLock)
 {
-    std::atomic<bool> held{false};
+    // The holder keeps the lock until the main thread says how far it came, so the order is
+    // checked, not a time: a plain frame must end while the lock is held, and a frame that
+    // changes the mode must not end before the lock is given back.
+    std::mutex mutex;
+    std::condition_variable told;
+    bool held = false, plainDone = false, changeStarted = false;
+    std::atomic<bool> changeDone{false};
+    bool plainEndedUnderTheLock = false, changeWaited = false;
     std::thread holder([&] {
         Canvas::LockAll();
+        std::unique_lock<std::mutex> lock(mutex);
         held = true;
-        SDL_Delay(300);
+        told.notify_all();
+        // A plain frame that waited for the lock would never say it ended: the bound only
+        // keeps that fault from hanging the test.
+        plainEndedUnderTheLock =
+            told.wait_for(lock, std::chrono::seconds(30), [&] { return plainDone; });
+        told.wait(lock, [&] { return changeStarted; });
+        lock.unlock();
+        // Some time for a frame that did not wait to end; on a slow machine it may not have,
+        // which can only hide the fault, never fail a sound frame loop.
+        SDL_Delay(50);
+        changeWaited = !changeDone;
         Canvas::UnlockAll();
     });
-    while (!held) {
-        SDL_Delay(1);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        told.wait(lock, [&] { return held; });
     }
-    const auto start = std::chrono::steady_clock::now();
     manager->DoIt(); // no change: does not wait for the lock
-    const auto plainFrame = std::chrono::steady_clock::now() - start;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        plainDone = true;
+        changeStarted = true;
+    }
+    told.notify_all();
     manager->SetScreenMode(true);
     manager->DoIt();
-    const auto changeFrame = std::chrono::steady_clock::now() - start;
+    changeDone = true;
     holder.join();
-    EXPECT_LT(plainFrame, std::chrono::milliseconds(200));
-    EXPECT_GE(changeFrame, std::chrono::milliseconds(280));
+    EXPECT_TRUE(plainEndedUnderTheLock);
+    EXPECT_TRUE(changeWaited);
     EXPECT_TRUE(manager->IsFullScreen());
 }
 

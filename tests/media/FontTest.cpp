@@ -4,13 +4,17 @@
 #include "SDL_ttf.h"
 #include "framework/core/Color.h"
 #include "framework/core/ConfigFile.h"
+#include "framework/media/SurfaceBudget.h"
 #include "framework/media/TextSurface.h"
 #include "tests/media/MediaTestSupport.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -176,6 +180,119 @@ TEST_F(FontTest, ClosedFontMeasuresNothingAndSaysSoOnce)
     const auto first = log.find(line);
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(log.find(line, first + 1), std::string::npos);
+}
+
+// The bytes of a TrueType file with the table named tag changed by edit; empty when there is no
+// such table. The table directory follows a 12-byte header: 16 bytes a table, the tag first, the
+// offset and the length in its last eight.
+std::string WithTable(std::string font, const std::string& tag,
+                      const std::function<void(char* table, uint32_t length)>& edit)
+{
+    auto big = [&font](std::size_t at, int bytes) {
+        uint32_t value = 0;
+        for (int i = 0; i < bytes; ++i) {
+            value = value << 8 | static_cast<unsigned char>(font.at(at + i));
+        }
+        return value;
+    };
+    const uint32_t tables = big(4, 2);
+    for (uint32_t i = 0; i < tables; ++i) {
+        const std::size_t entry = 12 + 16 * i;
+        if (font.compare(entry, 4, tag) == 0) {
+            edit(&font.at(big(entry + 8, 4)), big(entry + 12, 4));
+            return font;
+        }
+    }
+    return std::string();
+}
+
+// A font file that is there but cannot be used is closed at once, as one that cannot be opened,
+// and named to the player once for all its opens; its texts are not made, and nothing crashes.
+// Damaged glyph outlines open in SDL_ttf and fail only when measured; a units-per-em of 16 makes
+// every glyph 128 times its size, so even two letters pass the bound of one surface.
+TEST_F(FontTest, AFontThatCannotBeUsedIsClosedAndNamedOnce)
+{
+    const std::string sans = testsupport::ReadFile(mediatest::SansFont());
+    ASSERT_GT(sans.size(), 100000u);
+    const std::string notAFont = " is not a font the game can use; its texts are left out.";
+    struct Case
+    {
+        const char* file;
+        std::string bytes;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"fonts/cut.ttf", sans.substr(0, sans.size() / 3), notAFont.c_str()},
+        {"fonts/header.ttf", sans.substr(0, 2000), notAFont.c_str()},
+        {"fonts/empty.ttf", "", notAFont.c_str()},
+        {"fonts/text.ttf", "[font]\nthis is no font\n", notAFont.c_str()},
+        {"fonts/outlines.ttf",
+         WithTable(sans, "glyf", [](char* t, uint32_t n) { std::fill(t, t + n, '\xff'); }),
+         notAFont.c_str()},
+        {"fonts/header-table.ttf",
+         WithTable(sans, "head", [](char* t, uint32_t n) { std::fill(t, t + n, '\xff'); }),
+         notAFont.c_str()},
+        {"fonts/huge.ttf",
+         WithTable(sans, "head",
+                   [](char* t, uint32_t) {
+                       t[18] = 0; // units per em, big-endian, at 18
+                       t[19] = 16;
+                   }),
+         " makes its texts too large to show; they are left out."},
+    };
+    mediatest::MakeParentDirs("fonts/x.ttf");
+    Color white = Color::White();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ConfigFile::TakeFileNotices(true);
+        ASSERT_TRUE(testsupport::WriteFile(c.file, c.bytes));
+        for (const int size : {kDefaultSize, kSmallSize}) {
+            Font font(c.file, size, TTF_STYLE_BOLD);
+            EXPECT_EQ(font.GetRawFont(), nullptr);
+            EXPECT_EQ(font.GetH(), 0);
+            EXPECT_EQ(font.TextDim("Rules"), Dimension(0, 0));
+            TextSurface text("Rules", &font, white, 255);
+            EXPECT_EQ(text.GetSurface(), nullptr);
+        }
+        EXPECT_EQ(ConfigFile::TakeFileNotices(true),
+                  std::vector<std::string>{std::string(c.file) + c.told});
+    }
+    // The same damage in a table the probe does not reach leaves a font that still renders.
+    ASSERT_TRUE(testsupport::WriteFile(
+        "fonts/names.ttf",
+        WithTable(sans, "name", [](char* t, uint32_t n) { std::fill(t, t + n, '\0'); })));
+    Font names("fonts/names.ttf", kDefaultSize);
+    TextSurface text("Rules", &names, white, 255);
+    EXPECT_NE(text.GetSurface(), nullptr);
+    EXPECT_TRUE(ConfigFile::TakeFileNotices(true).empty());
+}
+
+// A font that makes short texts but not one that would pass the bound of one surface names its
+// file once, stays open, and goes on making the texts that fit.
+TEST_F(FontTest, ATextPastTheBoundOfOneSurfaceNamesItsFontOnce)
+{
+    mediatest::MakeParentDirs("fonts/large.ttf");
+    ASSERT_TRUE(
+        testsupport::WriteFile("fonts/large.ttf", testsupport::ReadFile(mediatest::SansFont())));
+    ConfigFile::TakeFileNotices(true);
+    Font font("fonts/large.ttf", 96);
+    ASSERT_NE(font.GetRawFont(), nullptr);
+    // Some 110 rows of 96-point text: 20,000 pixels of width pass 8 MB.
+    const std::string longLine(400, 'W');
+    ASSERT_GT(SurfaceBudget::BytesFor(font.TextDim(longLine).GetW(), font.GetH(), 32),
+              SurfaceBudget::Process().MostSurfaceBytes());
+    Color white = Color::White();
+    for (int i = 0; i < 2; ++i) {
+        TextSurface refused(longLine, &font, white, 255);
+        EXPECT_EQ(refused.GetSurface(), nullptr);
+        TextSurface shown("Rules", &font, white, 255);
+        EXPECT_NE(shown.GetSurface(), nullptr);
+    }
+    EXPECT_EQ(
+        ConfigFile::TakeFileNotices(true),
+        std::vector<std::string>{
+            "fonts/large.ttf makes some of its texts too large to show; those are left out."});
+    EXPECT_EQ(SurfaceBudget::Process().Held(), 0);
 }
 
 } // namespace

@@ -164,6 +164,19 @@ bool CopyImageFixture(const std::string& name, const std::string& target)
         target, testsupport::ReadFile(testsupport::FixturePath("images/" + name)));
 }
 
+bool WritePlainPng(const std::string& path, int w, int h)
+{
+    MakeParentDirs(path);
+    SDL_Surface* s = SDL_CreateRGBSurface(0, w, h, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+    if (s == nullptr) {
+        return false;
+    }
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 200, 40, 40));
+    const bool saved = testsupport::SavePng(s, path);
+    SDL_FreeSurface(s);
+    return saved;
+}
+
 ScreenFormat::ScreenFormat(int w, int h)
     : _surface(SDL_CreateRGBSurface(0, w, h, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0))
 {

@@ -56,6 +56,9 @@ Color FramePixel(int frame, int x, int y);
 // Copies the fixture "images/<name>" to target in the scratch folder, creating "images" first.
 bool CopyImageFixture(const std::string& name, const std::string& target);
 
+// Writes a plain w x h PNG of one colour at path, making its folders; false on failure.
+bool WritePlainPng(const std::string& path, int w, int h);
+
 // A 32-bit screen of w x h whose format is the canvases' default while it lives.
 class ScreenFormat
 {

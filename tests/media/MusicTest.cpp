@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -258,6 +259,48 @@ TEST_F(MusicTest, MissingFileIsLoggedAndPlaysNothing)
     EXPECT_FALSE(Music::IsPlaying());
     EXPECT_FALSE(Music::Play(nullptr, 1));
     missing.reset();
+}
+
+// A music file that is there but holds no music the mixer plays is refused, logged and named to
+// the player once for all its loads, and the music that plays goes on. A WAV file named .wav
+// plays: the name's ending chooses the decoder.
+TEST_F(MusicTest, AFileThatHoldsNoMusicIsNamedOnce)
+{
+    ASSERT_TRUE(mediatest::WriteWav("audio/tone.wav.bytes", 300, 8000));
+    const std::string wav = testsupport::ReadFile("audio/tone.wav.bytes");
+    const std::string ogg = testsupport::ReadFile(kSong);
+    struct Case
+    {
+        const char* file;
+        std::string bytes;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"audio/empty.ogg", "", false}, {"audio/text.ogg", "[music]\nthis is no music\n", false},
+        {"audio/wave.ogg", wav, false}, {"audio/header.ogg", ogg.substr(0, 100), false},
+        {"audio/wave.wav", wav, true},
+    };
+    ASSERT_TRUE(Music::Play(_song.get(), -1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ConfigFile::TakeFileNotices(true);
+        ASSERT_TRUE(testsupport::WriteFile(c.file, c.bytes));
+        for (int i = 0; i < 2; ++i) {
+            std::unique_ptr<Music> music(Music::LoadMusic(c.file));
+            EXPECT_EQ(music->IsValid(), c.plays);
+        }
+        EXPECT_TRUE(Music::IsPlaying());
+        const std::vector<std::string> told = ConfigFile::TakeFileNotices(true);
+        if (c.plays) {
+            EXPECT_TRUE(told.empty());
+        } else {
+            EXPECT_EQ(told, std::vector<std::string>{std::string(c.file) +
+                                                     " is not music the game can play; it is "
+                                                     "left out."});
+            EXPECT_NE(mediatest::ReadLog().find(std::string("Cannot load music ") + c.file),
+                      std::string::npos);
+        }
+    }
 }
 
 } // namespace

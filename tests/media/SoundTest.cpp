@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -431,41 +432,95 @@ TEST_F(SoundTest, SoundsLongerThanAMinuteOrNotFittingTheirHeaderAreRefusedBefore
     }
 }
 
+namespace {
+
+bool After(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
+
+// Waits until the file system stamps a change later than at: its clock is coarse, and a file
+// changed within the tick it was made in keeps its change time.
+void WaitForChangeTimesPast(const struct timespec& at)
+{
+    const std::string probe = "audio/clock.probe";
+    ASSERT_TRUE(testsupport::WriteFile(probe, ""));
+    for (;;) {
+        struct stat st = {};
+        ASSERT_EQ(utimensat(AT_FDCWD, probe.c_str(), nullptr, 0), 0);
+        ASSERT_EQ(stat(probe.c_str(), &st), 0);
+        if (After(st.st_ctim, at)) {
+            return;
+        }
+        std::this_thread::yield();
+    }
+}
+
+} // namespace
+
 // A file refused for what it holds is refused again without being read while it stays as it was
-// (a refused file of 23 MB named by 300 keys was read 300 times), and read afresh once it changes.
+// (a refused file of 23 MB named by 300 keys was read 300 times), and read afresh once it changes,
+// however it was mended: a copy that keeps the old times (cp -p writes over the file, tar x puts a
+// new one in its place) cannot keep its change time.
 TEST_F(SoundTest, RefusedFileIsNotReadAgainUntilItChanges)
 {
-    const std::string name = "audio/refused.wav";
     // Two files of one size: a minute and a second at 8 kHz, then half that time at 16 kHz.
     const std::string tooLong = Wav(8000, 1, 8, 8000 * 61);
     const std::string playable = Wav(16000, 1, 8, 8000 * 61);
     ASSERT_EQ(tooLong.size(), playable.size());
-    ASSERT_TRUE(testsupport::WriteFile(name, tooLong));
-    struct stat refusedAt = {};
-    ASSERT_EQ(stat(name.c_str(), &refusedAt), 0);
+    struct Case
     {
-        Sound first(name.c_str(), false);
-        EXPECT_FALSE(first.IsValid());
+        const char* what;
+        // Puts the playable bytes at name, refused as it stood at refusedAt.
+        std::function<void(const std::string& name, const struct stat& refusedAt)> mend;
+    };
+    const auto oldTimes = [](const std::string& name, const struct stat& refusedAt) {
+        const struct timespec times[2] = {refusedAt.st_atim, refusedAt.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+    };
+    const std::vector<Case> cases = {
+        {"written-over-with-its-old-times",
+         [&](const std::string& name, const struct stat& refusedAt) {
+             ASSERT_TRUE(testsupport::WriteFile(name, playable));
+             oldTimes(name, refusedAt);
+         }},
+        {"replaced-by-a-file-with-its-old-times",
+         [&](const std::string& name, const struct stat& refusedAt) {
+             const std::string fresh = name + ".new";
+             ASSERT_TRUE(testsupport::WriteFile(fresh, playable));
+             oldTimes(fresh, refusedAt);
+             ASSERT_EQ(std::rename(fresh.c_str(), name.c_str()), 0);
+         }},
+        {"given-a-later-time",
+         [&](const std::string& name, const struct stat& refusedAt) {
+             ASSERT_TRUE(testsupport::WriteFile(name, playable));
+             const struct timespec later[2] = {
+                 refusedAt.st_atim, {refusedAt.st_mtim.tv_sec + 2, refusedAt.st_mtim.tv_nsec}};
+             ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), later, 0), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string("audio/") + c.what + ".wav";
+        ASSERT_TRUE(testsupport::WriteFile(name, tooLong));
+        struct stat refusedAt = {};
+        ASSERT_EQ(stat(name.c_str(), &refusedAt), 0);
+        for (int key = 0; key < 3; ++key) {
+            Sound sound(name.c_str(), false);
+            EXPECT_FALSE(sound.IsValid());
+        }
+        const std::string refusal =
+            "Sound refused before decoding (a sound longer than a minute): " + name;
+        EXPECT_EQ(testsupport::CountLogLines(refusal), 1) << "unchanged, it is not read again";
+
+        WaitForChangeTimesPast(refusedAt.st_ctim);
+        c.mend(name, refusedAt);
+        struct stat mended = {};
+        ASSERT_EQ(stat(name.c_str(), &mended), 0);
+        ASSERT_EQ(mended.st_size, refusedAt.st_size);
+        Sound sound(name.c_str(), false);
+        EXPECT_TRUE(sound.IsValid());
     }
-    // The playable bytes under the refused file's size and time: what is known of it stands.
-    ASSERT_TRUE(testsupport::WriteFile(name, playable));
-    const struct timespec times[2] = {refusedAt.st_atim, refusedAt.st_mtim};
-    ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
-    for (int key = 0; key < 3; ++key) {
-        Sound again(name.c_str(), false);
-        EXPECT_FALSE(again.IsValid());
-    }
-    const std::string log = ReadLog();
-    const std::string refusal =
-        "Sound refused before decoding (a sound longer than a minute): " + name;
-    EXPECT_EQ(log.find(refusal, log.find(refusal) + 1), std::string::npos)
-        << "the refusal is logged once";
-    // Changed (a later time): read, checked and played.
-    const struct timespec later[2] = {refusedAt.st_atim,
-                                      {refusedAt.st_mtim.tv_sec + 2, refusedAt.st_mtim.tv_nsec}};
-    ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), later, 0), 0);
-    Sound changed(name.c_str(), false);
-    EXPECT_TRUE(changed.IsValid());
 }
 
 // A WAV is decoded by its first format chunk, whatever follows: the sample held is the one its

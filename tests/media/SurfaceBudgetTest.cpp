@@ -193,29 +193,29 @@ TEST(SurfaceBudgetTest, TwoThreadsRacingForTheLastRoomOnlyOneWins)
     }
 }
 
-// With the total reached, only makes under a notice scope on their own thread take the reserve
-// above it, and only up to its size; once the scope ends, or on another thread, the total holds.
-TEST(SurfaceBudgetTest, TheNoticeReserveIsForMakesUnderItsScopeOnItsThreadOnly)
+// With the total reached, only makes under a room scope on their own thread take the room above
+// it, and only up to its size; once the scope ends, or on another thread, the total holds.
+TEST(SurfaceBudgetTest, TheReservedRoomIsForMakesUnderItsScopeOnItsThreadOnly)
 {
-    SurfaceBudget budget(64 * kKilobyte, 128 * kKilobyte, 64 * kKilobyte);
+    SurfaceBudget budget(64 * kKilobyte, 128 * kKilobyte);
     SDL_Surface* ordinary[2] = {Make32(budget, 128, 128, "a picture"),
                                 Make32(budget, 128, 128, "a picture")};
     ASSERT_NE(ordinary[1], nullptr);
     EXPECT_EQ(Make32(budget, 1, 1, "one pixel more"), nullptr);
     SDL_Surface* notice[2] = {nullptr, nullptr};
     {
-        SurfaceBudget::NoticeScope scope;
+        SurfaceBudget::RoomScope scope(64 * kKilobyte, budget);
         SDL_Surface* elsewhere = nullptr;
         std::thread([&] { elsewhere = Make32(budget, 1, 1, "another thread's"); }).join();
         EXPECT_EQ(elsewhere, nullptr) << "the scope is its thread's alone";
         {
-            SurfaceBudget::NoticeScope nested;
+            SurfaceBudget::RoomScope nested(64 * kKilobyte, budget);
             notice[0] = Make32(budget, 128, 64, "the notice's canvas");
         }
         notice[1] = Make32(budget, 128, 64, "the notice's frame");
         EXPECT_NE(notice[0], nullptr);
         EXPECT_NE(notice[1], nullptr) << "a nested scope's end leaves the outer one";
-        EXPECT_EQ(Make32(budget, 1, 1, "past the reserve"), nullptr);
+        EXPECT_EQ(Make32(budget, 1, 1, "past the room"), nullptr);
     }
     EXPECT_EQ(budget.Held(), 192 * kKilobyte);
     budget.Free(notice[1]);

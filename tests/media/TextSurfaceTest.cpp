@@ -6,6 +6,7 @@
 #include "framework/media/Canvas.h"
 #include "framework/media/Font.h"
 #include "tests/media/MediaTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -187,6 +188,26 @@ TEST_F(TextSurfaceTest, EmptyTextLeavesNoSurfaceAndEveryCallIsHarmless)
 
     TextSurface noFont("text", nullptr, _red, 255);
     EXPECT_EQ(noFont.GetSurface(), nullptr);
+}
+
+// A text refused for want of room is marked to be made again later; one past the bound of one
+// surface is not, since it never fits.
+TEST_F(TextSurfaceTest, OnlyARefusalForRoomIsMarkedToBeMadeAgain)
+{
+    {
+        testsupport::FullSurfaceBudget full;
+        TextSurface text(kText, _font.get(), _red, 255);
+        EXPECT_EQ(text.GetSurface(), nullptr);
+        EXPECT_TRUE(text.Refused());
+    }
+    Font huge(mediatest::SansFont(), 300, 0);
+    ASSERT_NE(huge.GetRawFont(), nullptr);
+    TextSurface tooWide(std::string(200, 'W'), &huge, _red, 255);
+    EXPECT_EQ(tooWide.GetSurface(), nullptr);
+    EXPECT_FALSE(tooWide.Refused());
+    TextSurface made(kText, _font.get(), _red, 255);
+    EXPECT_NE(made.GetSurface(), nullptr);
+    EXPECT_FALSE(made.Refused());
 }
 
 TEST_F(TextSurfaceTest, DropShadowIsTheSilhouetteOfTheRenderedPixels)

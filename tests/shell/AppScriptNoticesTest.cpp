@@ -1,5 +1,7 @@
+#include "SDL.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/core/ConfigFileGame.h"
+#include "framework/core/Rectangle.h"
 #include "framework/dialogs/CastMemberDialogResizable.h"
 #include "framework/dialogs/DialogItem.h"
 #include "framework/media/AnimationManager.h"
@@ -17,8 +19,10 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -74,6 +78,30 @@ protected:
         return menuScript;
     }
     MenuScript* Script() const { return static_cast<MenuScript*>(script.get()); }
+    // Pixels of area that are not black on the screen, as a screenshot would show them.
+    int LitPixels(const Rectangle& area)
+    {
+        SDL_Surface* screen = Manager()->GetSurface();
+        SDL_LockSurface(screen);
+        int lit = 0;
+        for (int y = std::max<int>(area.GetY(), 0);
+             y < std::min(area.GetY() + area.GetH(), screen->h); ++y) {
+            for (int x = std::max<int>(area.GetX(), 0);
+                 x < std::min(area.GetX() + area.GetW(), screen->w); ++x) {
+                const auto* row = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch;
+                Uint32 pixel = 0;
+                std::memcpy(&pixel, row + x * screen->format->BytesPerPixel,
+                            screen->format->BytesPerPixel);
+                Uint8 r = 0;
+                Uint8 g = 0;
+                Uint8 b = 0;
+                SDL_GetRGB(pixel, screen->format, &r, &g, &b);
+                lit += (r | g | b) != 0 ? 1 : 0;
+            }
+        }
+        SDL_UnlockSurface(screen);
+        return lit;
+    }
     // Whether the file notice is the dialog up over the menu of s.
     static bool FileNoticeUp(AppScript* s)
     {
@@ -279,7 +307,7 @@ TEST_F(NoticeTest, ANoticeToldWhenPicturesTookAllTheRoomStillShowsWhole)
         lines.push_back("data/a folder of pictures/picture" + std::to_string(i) +
                         ".png could not be read; nothing was changed.");
     }
-    testsupport::BudgetFilled filled;
+    testsupport::FullSurfaceBudget full;
     s->ShowFileNotice(lines);
     ASSERT_TRUE(FileNoticeUp(s));
     Frame();
@@ -422,34 +450,44 @@ TEST_F(NoticeTest, StartUpMeasuresTheProcessorWhenTheSettingsAskForIt)
 
 namespace {
 
-// A menu description that gives no start button (random bytes, or sections without one) leaves
-// a screen with no way on: the file is named on the menu, with the theme's frame and OK button
-// when the description has no notice of its own, and closing the notice ends the program as the
-// quit button does. The test fixture's menu (start buttons without pictures) is left alone.
+// A menu that gives no start button to choose (random bytes, sections without one, or start
+// buttons whose pictures were all refused) leaves a screen with no way on: the notice opens with
+// why the menu cannot be used, with the theme's frame and OK button when the description has no
+// notice of its own, and closing the notice ends the program as the quit button does. A menu
+// with one start button left, or the test fixture's (start buttons naming no picture), is left
+// alone.
 struct UnusableMenuCase
 {
     const char* name;
     const char* menu; // null: the fixture's own
-    bool told;
+    const char* why;  // null: the menu is usable
 };
 
 class UnusableMenuTest : public NoticeTest, public ::testing::WithParamInterface<UnusableMenuCase>
 {
 };
 
-TEST_P(UnusableMenuTest, IsNamedAndClosingTheNoticeEndsTheProgram)
+constexpr const char kNoStartButton[] = "it describes no start button.";
+constexpr const char kStartPicturesRefused[] =
+    "the pictures of its start buttons could not be read.";
+
+TEST_P(UnusableMenuTest, IsToldFirstAndClosingTheNoticeEndsTheProgram)
 {
     const UnusableMenuCase& c = GetParam();
     WriteData("allowloadingthread=0\n");
     std::filesystem::remove("cfg/menu.cfge");
     ASSERT_TRUE(shelltest::WriteSheet("ok.bmp", 4 * 40, 20));
+    ASSERT_TRUE(shelltest::WriteSheet("start.bmp", 4 * 40, 20));
+    ASSERT_TRUE(testsupport::WriteFile("refused.png", "\x89PNG\r\n\x1a\n not a picture"));
     ASSERT_TRUE(testsupport::WriteFile(
         "cfg/skin.cfg", "[okbutton]\ntype=button\nimg=ok.bmp\nexitcode=1\nenter=1\n"));
     if (c.menu != nullptr) {
         ASSERT_TRUE(testsupport::WriteFile("cfg/menu.cfg", c.menu));
     }
-    const std::string line = "cfg/menu.cfg describes no start button; the menu cannot be used";
-    const int logged = CountLogLines(line);
+    const std::string lines[] = {
+        "cfg/menu.cfg describes no start button; the menu cannot be used",
+        "cfg/menu.cfg: every start button's picture was refused; the menu cannot be used"};
+    const int logged = CountLogLines(lines[0]) + CountLogLines(lines[1]);
     StartFramework();
     auto* s = new MenuScript(app.get(), Manager()->GetGameTime());
     Attach(s);
@@ -458,14 +496,22 @@ TEST_P(UnusableMenuTest, IsNamedAndClosingTheNoticeEndsTheProgram)
     for (int i = 0; i < 5 && !noticeUp(); ++i) {
         Frame();
     }
-    EXPECT_EQ(CountLogLines(line) - logged, c.told ? 1 : 0);
-    if (!c.told) {
-        EXPECT_FALSE(noticeUp());
-        EXPECT_EQ(s->GetState(), AppScript::kMenuLive);
+    EXPECT_EQ(CountLogLines(lines[0]) + CountLogLines(lines[1]) - logged, c.why != nullptr ? 1 : 0);
+    if (c.why == nullptr) {
+        EXPECT_TRUE(!noticeUp() || Message().find("menu cannot be used") == std::string::npos)
+            << Message();
+        s->ShowFileNotice({"a file could not be read; nothing was changed."});
+        ASSERT_TRUE(noticeUp());
+        s->DialogButtonClicked(AppScript::kFileNoticeDialog, 1, 1);
+        for (int i = 0; i < 5; ++i) {
+            Frame();
+        }
+        EXPECT_EQ(s->GetState(), AppScript::kMenuLive) << "the menu stays in use";
         return;
     }
     ASSERT_TRUE(noticeUp());
-    EXPECT_EQ(Message(), "cfg/menu.cfg could not be read; nothing was changed.");
+    const std::string told = std::string("cfg/menu.cfg: the menu cannot be used; ") + c.why;
+    EXPECT_EQ(Message().substr(0, told.size()), told) << Message();
     DialogItem* ok = s->GetUpdateDialog()->GetItemByID(1);
     ASSERT_NE(ok, nullptr);
     s->GetUpdateDialog()->SetEnterKeyItem(ok);
@@ -499,7 +545,12 @@ TEST_F(NoticeTest, NoMenuWhereTheGameIsChosenInTheMenuShowsTheMenuAndNamesTheFil
         Frame();
     }
     ASSERT_TRUE(noticeUp());
-    EXPECT_EQ(Message(), "cfg/splash.cfg could not be read; nothing was changed.");
+    EXPECT_EQ(Message(), "cfg/splash.cfg: nomenu is not offered by this game; the menu is shown.");
+    // The fixture's menu has no background picture: the notice, once closed, must not stay on
+    // the screen.
+    Frame();
+    const Rectangle area = s->GetUpdateDialog()->GetTotalScreenRect();
+    ASSERT_GT(LitPixels(area), 0) << "the notice is on the screen";
     DialogItem* ok = s->GetUpdateDialog()->GetItemByID(1);
     ASSERT_NE(ok, nullptr);
     s->GetUpdateDialog()->SetEnterKeyItem(ok);
@@ -509,19 +560,32 @@ TEST_F(NoticeTest, NoMenuWhereTheGameIsChosenInTheMenuShowsTheMenuAndNamesTheFil
         Frame();
     }
     EXPECT_EQ(s->GetState(), AppScript::kMenuLive);
+    EXPECT_EQ(LitPixels(area), 0) << "nothing of the closed notice is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Menus, UnusableMenuTest,
     ::testing::Values(
-        UnusableMenuCase{"RandomBytes", "\x89\x13\xfe\x01\x7f garbage \x02\xff\n\x10\x80", true},
+        UnusableMenuCase{"RandomBytes", "\x89\x13\xfe\x01\x7f garbage \x02\xff\n\x10\x80",
+                         kNoStartButton},
         UnusableMenuCase{"NoStartButtonCount",
-                         "[background]\nfadetime=300\n[quitbutton]\npos=1,1\nalpha=255\n", true},
+                         "[background]\nfadetime=300\n[quitbutton]\npos=1,1\nalpha=255\n",
+                         kNoStartButton},
         UnusableMenuCase{"EveryStartButtonLeftOut",
                          "[background]\nnumstartbuttons=2\n[startbutton1]\nimg=\n"
                          "[startbutton2]\nimg=\n",
-                         true},
-        UnusableMenuCase{"TheFixturesMenu", nullptr, false}),
+                         kNoStartButton},
+        // Their pictures named in front of the menu's own line would push it out of the notice.
+        UnusableMenuCase{"EveryStartButtonPictureRefused",
+                         "[background]\nnumstartbuttons=2\nimg=refused.png\n"
+                         "[startbutton1]\nimg=refused.png\n[startbutton2]\nimg=missing.png\n"
+                         "[quitbutton]\nimg=refused.png\npos=1,1\nalpha=255\n",
+                         kStartPicturesRefused},
+        UnusableMenuCase{"OneStartButtonPictureLeft",
+                         "[background]\nnumstartbuttons=2\nimg=refused.png\n"
+                         "[startbutton1]\nimg=refused.png\n[startbutton2]\nimg=start.bmp\n",
+                         nullptr},
+        UnusableMenuCase{"TheFixturesMenu", nullptr, nullptr}),
     [](const ::testing::TestParamInfo<UnusableMenuCase>& info) { return info.param.name; });
 
 } // namespace

@@ -141,4 +141,64 @@ TEST(ConfigFileRulesDialog, ReadsLooksButtonsAndPictureAndAsksTheThemeForMissing
     TTF_Quit();
 }
 
+// The sheet's page, at its position, must lie within the book's least size ("minsize" of the
+// section "dialog", the screen where none is given): a larger one is freed and named to the
+// player, and the book goes without pictures.
+TEST(ConfigFileRulesDialog, SheetWhosePagePassesTheBooksFrameIsRefusedAndNamed)
+{
+    ConfigFile::TurnEncryption(false);
+    mediatest::ScreenFormat screen(800, 600);
+    struct Case
+    {
+        const char* name;
+        int sheetW, sheetH, pages;
+        const char* pos;
+        const char* minsize; // empty: none
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the shipped book's sheet", 800, 140, 4, "140,64", "460,430", true},
+        {"pages that reach the frame's corner", 1280, 366, 4, "140,64", "460,430", true},
+        {"a page one pixel too wide", 1284, 140, 4, "140,64", "460,430", false},
+        {"a page one pixel too tall", 800, 367, 4, "140,64", "460,430", false},
+        {"a screen-sized sheet", 2048, 1024, 4, "140,64", "460,430", false},
+        {"no least size: the screen bounds it", 2048, 500, 4, "10,10", "", true},
+        {"no least size, a sheet taller than the screen", 2048, 1024, 4, "0,0", "", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string picture = "images/rules/sheet" + std::to_string(++n) + ".png";
+        ASSERT_TRUE(mediatest::WritePlainPng(picture, c.sheetW, c.sheetH));
+        const std::string dialog =
+            std::string(c.minsize).empty() ? "" : std::string("[dialog]\nminsize=") + c.minsize;
+        ASSERT_TRUE(
+            WriteFile("drules.cfg", dialog + "\n[background]\npages=" + std::to_string(c.pages) +
+                                        "\nrulesimgs=" + picture + "\nrulesimgspos=" + c.pos +
+                                        "\n" + PageSections(c.pages + 1)));
+        ConfigFile::TakeFileNotices(true);
+        ConfigFileRulesDialog described("drules.cfg", nullptr, false);
+        EXPECT_EQ(described._rulesImage != nullptr, c.kept);
+        bool named = false;
+        for (const std::string& text : ConfigFile::TakeFileNotices(true)) {
+            named = named || text.find(picture) != std::string::npos;
+        }
+        EXPECT_EQ(named, !c.kept);
+    }
+}
+
+// The books the game ships keep their pictures within the frames they lay out.
+TEST(ConfigFileRulesDialog, ShippedBooksKeepTheirPictures)
+{
+    ConfigFile::TurnEncryption(false);
+    mediatest::ScreenFormat screen(800, 600);
+    testsupport::CopyBuiltData({"cfg", "images/rules"});
+    ConfigFile skin("cfg/skin.cfg", false, true, false);
+    for (const char* rel : {"cfg/drules.cfg", "cfg/drulesclassic.cfg", "cfg/drulespuzzle.cfg",
+                            "cfg/druleszorvy.cfg"}) {
+        ConfigFileRulesDialog described(rel, &skin, false);
+        EXPECT_NE(described._rulesImage, nullptr) << rel;
+    }
+}
+
 } // namespace

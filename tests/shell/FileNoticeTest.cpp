@@ -218,9 +218,9 @@ TEST_P(NoticePictureTest, IsSeenWholeAndAnswers)
     Plant(kOkButton, c.okButton);
     const int plainBefore = testsupport::CountLogLines(kPlainLine);
     ConfigFile* description = NoticeDescription(which);
-    std::unique_ptr<testsupport::BudgetFilled> filled;
+    std::unique_ptr<testsupport::FullSurfaceBudget> full;
     if (c.fullBudget) {
-        filled = std::make_unique<testsupport::BudgetFilled>();
+        full = std::make_unique<testsupport::FullSurfaceBudget>();
     }
     ExpectSeenAndAnswered(description, which, true);
     EXPECT_EQ(testsupport::CountLogLines(kPlainLine) > plainBefore, c.plain);

@@ -1,3 +1,5 @@
+#include "SDL.h"
+#include "framework/core/ConfigFile.h"
 #include "framework/core/Framework.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Image.h"
@@ -18,7 +20,7 @@ namespace {
 using testsupport::WriteFile;
 
 // A started framework (its window on the dummy driver) and the cursor pictures: "arrow.png" a
-// sheet of 400 x 100, "single.png" the same picture.
+// sheet of 400 x 100, "small.png" one of 120 x 30.
 class FrameworkCursorsTest : public ::testing::Test
 {
 protected:
@@ -28,6 +30,7 @@ protected:
         std::filesystem::copy_file(mediatest::SansFont(), "fonts/bankgbtm.ttf");
         ASSERT_TRUE(WriteFile("game.cfg", "[game]\nallowwebupdater=0\n"));
         ASSERT_TRUE(mediatest::CopyImageFixture("sheet4x2.png", "images/arrow.png"));
+        ASSERT_TRUE(mediatest::WritePlainPng("images/small.png", 120, 30));
         app = std::make_unique<Framework>();
         ASSERT_TRUE(app->OnInit(0, nullptr));
         ConfigFile::TurnEncryption(false);
@@ -39,9 +42,9 @@ protected:
         EXPECT_TRUE(WriteFile("splash.cfg", "[background]\n" + background +
                                                 "[arrowcursor]\nimg=images/arrow.png\nframes=4\n"
                                                 "hotspot=1,1\n"
-                                                "[handcursor]\nimg=images/arrow.png\nframes=2\n"
+                                                "[handcursor]\nimg=images/small.png\nframes=2\n"
                                                 "hotspot=9,2\nloopdelay=70\n"
-                                                "[waitcursor]\nimg=images/arrow.png\nframes=0\n"
+                                                "[waitcursor]\nimg=images/small.png\nframes=0\n"
                                                 "hotspot=16,16\nloopdelay=0\n"));
         ConfigFileSplash splash("splash.cfg");
         app->CreateCursors(&splash, app->_animationManager->GetCast());
@@ -66,8 +69,8 @@ TEST_F(FrameworkCursorsTest, TheThreeCursorsTakeTheirSheetsHotSpotsAndLoopDelays
     };
     const std::vector<Case> cases = {
         {1, Point(1, 1), 32, 4, 100},
-        {2, Point(9, 2), 70, 2, 200},
-        {3, Point(16, 16), 0, 1, 400},
+        {2, Point(9, 2), 70, 2, 60},
+        {3, Point(16, 16), 0, 1, 120},
     };
     for (const Case& c : cases) {
         cursor->SetCursor(c.kind);
@@ -108,6 +111,74 @@ TEST_F(FrameworkCursorsTest, NoDescriptionKeepsTheCursorThereIs)
     CastMemberCursor* before = Create("");
     app->CreateCursors(nullptr, app->_animationManager->GetCast());
     EXPECT_EQ(app->GetCursor(), before);
+}
+
+// A pointer picture whose frames pass a pointer's size is refused and named to the player. A hand
+// or wait look without its picture shows the arrow; without the arrow no sprite is made and the
+// system's pointer is shown and hidden in its place.
+TEST_F(FrameworkCursorsTest, PicturesLargerThanAPointerAreRefusedAndAPointerStillShows)
+{
+    const int most = Framework::kMostCursorSide;
+    struct Case
+    {
+        const char* name;
+        int arrowW, arrowH, arrowFrames, handW, handH;
+        bool arrowRefused, handRefused;
+    };
+    const Case cases[] = {
+        {"a screen-sized arrow", 2048, 1024, 1, 32, 32, true, false},
+        {"an arrow one pixel too tall", 32, most + 1, 1, 32, 32, true, false},
+        {"an arrow sheet whose frames are too wide", 4 * (most + 1), 32, 4, 32, 32, true, false},
+        {"arrow frames of the largest size", 4 * most, most, 4, 32, 32, false, false},
+        {"a screen-sized hand", 32, 32, 1, 2048, 1024, false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string arrow = "images/cursors/arrow" + std::to_string(n) + ".png";
+        const std::string hand = "images/cursors/hand" + std::to_string(n) + ".png";
+        ++n;
+        ASSERT_TRUE(mediatest::WritePlainPng(arrow, c.arrowW, c.arrowH));
+        ASSERT_TRUE(mediatest::WritePlainPng(hand, c.handW, c.handH));
+        ConfigFile::TakeFileNotices(true);
+        app->ShowCursor();
+        const Framework::CursorLook arrowLook{arrow, c.arrowFrames, Point(1, 1), 0};
+        const Framework::CursorLook handLook{hand, 1, Point(2, 2), 0};
+        app->CreateCursorSprite(arrowLook, handLook, handLook, false, Point(3, 3),
+                                app->_animationManager->GetCast());
+        const std::vector<std::string> notices = ConfigFile::TakeFileNotices(true);
+        const auto named = [&](const std::string& path) {
+            for (const std::string& text : notices) {
+                if (text.find(path) != std::string::npos) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        EXPECT_EQ(named(arrow), c.arrowRefused);
+        EXPECT_EQ(named(hand), c.handRefused);
+
+        EXPECT_EQ(app->UsesSystemPointer(), c.arrowRefused);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE, c.arrowRefused);
+        CastMemberCursor* cursor = app->GetCursor();
+        if (c.arrowRefused) {
+            EXPECT_EQ(cursor, nullptr);
+            EXPECT_EQ(app->_animationManager->GetCast()->GetCursor(), nullptr);
+            app->HideCursor();
+            EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+            app->ShowCursor();
+            EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+            continue;
+        }
+        ASSERT_NE(cursor, nullptr);
+        ASSERT_NE(cursor->GetImage(), nullptr);
+        EXPECT_LE(cursor->GetImage()->GetW(), most);
+        EXPECT_LE(cursor->GetImage()->GetH(), most);
+        cursor->SetCursor(2);
+        EXPECT_EQ(cursor->GetCursor(), c.handRefused ? 1 : 2);
+        ASSERT_NE(cursor->GetImage(), nullptr);
+        EXPECT_LE(cursor->GetImage()->GetW(), most);
+    }
 }
 
 } // namespace

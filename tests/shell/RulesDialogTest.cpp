@@ -42,14 +42,15 @@ protected:
 
     // A rules description with the given pages line (empty: none), the picture and the three
     // buttons, and page sections 0 to 4; then a rules dialog on it.
-    RulesDialog* Open(const std::string& pagesLine, const std::string& extra = "")
+    RulesDialog* Open(const std::string& pagesLine, const std::string& extra = "",
+                      const std::string& picture = "img/anim.png")
     {
         static int fileCount = 0;
         const std::string name = "drules" + std::to_string(++fileCount) + ".cfg";
         std::string text = "[sounds]\nAU_DIALOG_SELECT=audio/select.wav\n"
                            "[background]\n" +
-                           pagesLine +
-                           "\nrulesimgs=img/anim.png\nrulesimgspos=10,20\n"
+                           pagesLine + "\nrulesimgs=" + picture +
+                           "\nrulesimgspos=10,20\n"
                            "[donebutton]\nimg=img/button.png\nenter=1\nesc=1\n"
                            "[nextbutton]\nimg=img/button.png\n"
                            "[prevbutton]\nimg=img/button.png\n"
@@ -179,6 +180,27 @@ TEST_F(RulesDialogTest, PictureSheetWithoutPagesStillHasItsOneFrame)
     EXPECT_EQ(dialog->GetPictureItem()->GetFrameWidth(), 80);
     Open("pages=4");
     EXPECT_EQ(_dialog->GetPictureItem()->GetFrameWidth(), 20);
+}
+
+// A sheet far larger than the book lays out is left out: laid out and placed, the book lies on the
+// screen with every button in reach.
+TEST_F(RulesDialogTest, BookWithAScreenSizedSheetFitsTheScreenWithItsButtons)
+{
+    ASSERT_TRUE(mediatest::WritePlainPng("img/huge.png", 2048, 1024));
+    RulesDialog* dialog = Open("pages=4",
+                               "[dialog]\nminsize=460,430\n"
+                               "[donebutton]\npos=350,392\n[nextbutton]\npos=150,392\n"
+                               "[prevbutton]\npos=40,392\n",
+                               "img/huge.png");
+    EXPECT_EQ(dialog->GetPictureItem(), nullptr);
+    dialog->Init(_description.get(), "dialog");
+    EXPECT_GE(dialog->GetX(), 0);
+    EXPECT_GE(dialog->GetY(), 0);
+    EXPECT_LE(dialog->GetX() + dialog->GetW(), 800);
+    EXPECT_LE(dialog->GetY() + dialog->GetH(), 600);
+    for (const int id : {RulesDialog::kDoneId, RulesDialog::kNextId, RulesDialog::kPrevId}) {
+        EXPECT_TRUE(testsupport::ItemShownInsideScreen(*dialog, id));
+    }
 }
 
 } // namespace

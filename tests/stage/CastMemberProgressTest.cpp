@@ -9,6 +9,7 @@
 #include "framework/stage/GameTime.h"
 #include "tests/media/MediaTestSupport.h"
 #include "tests/stage/StageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -123,6 +124,19 @@ TEST_F(CastMemberProgressTest, CaptionIsPlacedOnceAtItsFirstPaint)
     // The caption is drawn over the bar: some pixels of the inside are neither bar nor under.
     const int inside = CountRow(110, 101, 201, kUnder) + CountRow(110, 101, 201, kBar);
     EXPECT_LT(inside, 100);
+}
+
+// A caption the surface budget refused is drawn at a later paint once there is room again.
+TEST_F(CastMemberProgressTest, CaptionRefusedByTheBudgetIsMadeAgainAtALaterPaint)
+{
+    {
+        testsupport::FullSurfaceBudget full;
+        bar->SetText("Loading", 7);
+        PaintAll();
+        EXPECT_EQ(CountRow(110, 101, 201, kUnder), 100) << "no caption could be made";
+    }
+    PaintAll();
+    EXPECT_LT(CountRow(110, 101, 201, kUnder), 100);
 }
 
 TEST_F(CastMemberProgressTest, CaptionAlphaOfItsOwnOrTheSprites)

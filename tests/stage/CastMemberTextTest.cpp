@@ -11,6 +11,7 @@
 #include "framework/stage/GameTime.h"
 #include "tests/media/MediaTestSupport.h"
 #include "tests/stage/StageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -284,4 +285,30 @@ TEST_F(CastMemberTextTest, PaintStaysInsideTheAreaTheStageRepaints)
     EXPECT_NE(FirstInkColumn(box), -1);
     EXPECT_EQ(FirstInkColumn(Rectangle(130, 100, static_cast<short>(box.GetW() - 30), box.GetH())),
               -1);
+}
+
+// Renderings the surface budget refused show nothing and are made at a later paint once there is
+// room again, the hover rendering and the hard shadow as well as the text.
+TEST_F(CastMemberTextTest, RenderingsRefusedByTheBudgetAreMadeAgainAtALaterPaint)
+{
+    for (const bool hover : {false, true}) {
+        SCOPED_TRACE(hover ? "hovered" : "plain");
+        testsupport::FullSurfaceBudget full;
+        CastMemberText* text = MakeText("Refused", 10);
+        text->SetShadowDist(2);
+        if (hover) {
+            text->OnMouseEnter(105, 105);
+        }
+        const Rectangle box(100, 100, static_cast<short>(text->GetW() + 4),
+                            static_cast<short>(text->GetH() + 4));
+        PaintAll();
+        EXPECT_EQ(FirstInkColumn(box), -1) << "nothing could be made";
+
+        full.Release();
+        PaintAll();
+        EXPECT_GT(Count(box, hover ? kYellow : kWhite), 0);
+        EXPECT_GT(Count(box, kRed), 0) << "the hard shadow";
+        EXPECT_EQ(text->HoverShown(), hover);
+        delete text; // the stage forgets it
+    }
 }

@@ -311,7 +311,7 @@ TEST_F(CastPaintTest, BackgroundByNameWithOffsetAndZoom)
     Rectangle area(0, 0, 300, 300);
     cast->PaintBackground(paint.get(), &area);
     EXPECT_EQ(Rgb(50, 50), Rgb(kBlue));
-    EXPECT_EQ(Rgb(150, 150), Rgb(kGreen));
+    EXPECT_EQ(Rgb(150, 150), Rgb(kBlack)) << "past the picture: the background colour";
 
     Color band(200, 200, 0);
     cast->SetBackgroundOffset(20, band);
@@ -327,7 +327,7 @@ TEST_F(CastPaintTest, BackgroundByNameWithOffsetAndZoom)
     paint->Clear(kGreen);
     cast->PaintBackground(paint.get(), &area);
     EXPECT_EQ(Rgb(120, 150), Rgb(kBlue));
-    EXPECT_EQ(Rgb(160, 150), Rgb(kGreen));
+    EXPECT_EQ(Rgb(160, 150), Rgb(band)) << "the colour is kept with the offset back at 0";
     cast->ZoomBackground(3.0f, 0, 0); // replaces the copy
     // Made no larger than twice the screen's sides, whatever the factor asked.
     const int logged = testsupport::CountLogLines("Zoom 40 of a 100 x 100 picture clamped to 12");
@@ -341,7 +341,7 @@ TEST_F(CastPaintTest, BackgroundByNameWithOffsetAndZoom)
     paint->Clear(kGreen);
     cast->PaintBackground(paint.get(), &area);
     EXPECT_EQ(Rgb(2, 2), Rgb(kBlue)) << "the plain background at (0, 0) again";
-    EXPECT_EQ(Rgb(120, 150), Rgb(kGreen));
+    EXPECT_EQ(Rgb(120, 150), Rgb(band));
 
     cast->SetBackground(std::string("bg")); // the stage frees what it loaded
     cast->DeleteBackground();

@@ -277,26 +277,27 @@ std::string Describe(const Color& c)
     return ::testing::AssertionFailure() << Describe(a) << " differs from " << Describe(b);
 }
 
-BudgetFilled::BudgetFilled()
+FullSurfaceBudget::FullSurfaceBudget()
 {
     SurfaceBudget& budget = SurfaceBudget::Process();
-    for (int side : {1024, 256, 64, 16, 4, 1}) {
-        for (;;) {
-            SDL_Surface* s =
-                budget.CreateRGB(0, side, side, 32, 0xFF0000, 0xFF00, 0xFF, 0, "a test's filler");
-            if (s == nullptr) {
-                break;
-            }
-            _held.push_back(s);
+    for (int64_t chunk = budget.MostSurfaceBytes(); chunk > 0; chunk /= 2) {
+        while (budget.Reserve(chunk, 0, 0, "a test's full budget")) {
+            _taken.push_back(chunk);
         }
     }
 }
 
-BudgetFilled::~BudgetFilled()
+FullSurfaceBudget::~FullSurfaceBudget()
 {
-    for (SDL_Surface* s : _held) {
-        SurfaceBudget::Process().Free(s);
+    Release();
+}
+
+void FullSurfaceBudget::Release()
+{
+    for (const int64_t chunk : _taken) {
+        SurfaceBudget::Process().Unreserve(chunk);
     }
+    _taken.clear();
 }
 
 } // namespace testsupport

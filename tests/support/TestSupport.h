@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
@@ -70,6 +71,21 @@ bool WaitUntilFinished(Thread& thread);
 // The same with alpha compared too.
 ::testing::AssertionResult SameRgba(const Color& a, const Color& b);
 
+// Takes all the room the process's surface budget has left while it lives, so that every
+// surface made meanwhile is refused; Release (or the end of its life) gives the room back.
+class FullSurfaceBudget
+{
+public:
+    FullSurfaceBudget();
+    ~FullSurfaceBudget();
+    FullSurfaceBudget(const FullSurfaceBudget&) = delete;
+    FullSurfaceBudget& operator=(const FullSurfaceBudget&) = delete;
+    void Release();
+
+private:
+    std::vector<int64_t> _taken;
+};
+
 // Holds a thread at WaitOpen until the test opens it, or until a safety time passes so that a
 // broken test cannot hang.
 class Gate
@@ -84,20 +100,6 @@ private:
     std::mutex _mutex;
     std::condition_variable _changed;
     bool _open;
-};
-
-// Surfaces made until the process's surface budget refuses even the smallest; freed when it
-// goes.
-class BudgetFilled
-{
-public:
-    BudgetFilled();
-    ~BudgetFilled();
-    BudgetFilled(const BudgetFilled&) = delete;
-    BudgetFilled& operator=(const BudgetFilled&) = delete;
-
-private:
-    std::vector<SDL_Surface*> _held;
 };
 
 } // namespace testsupport

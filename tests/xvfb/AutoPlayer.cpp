@@ -21,11 +21,8 @@
 
 namespace {
 
-// How long the player waits for a pressed tile to be taken, and how often it presses again: both
-// this long and this many frames (a busy game takes a press late, and a tile pressed twice is
-// chosen and let go).
-constexpr unsigned int kPressAnswerMs = 1500;
-constexpr unsigned int kPressAnswerFrames = 10;
+// How often a pressed tile that was not taken is pressed again (a tile pressed twice is chosen
+// and let go, so a press is made again only once its answer is due).
 constexpr int kPressRetries = 3;
 // Positions the planner may look at for one plan.
 constexpr long kPlanBudget = 400000;
@@ -130,10 +127,14 @@ bool AutoPlayer::Frame()
         Fail("the run took longer than " + std::to_string(_runLimitMs) + " ms");
     } else if (_current < _steps.size()) {
         Step& step = _steps[_current];
-        if (StepMs() > step.limitMs) {
+        const bool over = StepMs() > step.limitMs;
+        if (over) {
             Fail("step \"" + step.name + "\" not done within " + std::to_string(step.limitMs) +
                  " ms");
-        } else if (step.run()) {
+        } else {
+            ++_stepRuns;
+        }
+        if (!over && step.run()) {
             Say("done " + step.name + " in " + std::to_string(StepMs()) + " ms");
             ++_current;
             _stepStart = RealMs();
@@ -187,16 +188,86 @@ void AutoPlayer::Press(int x, int y, int button)
     move.motion.type = SDL_MOUSEMOTION;
     move.motion.x = static_cast<Uint16>(x);
     move.motion.y = static_cast<Uint16>(y);
-    SDL_PushEvent(&move);
+    Push(move);
     _pressX = x;
     _pressY = y;
     _pressButton = button;
     _pressPending = true;
 }
 
+void AutoPlayer::Push(SDL_Event& event)
+{
+    if (SDL_PushEvent(&event) != 0) {
+        Fail("SDL's event queue refused an input event (type " + std::to_string(event.type) + ")");
+    }
+}
+
+void AutoPlayer::InputMade()
+{
+    _inputFrame = _frames;
+    _inputMs = GameMs();
+}
+
+bool AutoPlayer::InputReached() const
+{
+    if (_pressPending || _frames <= _inputFrame) {
+        return false;
+    }
+    SDL_Event queued;
+    const Uint32 input =
+        SDL_MOUSEBUTTONDOWNMASK | SDL_MOUSEBUTTONUPMASK | SDL_KEYDOWNMASK | SDL_KEYUPMASK;
+    return SDL_PeepEvents(&queued, 1, SDL_PEEKEVENT, input) == 0;
+}
+
+bool AutoPlayer::AnswerDue() const
+{
+    return InputReached() && _frames - _inputFrame >= kAnswerFrames &&
+           GameMs() - _inputMs >= kAnswerMs;
+}
+
+bool AutoPlayer::MakeUntilTaken(const std::string& what, const std::function<bool()>& make,
+                                const std::function<bool()>& taken)
+{
+    if (taken()) {
+        // An input made before and taken since leaves no attempt behind; one taken without
+        // being made leaves the attempt under way alone.
+        if (_attemptWhat == what) {
+            if (_attemptsMade > 1) {
+                Say("note: " + what + " was taken at try " + std::to_string(_attemptsMade));
+            }
+            _attemptWhat.clear();
+            _attemptsMade = 0;
+        }
+        return true;
+    }
+    // An attempt its step stopped asking for (a dialog gone before its answer was read, another
+    // input in between) is over: the same input asked for later starts afresh.
+    if (_attemptWhat != what || _stepRuns - _attemptRun > 1) {
+        _attemptWhat = what;
+        _attemptsMade = 0;
+    }
+    _attemptRun = _stepRuns;
+    if (Busy() || (_attemptsMade > 0 && !AnswerDue())) {
+        return false;
+    }
+    if (_attemptsMade >= kInputTries) {
+        Fail(what + ": made " + std::to_string(_attemptsMade) +
+             " times, and the game never took it");
+        return false;
+    }
+    if (_attemptsMade > 0) {
+        Say("again: " + what + " (the game did not take it)");
+    }
+    if (make()) {
+        ++_attemptsMade;
+    }
+    return false;
+}
+
 void AutoPlayer::PushPress()
 {
     _pressPending = false;
+    InputMade();
     for (Uint8 type : {Uint8(SDL_MOUSEBUTTONDOWN), Uint8(SDL_MOUSEBUTTONUP)}) {
         SDL_Event e{};
         e.type = type;
@@ -205,7 +276,7 @@ void AutoPlayer::PushPress()
         e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         e.button.x = static_cast<Uint16>(_pressX);
         e.button.y = static_cast<Uint16>(_pressY);
-        SDL_PushEvent(&e);
+        Push(e);
     }
 }
 
@@ -219,8 +290,9 @@ void AutoPlayer::Key(SDLKey key, SDLMod mod, Uint16 unicode)
         e.key.keysym.sym = key;
         e.key.keysym.mod = mod;
         e.key.keysym.unicode = unicode;
-        SDL_PushEvent(&e);
+        Push(e);
     }
+    InputMade();
 }
 
 void AutoPlayer::InputFocus(bool gain)
@@ -230,7 +302,8 @@ void AutoPlayer::InputFocus(bool gain)
     e.active.type = SDL_ACTIVEEVENT;
     e.active.gain = gain ? 1 : 0;
     e.active.state = SDL_APPINPUTFOCUS;
-    SDL_PushEvent(&e);
+    Push(e);
+    InputMade();
 }
 
 void AutoPlayer::CloseWindow()
@@ -314,6 +387,20 @@ bool AutoPlayer::PressDialogItem(CastMemberDialog* dialog, int itemId)
     return true;
 }
 
+bool AutoPlayer::DialogTakesInput(int dialogId) const
+{
+    CastMemberDialog* dialog = OpenDialog(dialogId);
+    return dialog != nullptr && dialog->AllowInput();
+}
+
+bool AutoPlayer::AnswerDialog(int dialogId, int itemId)
+{
+    return MakeUntilTaken(
+        "item " + std::to_string(itemId) + " of dialog " + std::to_string(dialogId),
+        [this, dialogId, itemId] { return PressDialogItem(OpenDialog(dialogId), itemId); },
+        [this, dialogId] { return !DialogTakesInput(dialogId); });
+}
+
 std::vector<PlanTile> AutoPlayer::GridCopy(MjClassic& screen, std::vector<MjTile*>* sprites)
 {
     std::vector<PlanTile> tiles;
@@ -361,7 +448,6 @@ bool AutoPlayer::PlayBoard(MjClassic& screen, const std::function<void(int)>& on
     if (Busy()) {
         return false;
     }
-    const unsigned int now = RealMs();
     if (_move.empty()) {
         std::vector<MjTile*> sprites;
         const std::vector<PlanTile> tiles = GridCopy(screen, &sprites);
@@ -435,8 +521,7 @@ bool AutoPlayer::PlayBoard(MjClassic& screen, const std::function<void(int)>& on
         return std::find(std::begin(screen._selected), std::end(screen._selected), tile) !=
                std::end(screen._selected);
     };
-    const bool answerDue =
-        now - _movePressMs >= kPressAnswerMs && _frames - _movePressFrame >= kPressAnswerFrames;
+    const bool answerDue = AnswerDue();
     if (_movePressed > 0 && !answerDue &&
         (_movePressed == _move.size() || !selected(_move[_movePressed - 1]))) {
         return false; // the last press is still being answered
@@ -455,8 +540,6 @@ bool AutoPlayer::PlayBoard(MjClassic& screen, const std::function<void(int)>& on
     }
     if (_movePressed < _move.size() && PressSprite(_move[_movePressed])) {
         ++_movePressed;
-        _movePressMs = now;
-        _movePressFrame = _frames;
     }
     return false;
 }

@@ -72,6 +72,22 @@ public:
     // --- input: pushed now, seen by the game's next frame. A press moves the mouse there first
     // and arrives a frame after the move. False while an earlier press is still queued.
     bool Busy() const { return _pressPending; }
+    // The last input made has reached the game: it left SDL's queue and a frame ran since.
+    bool InputReached() const;
+    // The game has had its time to answer the last input: it reached the game at least
+    // kAnswerFrames frames and kAnswerMs game milliseconds ago.
+    bool AnswerDue() const;
+    static constexpr unsigned int kAnswerFrames = 5;
+    static constexpr unsigned int kAnswerMs = 1200;
+    // Makes an input until the game shows that it took it. Call from a step once per frame with
+    // the same `what` until it returns true (true at once when the game already shows it).
+    // `make` makes the input and says whether it did (false when it cannot be made now, such
+    // as a sprite covered: tried again next frame); `taken` reads from the game whether it
+    // acted on it. An input the game did not take by the time its answer is due is made again;
+    // after kInputTries the run fails, naming it.
+    bool MakeUntilTaken(const std::string& what, const std::function<bool()>& make,
+                        const std::function<bool()>& taken);
+    static constexpr int kInputTries = 4;
     void Press(int x, int y, int button = SDL_BUTTON_LEFT);
     void Key(SDLKey key, SDLMod mod = KMOD_NONE, Uint16 unicode = 0);
     void InputFocus(bool gain);
@@ -89,6 +105,11 @@ public:
     bool PressSprite(CastMember* sprite, int button = SDL_BUTTON_LEFT);
     // A press in the middle of a dialog's item; false when the dialog has no such item.
     bool PressDialogItem(CastMemberDialog* dialog, int itemId);
+    // Presses an item of the open dialog with this id until the dialog closes (it left the
+    // stage, or takes no input while it fades out); true then.
+    bool AnswerDialog(int dialogId, int itemId);
+    // Whether the dialog with this id is open and taking input.
+    bool DialogTakesInput(int dialogId) const;
 
     // --- the board
     // The grid's tiles on a copy for the planner, and their sprites in the same order.
@@ -119,6 +140,9 @@ private:
         StepFn run;
     };
     void PushPress();
+    // Pushes an event onto SDL's queue; one the queue refuses (it is full) fails the run.
+    void Push(SDL_Event& event);
+    void InputMade();
     void End();
     unsigned int RealMs() const;
 
@@ -137,6 +161,15 @@ private:
     unsigned int _frames = 0;
 
     bool _pressPending = false;
+    // When the last input was pushed onto SDL's queue (frames, game milliseconds).
+    unsigned int _inputFrame = 0;
+    unsigned int _inputMs = 0;
+    // The input MakeUntilTaken is making: its name and how many times it was made.
+    std::string _attemptWhat;
+    int _attemptsMade = 0;
+    // Steps run so far, and at the last call for the attempt.
+    unsigned int _stepRuns = 0;
+    unsigned int _attemptRun = 0;
     int _pressX = 0;
     int _pressY = 0;
     int _pressButton = SDL_BUTTON_LEFT;
@@ -145,8 +178,6 @@ private:
     std::vector<MjTile*> _move;
     std::vector<PlanTile> _moveCells;
     size_t _movePressed = 0;
-    unsigned int _movePressMs = 0;
-    unsigned int _movePressFrame = 0;
     int _moveRetries = 0;
     int _movesPlayed = 0;
     int _boardTiles = 0; // ordinary tiles when the board's first move was planned

@@ -90,8 +90,6 @@ Deal DealOf(MjClassic& screen)
 constexpr int kScenes = 5;
 constexpr int kPickedScene = 2;
 constexpr int kCentrePlace = 4;
-// A cell press is repeated after this long (real ms) while the cell is not chosen.
-constexpr unsigned int kCellPressMs = 1000;
 // Points left of the board that no tile covers, where the window shows the scene's picture,
 // which starts under the top bar.
 constexpr int kBesideBoard[][2] = {{25, 105}, {50, 130}, {75, 155}, {30, 150}};
@@ -147,12 +145,24 @@ private:
     // and a press on the play button enters it.
     bool EnterBoard(MjClassic& screen)
     {
-        if (_player.Busy() || screen._previewDeal == 0 || screen._pageReady == 0) {
-            return false;
+        if (!_chooserSeen) {
+            if (screen._previewDeal == 0 || screen._pageReady == 0) {
+                return false;
+            }
+            _chooserSeen = true;
+            _player.Check(screen._puzzle == kFirstBoard, "the chooser offers board 0");
+            _player.Shot("chooser-classic");
         }
-        _player.Check(screen._puzzle == kFirstBoard, "the chooser offers board 0");
-        _player.Shot("chooser-classic");
-        return _player.PressSprite(_player.FindButton(MjClassic::kPlayChoiceId));
+        return PressPlay(screen);
+    }
+
+    // Presses the chooser's play button until the chooser is left.
+    bool PressPlay(MjClassic& screen)
+    {
+        return _player.MakeUntilTaken(
+            "the press on play",
+            [this] { return _player.PressSprite(_player.FindButton(MjClassic::kPlayChoiceId)); },
+            [&screen] { return screen._previewDeal == 0; });
     }
 
     void AddSteps()
@@ -310,13 +320,20 @@ private:
     // Answers "youwinnewboard": item 1, or (item 0) its other item.
     bool WinDialog(int item)
     {
+        if (_winAnswer != 0) {
+            if (!_player.AnswerDialog(MjClassic::kWinDialog, _winAnswer)) {
+                return false;
+            }
+            _winAnswer = 0;
+            return true;
+        }
         MjClassic& screen = *Screen();
         CastMemberDialog* dialog = _player.OpenDialog(MjClassic::kWinDialog);
         if (dialog == nullptr) {
             _player.Fail("\"youwinnewboard\" closed unanswered");
             return false;
         }
-        if (_player.Busy() || AutoPlayer::GameMs() - _dialogSeenMs < kDialogSettleMs) {
+        if (AutoPlayer::GameMs() - _dialogSeenMs < kDialogSettleMs) {
             return false;
         }
         const std::vector<int> ids = ButtonIds(*dialog);
@@ -331,12 +348,13 @@ private:
                 answer = id;
             }
         }
-        if (!_player.Check(std::find(ids.begin(), ids.end(), answer) != ids.end() &&
-                               _player.PressDialogItem(dialog, answer),
+        if (!_player.Check(std::find(ids.begin(), ids.end(), answer) != ids.end(),
                            "\"youwinnewboard\" has item " + std::to_string(answer))) {
             _player.Fail("no item to answer \"youwinnewboard\" with");
+            return false;
         }
-        return true;
+        _winAnswer = answer;
+        return false;
     }
 
     bool EndBoardByCheat()
@@ -345,15 +363,10 @@ private:
         if (CongratsLayoutShown(screen) != 0) {
             return true;
         }
-        if (_player.Busy() || _cheatSent) {
-            return false;
+        if (_player.FindButton(MjClassic::kReplayId) != nullptr || _cheatSent) {
+            _cheatSent = true;
+            AutoPlayerGame::EndBoardByCheat();
         }
-        CastMemberButton* replay = _player.FindButton(MjClassic::kReplayId);
-        if (replay == nullptr) {
-            return false;
-        }
-        _player.Key(SDLK_q, static_cast<SDLMod>(KMOD_LCTRL | KMOD_LSHIFT | KMOD_LALT), 'q');
-        _cheatSent = _player.PressSprite(replay, SDL_BUTTON_RIGHT);
         return false;
     }
 
@@ -362,14 +375,21 @@ private:
         MjClassic& screen = *Screen();
         if (!_focusLost) {
             _pauseSteps = screen._timerValues[0];
-            _player.InputFocus(false);
             _focusLost = true;
+        }
+        if (_pauseAnswer != 0) {
+            return AnswerPause();
+        }
+        if (!_player.MakeUntilTaken(
+                "the loss of the input focus",
+                [this] {
+                    _player.InputFocus(false);
+                    return true;
+                },
+                [this] { return _player.OpenDialog(MjClassic::kPausePopupId) != nullptr; })) {
             return false;
         }
         CastMemberDialog* paused = _player.OpenDialog(MjClassic::kPausePopupId);
-        if (paused == nullptr) {
-            return false;
-        }
         if (AutoPlayer::MsSinceSeen(_pausedSeenMs) < kDialogSettleMs) {
             return false;
         }
@@ -381,10 +401,28 @@ private:
         _player.Check(screen._timerValues[0] == _pauseSteps, "the fuse stands while paused");
         _player.Shot("paused-classic");
         const std::vector<int> ids = ButtonIds(*paused);
-        _player.InputFocus(true);
-        if (ids.empty() || !_player.PressDialogItem(paused, ids.front())) {
+        if (ids.empty()) {
             _player.Fail("\"paused\" has no button");
+            return false;
         }
+        _pauseAnswer = ids.front();
+        return false;
+    }
+
+    // The focus comes back, and "paused" is closed by its first button.
+    bool AnswerPause()
+    {
+        if (!_player.MakeUntilTaken(
+                "the input focus given back",
+                [this] {
+                    _player.InputFocus(true);
+                    return true;
+                },
+                [this] { return _animationManager->HasInputFocus(); }) ||
+            !_player.AnswerDialog(MjClassic::kPausePopupId, _pauseAnswer)) {
+            return false;
+        }
+        _pauseAnswer = 0;
         return true;
     }
 
@@ -412,19 +450,25 @@ private:
     {
         MjClassic& screen = *Screen();
         if (!_seedTyped) {
-            if (_player.Busy() || !BoardOpen(screen)) {
+            if (!BoardOpen(screen)) {
                 return false;
             }
-            _player.Key(SDLK_r, KMOD_NONE, 'r');
-            _player.Key(SDLK_MINUS, KMOD_NONE, '-');
-            for (char digit : std::to_string(kBlockSeed)) {
-                _player.Key(static_cast<SDLKey>(digit), KMOD_NONE, static_cast<Uint16>(digit));
-            }
-            _player.Key(SDLK_RETURN, KMOD_NONE, '\r');
             _seedTyped = true;
-            return false;
         }
-        if (screen._seed != kBlockSeed || !BoardOpen(screen)) {
+        if (!_player.MakeUntilTaken(
+                "the seed command",
+                [this] {
+                    _player.Key(SDLK_r, KMOD_NONE, 'r');
+                    _player.Key(SDLK_MINUS, KMOD_NONE, '-');
+                    for (char digit : std::to_string(kBlockSeed)) {
+                        _player.Key(static_cast<SDLKey>(digit), KMOD_NONE,
+                                    static_cast<Uint16>(digit));
+                    }
+                    _player.Key(SDLK_RETURN, KMOD_NONE, '\r');
+                    return true;
+                },
+                [&screen] { return screen._seed == kBlockSeed; }) ||
+            !BoardOpen(screen)) {
             return false;
         }
         _blockDeal = DealOf(screen);
@@ -458,12 +502,15 @@ private:
     // Looks at the no-moves choice, ticks "the same deal again" and confirms it.
     bool NoMovesDialog()
     {
+        if (_sameDealConfirmed) {
+            return _player.AnswerDialog(MjGameScript::kNoMovesDialog, kConfirmItem);
+        }
         CastMemberDialog* dialog = _player.OpenDialog(MjGameScript::kNoMovesDialog);
         if (dialog == nullptr) {
             _player.Fail("the no-moves dialog closed unanswered");
             return false;
         }
-        if (_player.Busy() || AutoPlayer::GameMs() - _dialogSeenMs < kDialogSettleMs) {
+        if (AutoPlayer::GameMs() - _dialogSeenMs < kDialogSettleMs) {
             return false;
         }
         if (!_sameDealTicked) {
@@ -484,17 +531,23 @@ private:
                 _player.Fail("no way to answer the no-moves dialog");
                 return false;
             }
-            DialogItem* same = radios[kSameDealChoice];
-            _player.Press(dialog->GetX() + same->GetX() + same->GetFrameWidth() / 2,
-                          dialog->GetY() + same->GetY() + same->GetFrameHeight() / 2);
+            _sameDealRadio = radios[kSameDealChoice];
             _sameDealTicked = true;
+        }
+        if (!_player.MakeUntilTaken(
+                "the press on \"Play the same deal again\"",
+                [this, dialog] {
+                    DialogItem* same = _sameDealRadio;
+                    _player.Press(dialog->GetX() + same->GetX() + same->GetFrameWidth() / 2,
+                                  dialog->GetY() + same->GetY() + same->GetFrameHeight() / 2);
+                    return true;
+                },
+                [dialog] { return dialog->GetRadioSetting(kRadioGroup) == kSameDealChoice; })) {
             return false;
         }
-        if (dialog->GetRadioSetting(kRadioGroup) != kSameDealChoice) {
-            return false; // the press is on its way
-        }
         _player.Check(true, "the press ticks \"Play the same deal again\"");
-        return _player.PressDialogItem(dialog, kConfirmItem);
+        _sameDealConfirmed = true;
+        return false;
     }
 
     bool SameDealAgain()
@@ -514,9 +567,6 @@ private:
     bool OpenScenesPage()
     {
         MjClassic& screen = *Screen();
-        if (_player.Busy()) {
-            return false;
-        }
         if (screen._previewDeal != 0 && screen._selectionKind == 1 && screen._pageReady != 0 &&
             _player.FindButton(MjClassic::kPlayChoiceId) != nullptr) {
             if (AutoPlayer::MsSinceSeen(_pageSeenMs) < kDialogSettleMs) {
@@ -534,19 +584,17 @@ private:
             _player.Shot("chooser-scenes");
             return true;
         }
-        if (CastMemberDialog* menu = _player.OpenDialog(MjGameScript::kMenuDialogId)) {
-            // Pressed once the menu has faded in, again while it stays.
-            if (AutoPlayer::MsSinceSeen(_menuSeenMs) >= kDialogSettleMs) {
-                _player.PressDialogItem(menu, MjGameScript::kMenuMovie);
-                _menuSeenMs = AutoPlayer::GameMs();
+        if (!_menuItemTaken) {
+            if (!_menuStarted) {
+                if (!BoardOpen(screen)) {
+                    return false;
+                }
+                _sceneBefore = screen._sceneChoice;
+                _shownBefore = ShownColours();
+                _dealBefore = DealOf(screen);
+                _menuStarted = true;
             }
-            return false;
-        }
-        if (!_menuPressed && BoardOpen(screen)) {
-            _sceneBefore = screen._sceneChoice;
-            _shownBefore = ShownColours();
-            _dealBefore = DealOf(screen);
-            _menuPressed = _player.PressSprite(_player.FindButton(MjGameScript::kMenuButtonId));
+            _menuItemTaken = MenuItem(MjGameScript::kMenuMovie, kDialogSettleMs);
         }
         return false;
     }
@@ -555,23 +603,21 @@ private:
     bool ChooseScene()
     {
         MjClassic& screen = *Screen();
-        if (_player.Busy() || screen._pageReady == 0) {
-            return false;
-        }
-        if (screen._puzzle != kPickedScene) {
-            if (_cellPressMs == 0 || _player.StepMs() - _cellPressMs >= kCellPressMs) {
-                // The page's places skip the grid's centre.
-                const int place = kPickedScene >= kCentrePlace ? kPickedScene + 1 : kPickedScene;
-                _player.PressSprite(screen._cellSprites[0][place]);
-                _cellPressMs = _player.StepMs();
+        if (!_sceneCellTaken) {
+            if (screen._pageReady == 0) {
+                return false;
             }
+            // The page's places skip the grid's centre.
+            const int place = kPickedScene >= kCentrePlace ? kPickedScene + 1 : kPickedScene;
+            _sceneCellTaken = _player.MakeUntilTaken(
+                "the press on scene " + std::to_string(kPickedScene),
+                [this, &screen, place] {
+                    return _player.PressSprite(screen._cellSprites[0][place]);
+                },
+                [&screen] { return screen._puzzle == kPickedScene; });
             return false;
         }
-        CastMemberButton* play = _player.FindButton(MjClassic::kPlayChoiceId);
-        if (play == nullptr) {
-            return false;
-        }
-        if (!_player.PressSprite(play)) {
+        if (!PressPlay(screen)) {
             return false;
         }
         AutoPlayer::Say("record scene " + std::to_string(kPickedScene));
@@ -636,10 +682,15 @@ private:
     Deal _blockDeal;
     int _blockMoves = 0;
     bool _sameDealTicked = false;
-    bool _menuPressed = false;
-    unsigned int _menuSeenMs = 0;
+    bool _menuStarted = false;
+    bool _menuItemTaken = false;
     unsigned int _pageSeenMs = 0;
-    unsigned int _cellPressMs = 0;
+    bool _sceneCellTaken = false;
+    bool _chooserSeen = false;
+    int _winAnswer = 0;
+    int _pauseAnswer = 0;
+    DialogItem* _sameDealRadio = nullptr; // the no-moves dialog's
+    bool _sameDealConfirmed = false;
     int _sceneBefore = 0;
     std::vector<Uint32> _shownBefore;
     Deal _dealBefore;

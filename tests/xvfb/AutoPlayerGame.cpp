@@ -22,8 +22,6 @@ namespace {
 
 // The splash is skipped by a key, sent again at this pace until the menu shows.
 constexpr unsigned int kSkipKeyMs = 700;
-// A press on the menu's button is repeated after this long without a game.
-constexpr unsigned int kStartPressMs = 3000;
 constexpr int kFullAlpha = 255;
 
 } // namespace
@@ -91,11 +89,14 @@ bool AutoPlayerGame::StartFromMenu(int button)
         }
         _player.Shot("menu");
     }
-    if (!_pressedStart || now - _lastPressMs >= kStartPressMs) {
-        _player.PressSprite(start);
-        _pressedStart = true;
-        _lastPressMs = now;
-    }
+    _pressedStart = true;
+    // Taken once the menu hands over to the game it starts.
+    _player.MakeUntilTaken(
+        "the press on start button " + std::to_string(button),
+        [this, start] { return _player.PressSprite(start); },
+        [this] {
+            return ScriptState() != AppScript::kMenu && ScriptState() != AppScript::kMenuLive;
+        });
     return false;
 }
 
@@ -119,6 +120,67 @@ bool AutoPlayerGame::BoardOpen(MjClassic& screen)
     }
     _openSinceMs = 0;
     return true;
+}
+
+bool AutoPlayerGame::CheatModeOn()
+{
+    return _player.MakeUntilTaken(
+        "the cheat chord",
+        [this] {
+            _player.Key(SDLK_q, static_cast<SDLMod>(KMOD_LCTRL | KMOD_LSHIFT | KMOD_LALT), 'q');
+            return true;
+        },
+        [this] { return Screen() != nullptr && Screen()->_cheatMode != 0; });
+}
+
+bool AutoPlayerGame::EndBoardByCheat()
+{
+    MjClassic& screen = *Screen();
+    return CheatModeOn() && _player.MakeUntilTaken(
+                                "the right press on the replay button",
+                                [this] {
+                                    return _player.PressSprite(
+                                        _player.FindButton(MjClassic::kReplayId), SDL_BUTTON_RIGHT);
+                                },
+                                [&screen] { return screen._inPlay == 0; });
+}
+
+bool AutoPlayerGame::PressMap()
+{
+    MjClassic& screen = *Screen();
+    return _player.MakeUntilTaken(
+        "the press on the map",
+        [this, &screen] {
+            return _player.PressSprite(screen._mapSprites[MjClassic::kMapSprites / 2]);
+        },
+        [&screen] { return !MapUnrolled(screen); });
+}
+
+bool AutoPlayerGame::SkipAnimationByKey()
+{
+    return _player.MakeUntilTaken(
+        "the key that skips the animation",
+        [this] {
+            _player.Key(SDLK_SPACE, KMOD_NONE, ' ');
+            return true;
+        },
+        [this] { return !Animating(); });
+}
+
+bool AutoPlayerGame::MenuItem(int item, unsigned int settleMs)
+{
+    if (_player.OpenDialog(MjGameScript::kMenuDialogId) == nullptr) {
+        _menuSeenMs = 0;
+        _player.MakeUntilTaken(
+            "the press on the menu button",
+            [this] { return _player.PressSprite(_player.FindButton(MjGameScript::kMenuButtonId)); },
+            [this] { return _player.OpenDialog(MjGameScript::kMenuDialogId) != nullptr; });
+        return false;
+    }
+    if (AutoPlayer::MsSinceSeen(_menuSeenMs) < settleMs) {
+        return false;
+    }
+    return _player.AnswerDialog(MjGameScript::kMenuDialogId, item);
 }
 
 int AutoPlayerGame::CongratsLayoutShown(MjClassic& screen)

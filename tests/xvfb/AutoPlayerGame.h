@@ -32,12 +32,27 @@ protected:
     // Frames of the keyframed animation now loaded (0 with none).
     int AnimationFrames() const;
 
-    // Skips the splash with a key until the menu shows, then presses its start button (again
-    // while no game starts). True once a game screen exists.
+    // Skips the splash with a key until the menu shows, then presses its start button until
+    // the menu hands over to the game. True once a game screen exists.
     bool StartFromMenu(int button);
     // The board is open for play: dealt, every tile shown and landed, presses taken, no
     // animation playing, and so for as long as the tiles take to fade in and settle.
     bool BoardOpen(MjClassic& screen);
+    // Inputs made until the game took them (AutoPlayer::MakeUntilTaken); each is true once
+    // taken, and is called once per frame until then.
+    // The cheat chord, until cheat mode is on (a second chord would turn it off).
+    bool CheatModeOn();
+    // Cheat mode on, then a right press on the replay button until the board leaves play: the
+    // cheat's end of a board.
+    bool EndBoardByCheat();
+    // A press on the unrolled map until it starts to roll up.
+    bool PressMap();
+    // A key until the keyframed animation playing has ended.
+    bool SkipAnimationByKey();
+    // The in-game menu's button until the menu is open, then (once it has shown for settleMs
+    // game milliseconds) its item until it closes.
+    bool MenuItem(int item, unsigned int settleMs);
+
     // The congratulation layout the board shows (1 to kCongratsLayouts), known by its file's
     // title and one tile per placement line; 0 when it shows none.
     static int CongratsLayoutShown(MjClassic& screen);
@@ -56,7 +71,7 @@ private:
     bool _pressedStart = false;
     int _menuShownFrames = 0;
     unsigned int _lastKeyMs = 0;
-    unsigned int _lastPressMs = 0;
+    unsigned int _menuSeenMs = 0;
 };
 
 // The player the menu greets, as the play-as dialog leaves it.

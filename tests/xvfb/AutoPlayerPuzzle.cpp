@@ -138,22 +138,37 @@ private:
     // its cell and press play; true once play is pressed.
     bool EnterBoard(MjClassic& screen)
     {
-        if (_player.Busy() || screen._previewDeal == 0 || screen._pageReady == 0) {
-            return false;
-        }
-        const int first = MjClassic::Shared().pageFirst;
-        if (kPowersBoard < first || kPowersBoard >= first + screen._cellsPerPage) {
-            _player.PressSprite(_player.FindButton(MjClassic::kNextPageId));
-            return false;
-        }
-        if (screen._puzzle != kPowersBoard) {
+        if (!_playing) {
+            if (screen._previewDeal == 0 || screen._pageReady == 0) {
+                return false;
+            }
+            const int first = MjClassic::Shared().pageFirst;
+            if (kPowersBoard < first || kPowersBoard >= first + screen._cellsPerPage) {
+                _player.MakeUntilTaken(
+                    "the press on the next page after board " + std::to_string(first),
+                    [this] {
+                        return _player.PressSprite(_player.FindButton(MjClassic::kNextPageId));
+                    },
+                    [first] { return MjClassic::Shared().pageFirst != first; });
+                return false;
+            }
             const int cell = kPowersBoard % screen._cellsPerPage;
             const int place = cell >= 4 ? cell + 1 : cell;
-            _player.PressSprite(screen._cellSprites[0][place]);
-            return false;
+            if (!_player.MakeUntilTaken(
+                    "the press on the cell of board " + std::to_string(kPowersBoard),
+                    [this, &screen, place] {
+                        return _player.PressSprite(screen._cellSprites[0][place]);
+                    },
+                    [&screen] { return screen._puzzle == kPowersBoard; })) {
+                return false;
+            }
+            _player.Shot("chooser-puzzles");
+            _playing = true;
         }
-        _player.Shot("chooser-puzzles");
-        return _player.PressSprite(_player.FindButton(MjClassic::kPlayChoiceId));
+        return _player.MakeUntilTaken(
+            "the press on play",
+            [this] { return _player.PressSprite(_player.FindButton(MjClassic::kPlayChoiceId)); },
+            [&screen] { return screen._previewDeal == 0; });
     }
 
     void AddSteps()
@@ -313,15 +328,17 @@ private:
             _lastSnap.clear();
             return false;
         }
+        // A press is answered once it reached the game and the game had its frames to show it.
         if (_pressed == _move.size()) {
-            if (now - _pressMs < (_kind != 0 ? kPowerAnswerMs : kPressAnswerMs)) {
+            if (!_player.AnswerDue() ||
+                now - _pressMs < (_kind != 0 ? kPowerAnswerMs : kPressAnswerMs)) {
                 return false;
             }
             Retry();
             return false;
         }
         if (_pressed > 0 && !Selected(screen, _move[_pressed - 1])) {
-            if (now - _pressMs < kPressAnswerMs) {
+            if (!_player.AnswerDue() || now - _pressMs < kPressAnswerMs) {
                 return false;
             }
             Retry();
@@ -370,6 +387,7 @@ private:
 
     std::set<int> _kinds;
     std::set<int> _used;
+    bool _playing = false; // board chosen; play is being pressed
     int _pairs = 0;
     Snapshot _lastSnap;
     unsigned int _snapSinceMs = 0;

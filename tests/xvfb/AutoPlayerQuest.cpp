@@ -61,8 +61,6 @@ constexpr int kQuestButton = 3; // the menu's third start button: the quest
 constexpr unsigned int kSettleMs = 900;
 // The Yin-Yang pair may be matched from this many matches on (board 0 says so in a popup).
 constexpr int kYinYangMatches = 25;
-// Real milliseconds a pressed Yin-Yang tile is given to show as selected.
-constexpr unsigned int kYinYangAnswerMs = 1200;
 // Board 1's pair is free from the start: its popup says so after the first match.
 constexpr int kBonusMessageMatches = 1;
 // The sweep pays 1000 points for honours of these types.
@@ -166,16 +164,21 @@ private:
         const int open = _player.OpenDialogId();
         CastMemberDialog* dialog = _player.OpenDialog(open);
         if (open == 0) {
+            // Gone since its button was pressed (a popup may close within one frame).
+            if (_popupPressing) {
+                ++_popupsAnswered;
+            }
             _popupSeenMs = 0;
-            _popupPressed = false;
+            _popupPressing = false;
+            _popupAnswered = false;
             return false;
         }
         if (_popupSeenMs == 0) {
             _popupSeenMs = AutoPlayer::GameMs();
             AutoPlayer::Say("popup " + std::to_string(open));
         }
-        // Pressed once: it is given time to close.
-        if (_popupPressed || _player.Busy() || AutoPlayer::GameMs() - _popupSeenMs < kSettleMs) {
+        // Answered: it is closing.
+        if (_popupAnswered || AutoPlayer::GameMs() - _popupSeenMs < kSettleMs) {
             return true;
         }
         if (dialog == nullptr || dialog->GetButtons().empty()) {
@@ -186,9 +189,12 @@ private:
             _popupShot = true;
             _player.Shot(_popupShotName);
         }
-        _player.PressDialogItem(dialog, dialog->GetButtons().front()->GetID());
-        _popupPressed = true;
-        ++_popupsAnswered;
+        _popupPressing = true;
+        if (_player.AnswerDialog(open, dialog->GetButtons().front()->GetID())) {
+            _popupPressing = false;
+            _popupAnswered = true;
+            ++_popupsAnswered;
+        }
         return true;
     }
 
@@ -208,55 +214,65 @@ private:
 
     // Plays the board until its Yin-Yang pair may be matched, then presses the pair: from
     // `matches` matches on, once the board's popup has said so and once both tiles are free.
+    // The first press is made until the tile is selected, the second until the board ends.
     bool ClearToYinYang(int matches)
     {
         MjClassic& screen = *Screen();
         WatchPointPopups();
-        if (screen._inPlay == 0 && _yinYangPressed == 2) {
-            return true; // the board has ended: the finish runs
-        }
-        if (AnswerPopup() || _player.Busy()) {
+        if (AnswerPopup()) {
             return false;
         }
         const std::vector<MjTile*> yinYang = YinYangTiles(screen);
-        // The pair lies inside the board: both must have come free.
-        const bool bothFree =
-            screen._layout != nullptr &&
-            std::all_of(yinYang.begin(), yinYang.end(), [&screen](MjTile* t) {
-                return screen._layout->FreeState(t->GridI(), t->GridJ(), t->GridK()) == 0;
-            });
-        if (_tryYinYang && yinYang.size() == 2 && bothFree && screen._inPlay != 0 &&
-            !AutoPlayer::TilesMoving(screen)) {
-            const auto selected = [&screen](MjTile* t) {
-                return std::find(std::begin(screen._selected), std::end(screen._selected), t) !=
-                       std::end(screen._selected);
-            };
-            if (_yinYangPressed == 0) {
-                _player.PressSprite(yinYang[0]);
-                _yinYangPressed = 1;
-                _yinYangPressMs = _player.StepMs();
+        const auto selected = [&screen](MjTile* t) {
+            return std::find(std::begin(screen._selected), std::end(screen._selected), t) !=
+                   std::end(screen._selected);
+        };
+        if (_yinYangPressed == 2) {
+            // The pair is matched, or the first tile was let go since: then it is pressed again.
+            if (screen._inPlay != 0 && !selected(_yinYangFirst)) {
+                _yinYangPressed = 0;
                 return false;
             }
-            if (_yinYangPressed == 1) {
-                if (selected(yinYang[0])) {
-                    _player.Shot("board-quest-" + std::to_string(screen._puzzle) +
-                                 "-yinyang-selected");
-                    _matchesAtFinish = _moves;
-                    _sweepExpected = SweepPoints(screen);
-                    _sweepSeen.clear();
-                    _player.PressSprite(yinYang[1]);
-                    _yinYangPressed = 2;
-                    return false;
-                }
-                if (_player.StepMs() - _yinYangPressMs < kYinYangAnswerMs) {
-                    return false;
-                }
-                // Not free yet: one more ordinary move, then again.
-                _tryYinYang = false;
-                _yinYangPressed = 0;
+            if (!_player.MakeUntilTaken(
+                    "the press on the second Yin-Yang tile",
+                    [this] { return _player.PressSprite(_yinYangSecond); },
+                    [&screen] { return screen._inPlay == 0; })) {
+                return false;
             }
+            // Taken in the frame just run: a flight to the case has only begun.
+            if (screen._bonusTilesFlying > 0) {
+                _bonusCount = screen._bonusTilesFlying;
+                _player.Shot("quest-bonus-tiles");
+                _bonusShot = true;
+            }
+            return true; // the board has ended: the finish runs
         }
-        if (_yinYangPressed == 2) {
+        // The pair lies inside the board: both must have come free.
+        const bool bothFree = screen._layout != nullptr &&
+                              std::all_of(yinYang.begin(), yinYang.end(), [&screen](MjTile* t) {
+                                  return screen._layout->FreeState(t->GridI(), t->GridJ(),
+                                                                   t->GridK()) == MjLayout::kFree;
+                              });
+        if (_yinYangPressed == 1 ||
+            (_tryYinYang && yinYang.size() == 2 && bothFree && screen._inPlay != 0 &&
+             !AutoPlayer::TilesMoving(screen) && !_player.Busy())) {
+            if (_yinYangPressed == 0) {
+                _yinYangFirst = yinYang[0];
+                _yinYangSecond = yinYang[1];
+                _yinYangPressed = 1;
+            }
+            if (!_player.MakeUntilTaken(
+                    "the press on the first Yin-Yang tile",
+                    [this] { return _player.PressSprite(_yinYangFirst); },
+                    [this, &selected] { return selected(_yinYangFirst); })) {
+                return false;
+            }
+            _player.Shot("board-quest-" + std::to_string(screen._puzzle) + "-yinyang-selected");
+            _matchesAtFinish = _moves;
+            _sweepExpected = SweepPoints(screen);
+            _sweepSeen.clear();
+            _bonusExpected = BonusTilesLeft(screen);
+            _yinYangPressed = 2;
             return false;
         }
         _player.PlayBoard(screen, [this, matches](int moves) {
@@ -264,6 +280,15 @@ private:
             _tryYinYang = moves >= matches && _popupsAnswered > 0;
         });
         return false;
+    }
+
+    // The tiles the board's end sends into the case: honours and bonus tiles on the grid.
+    static int BonusTilesLeft(MjClassic& screen)
+    {
+        const std::vector<PlanTile> tiles = AutoPlayer::GridCopy(screen, nullptr);
+        return static_cast<int>(std::count_if(tiles.begin(), tiles.end(), [](const PlanTile& t) {
+            return t.type >= MjTileTypes::kFirstHonourType && t.type <= MjTileTypes::kLastBonusType;
+        }));
     }
 
     // The board's next Yin-Yang finish starts afresh: the planner's count, the popup, the pair.
@@ -278,27 +303,19 @@ private:
         _popupsAnswered = 0;
     }
 
-    // The bonus tiles fly into the case; the board is recorded on the way.
+    // The bonus tiles fly into the case; the board is recorded on the way. The flight may have
+    // ended before this step looks: the game's count of tiles landed tells what flew.
     bool BonusTiles()
     {
         MjClassic& screen = *Screen();
-        if (screen._bonusTilesFlying > 0 && !_bonusShot) {
-            if (_bonusSeenMs == 0) {
-                _bonusSeenMs = AutoPlayer::GameMs();
-                _bonusCount = screen._bonusTilesFlying;
-            }
-            // Mid-flight.
-            if (AutoPlayer::GameMs() - _bonusSeenMs >= 400) {
-                _player.Shot("quest-bonus-tiles");
-                _bonusShot = true;
-            }
-            return false;
-        }
         if (screen._bonusTilesFlying > 0) {
             return false;
         }
-        _player.Check(_bonusShot,
-                      "the bonus tiles flew (" + std::to_string(_bonusCount) + ") into the case");
+        _player.Check(_bonusShot, "the bonus tiles were seen on their way (" +
+                                      std::to_string(_bonusCount) + ")");
+        _player.Check(_bonusExpected > 0 && screen._bonusTilesLanded == _bonusExpected,
+                      "the bonus tiles flew (" + std::to_string(screen._bonusTilesLanded) + " of " +
+                          std::to_string(_bonusExpected) + ") into the case");
         _player.Check(screen._highestGameReached == 0,
                       "board 0 is recorded as reached (" +
                           std::to_string(screen._highestGameReached) + ")");
@@ -570,10 +587,7 @@ private:
     {
         MjClassic& screen = *Screen();
         if (!_mapPressed) {
-            if (_player.Busy()) {
-                return false;
-            }
-            _mapPressed = _player.PressSprite(screen._mapSprites[kMapStrips / 2]);
+            _mapPressed = PressMap();
             return false;
         }
         // A board that brings a new kind of tile explains it first.
@@ -665,13 +679,21 @@ private:
             _skipFrames = AnimationFrames();
             _skipGameMs = AutoPlayer::GameMs();
             _player.Shot("quest-intro-before-key");
-            _player.Key(SDLK_SPACE, KMOD_NONE, ' ');
             return true;
         });
         _player.AddStep("a key skips the intro", 15000, [this] {
             // Timed to the animation's end, not to the board's opening: a busy machine may take
             // longer to load the board than the animation had left to play.
-            if (_skipEndMs == 0 && !Animating()) {
+            if (_skipEndMs == 0) {
+                if (!_player.MakeUntilTaken(
+                        "the key that skips the intro",
+                        [this] {
+                            _player.Key(SDLK_SPACE, KMOD_NONE, ' ');
+                            return true;
+                        },
+                        [this] { return !Animating(); })) {
+                    return false;
+                }
                 _skipEndMs = AutoPlayer::GameMs();
             }
             MjClassic& screen = *Screen();
@@ -699,15 +721,18 @@ private:
     size_t _tilesAtStart = 0;
     unsigned int _popupSeenMs = 0;
     bool _popupShot = false;
-    bool _popupPressed = false;
+    bool _popupAnswered = false;
+    bool _popupPressing = false;
     std::string _popupShotName;
     int _popupsAnswered = 0;
     int _moves = 0;
     bool _tryYinYang = false;
+    // The pair's presses: 0 none yet, 1 the first tile's, 2 the second's.
     int _yinYangPressed = 0;
-    unsigned int _yinYangPressMs = 0;
+    MjTile* _yinYangFirst = nullptr;
+    MjTile* _yinYangSecond = nullptr;
+    int _bonusExpected = 0;
     int _matchesAtFinish = 0;
-    unsigned int _bonusSeenMs = 0;
     int _bonusCount = 0;
     int _livesAfterBoard0 = 0;
     bool _bonusShot = false;

@@ -68,8 +68,6 @@ constexpr int kPlateRow = 2;
 constexpr int kLabelRow = 3;
 // The replay prompt's item that opens the board choice.
 constexpr int kReplayPromptYes = 1;
-// Real milliseconds between presses on a cell; a second press sooner would start the movie.
-constexpr unsigned int kCellPressMs = 1500;
 // The closing fixture: a quest of boards 0 and 1, the player on board 1.
 constexpr int kClosingLastBoard = 1;
 constexpr const char* kClosingAnimation = "quest/zorvy12b.cfg";
@@ -80,8 +78,6 @@ constexpr int kJourneyBoard = 4;
 // Game milliseconds the menu must stay with no game after the closing.
 constexpr unsigned int kMenuStaysMs = 1500;
 constexpr int kBoardSeed = 424242;
-// Real milliseconds a cheat press is given to end the board before it is sent again.
-constexpr unsigned int kCheatRetryMs = 2000;
 
 std::string ProgressFile()
 {
@@ -165,26 +161,19 @@ private:
         return _player.Check(Screen()->_quest, "the third start button starts the quest");
     }
 
-    // Ends the board now: the cheat chord, then a right press on the replay button, sent once
-    // the board is open for play (a press while a move settles is not taken) and again when it
-    // was not taken.
+    // Ends the board now: the cheat chord, then a right press on the replay button, begun once
+    // the board is open for play (a press while a move settles is not taken) and made again
+    // while it was not taken.
     bool EndBoardByCheat()
     {
         MjClassic& screen = *Screen();
-        if (_cheatSent && screen._inPlay == 0) {
-            return true;
+        if (!_cheatSent) {
+            if (_player.FindButton(MjClassic::kReplayId) == nullptr || !BoardOpen(screen)) {
+                return false;
+            }
+            _cheatSent = true;
         }
-        if (_cheatSent && _player.StepMs() - _cheatSentMs < kCheatRetryMs) {
-            return false;
-        }
-        CastMemberButton* replay = _player.FindButton(MjClassic::kReplayId);
-        if (_player.Busy() || replay == nullptr || !BoardOpen(screen)) {
-            return false;
-        }
-        _player.Key(SDLK_q, static_cast<SDLMod>(KMOD_LCTRL | KMOD_LSHIFT | KMOD_LALT), 'q');
-        _cheatSent = _player.PressSprite(replay, SDL_BUTTON_RIGHT);
-        _cheatSentMs = _player.StepMs();
-        return false;
+        return AutoPlayerGame::EndBoardByCheat();
     }
 
     // A popup the quest shows on a board (a power's note, a hint) is closed by its first
@@ -201,15 +190,15 @@ private:
             AutoPlayer::Say("popup " + std::to_string(open));
         }
         CastMemberDialog* dialog = _player.OpenDialog(open);
-        if (_player.Busy() || AutoPlayer::GameMs() - _popupSeenMs < kSettleMs) {
+        if (AutoPlayer::GameMs() - _popupSeenMs < kSettleMs) {
             return true;
         }
         if (dialog == nullptr || dialog->GetButtons().empty()) {
             _player.Fail("dialog " + std::to_string(open) + " opened on a board with no button");
             return true;
         }
-        _player.PressDialogItem(dialog, dialog->GetButtons().front()->GetID());
-        _popupSeenMs = AutoPlayer::GameMs() + kSettleMs; // once; then give it time to close
+        // Made until it closes; then it is given time to go.
+        _player.AnswerDialog(open, dialog->GetButtons().front()->GetID());
         return true;
     }
 
@@ -217,10 +206,16 @@ private:
     bool SkipAnimation()
     {
         WatchAnimations();
-        if (!Animating() || _player.Busy()) {
+        if (!_skipping) {
+            if (!Animating()) {
+                return false;
+            }
+            _skipping = true;
+        }
+        if (!SkipAnimationByKey()) {
             return false;
         }
-        _player.Key(SDLK_SPACE, KMOD_NONE, ' ');
+        _skipping = false;
         return true;
     }
 
@@ -296,21 +291,15 @@ private:
         return true;
     }
 
-    bool CloseMap()
-    {
-        MjClassic& screen = *Screen();
-        if (_player.Busy()) {
-            return false;
-        }
-        return _player.PressSprite(screen._mapSprites[kMapStrips / 2]);
-    }
+    bool CloseMap() { return PressMap(); }
 
     // Board 1's opening: the lives and the total blink, one life comes.
     bool BonusOpening()
     {
         MjClassic& screen = *Screen();
+        // A blink run under way, not its hidden moments: a slow frame may step over those.
         const auto watch = [](MjTextLabel* label, bool& blinked) {
-            if (label != nullptr && label->GetBlinkState() != 0 && !label->IsVisible()) {
+            if (label != nullptr && label->GetBlinkState() != 0) {
                 blinked = true;
             }
         };
@@ -356,9 +345,6 @@ private:
     bool OpenMoviesPage()
     {
         MjClassic& screen = *Screen();
-        if (_player.Busy()) {
-            return false;
-        }
         if (PageReady(screen) && _player.FindButton(MjClassic::kPlayChoiceId) != nullptr) {
             if (AutoPlayer::MsSinceSeen(_pageSeenMs) < kSettleMs) {
                 return false;
@@ -369,27 +355,27 @@ private:
             _player.Shot("movies-page");
             return true;
         }
-        if (CastMemberDialog* menu = _player.OpenDialog(MjGameScript::kMenuDialogId)) {
-            // Pressed once the menu has faded in, again while it stays.
-            if (AutoPlayer::MsSinceSeen(_menuSeenMs) >= kSettleMs) {
-                if (!_menuShot) {
-                    _menuShot = true;
-                    _player.Shot("game-menu-quest");
-                }
-                _player.PressDialogItem(menu, MjGameScript::kMenuMovie);
-                _menuSeenMs = AutoPlayer::GameMs();
+        if (_menuItemTaken) {
+            return false;
+        }
+        if (_player.OpenDialog(MjGameScript::kMenuDialogId) != nullptr) {
+            if (!_menuShot && AutoPlayer::MsSinceSeen(_menuShotMs) >= kSettleMs) {
+                _menuShot = true;
+                _player.Shot("game-menu-quest");
             }
+        } else if (AnswerPopup()) {
             return false;
         }
-        if (AnswerPopup()) {
-            return false;
-        }
-        if (!_menuPressed && BoardOpen(screen)) {
+        if (!_menuStarted) {
+            if (!BoardOpen(screen)) {
+                return false;
+            }
             _player.Check(screen._puzzle == kMoviesBoard,
                           "the prepared player's quest opens on board " +
                               std::to_string(screen._puzzle));
-            _menuPressed = _player.PressSprite(_player.FindButton(MjGameScript::kMenuButtonId));
+            _menuStarted = true;
         }
+        _menuItemTaken = MenuItem(MjGameScript::kMenuMovie, kSettleMs);
         return false;
     }
 
@@ -397,27 +383,37 @@ private:
     bool StartMovie(int movie)
     {
         MjClassic& screen = *Screen();
-        if (_player.Busy() || !PageReady(screen)) {
-            return false;
-        }
-        if (screen._puzzle != movie) {
+        if (!_moviePlayPressed) {
+            if (!PageReady(screen)) {
+                return false;
+            }
             // A cell is a picture taking presses; its place skips the grid's centre.
             const int place = movie >= kCentrePlace ? movie + 1 : movie;
-            if (_cellPressMs == 0 || _player.StepMs() - _cellPressMs >= kCellPressMs) {
-                _player.PressSprite(screen._cellSprites[0][place]);
-                _cellPressMs = _player.StepMs();
+            if (!_player.MakeUntilTaken(
+                    "the press on the cell of movie " + std::to_string(movie),
+                    [this, &screen, place] {
+                        return _player.PressSprite(screen._cellSprites[0][place]);
+                    },
+                    [&screen, movie] { return screen._puzzle == movie; }) ||
+                _player.FindButton(MjClassic::kPlayChoiceId) == nullptr) {
+                return false;
             }
+            _started.clear();
+            _wasAnimating = false;
+            _movieStartMs = AutoPlayer::GameMs();
+            _moviePlayPressed = true;
+        }
+        // Taken once the page hands over to the movie's run.
+        if (!_player.MakeUntilTaken(
+                "the press on the movie button",
+                [this] {
+                    return _player.PressSprite(_player.FindButton(MjClassic::kPlayChoiceId));
+                },
+                [&screen] { return screen._replayRun > 0; })) {
             return false;
         }
-        CastMemberButton* play = _player.FindButton(MjClassic::kPlayChoiceId);
-        if (play == nullptr) {
-            return false;
-        }
-        _started.clear();
-        _wasAnimating = false;
-        _cellPressMs = 0;
-        _movieStartMs = AutoPlayer::GameMs();
-        return _player.PressSprite(play);
+        _moviePlayPressed = false;
+        return true;
     }
 
     // The movie plays until the page is back; with escape, Escape goes once its first
@@ -430,10 +426,18 @@ private:
             _cutSceneShot = true;
             _player.Shot("movie-cutscene");
         }
-        if (escape && Animating() && !_escapeSent && !_player.Busy()) {
-            _escapeSent = true;
-            _escapeMs = AutoPlayer::GameMs();
-            _player.Key(SDLK_ESCAPE, KMOD_NONE, 27);
+        if (escape && (_escapeSent || Animating()) && !_escapeTaken) {
+            if (!_escapeSent) {
+                _escapeSent = true;
+                _escapeMs = AutoPlayer::GameMs();
+            }
+            _escapeTaken = _player.MakeUntilTaken(
+                "Escape during the movie",
+                [this] {
+                    _player.Key(SDLK_ESCAPE, KMOD_NONE, 27);
+                    return true;
+                },
+                [this] { return !Animating(); });
         }
         if (_started.empty() || !PageReady(screen) ||
             _player.FindButton(MjClassic::kPlayChoiceId) == nullptr) {
@@ -570,30 +574,28 @@ private:
     bool OpenReplayPage()
     {
         MjClassic& screen = *Screen();
-        if (_player.Busy()) {
-            return false;
-        }
         if (screen._pageReady != 0 && screen._selectionKind == 0 &&
             _player.FindButton(MjClassic::kPlayChoiceId) != nullptr) {
             return AutoPlayer::MsSinceSeen(_pageSeenMs) >= kSettleMs;
         }
-        if (CastMemberDialog* menu = _player.OpenDialog(MjGameScript::kMenuDialogId)) {
-            if (AutoPlayer::MsSinceSeen(_menuSeenMs) >= kSettleMs) {
-                _player.PressDialogItem(menu, MjGameScript::kMenuReplay);
-                _menuSeenMs = AutoPlayer::GameMs();
+        if (!_menuItemTaken) {
+            if (!_menuStarted) {
+                if (!BoardOpen(screen)) {
+                    return false;
+                }
+                _menuStarted = true;
             }
+            _menuItemTaken = MenuItem(MjGameScript::kMenuReplay, kSettleMs);
             return false;
         }
         if (const int open = _player.OpenDialogId()) {
-            if (AutoPlayer::MsSinceSeen(_promptSeenMs) >= kSettleMs) {
-                _player.PressDialogItem(_player.OpenDialog(open), kReplayPromptYes);
-                _promptSeenMs = AutoPlayer::GameMs();
+            if (open != MjGameScript::kMenuDialogId &&
+                AutoPlayer::MsSinceSeen(_promptSeenMs) >= kSettleMs) {
+                _player.AnswerDialog(open, kReplayPromptYes);
             }
             return false;
         }
-        if (!_menuPressed && BoardOpen(screen)) {
-            _menuPressed = _player.PressSprite(_player.FindButton(MjGameScript::kMenuButtonId));
-        }
+        _promptSeenMs = 0;
         return false;
     }
 
@@ -643,7 +645,7 @@ private:
     std::vector<std::string> _started;
     bool _wasAnimating = false;
     bool _cheatSent = false;
-    unsigned int _cheatSentMs = 0;
+    bool _skipping = false;
     unsigned int _popupSeenMs = 0;
     // bonus
     int _livesOnMap = 0;
@@ -654,15 +656,17 @@ private:
     bool _livesBlinked = false;
     bool _totalBlinked = false;
     // movies
-    bool _menuPressed = false;
-    unsigned int _menuSeenMs = 0;
-    unsigned int _cellPressMs = 0;
+    bool _menuStarted = false;
+    bool _menuItemTaken = false;
+    unsigned int _menuShotMs = 0;
     bool _menuShot = false;
+    bool _moviePlayPressed = false;
     unsigned int _pageSeenMs = 0;
     unsigned int _movieStartMs = 0;
     int _wholeRunMs = 0;
     bool _cutSceneShot = false;
     bool _escapeSent = false;
+    bool _escapeTaken = false;
     unsigned int _escapeMs = 0;
     // closing
     unsigned int _menuSinceMs = 0;

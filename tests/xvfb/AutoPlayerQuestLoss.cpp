@@ -32,6 +32,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -78,13 +79,16 @@ private:
         AutoPlayer::Say("typed \"" + line + "\"");
     }
 
-    void CheatOn()
+    // Types the line until the game shows it took it.
+    bool TypeUntil(const std::string& line, const std::function<bool()>& taken)
     {
-        if (_cheatOn) {
-            return;
-        }
-        _player.Key(SDLK_q, static_cast<SDLMod>(KMOD_LCTRL | KMOD_LSHIFT | KMOD_LALT), 'q');
-        _cheatOn = true;
+        return _player.MakeUntilTaken(
+            "typing \"" + line + "\"",
+            [this, line] {
+                Type(line);
+                return true;
+            },
+            taken);
     }
 
     // --- what the player sees
@@ -101,17 +105,15 @@ private:
     bool OpenFor(int board, const std::string& shot)
     {
         MjClassic& screen = *Screen();
-        if (_player.Busy()) {
-            return false;
-        }
         if (const int open = _player.OpenDialogId(); open != 0) {
             CastMemberDialog* dialog = _player.OpenDialog(open);
             if (!Settled(open) || dialog == nullptr || dialog->GetButtons().empty()) {
                 return false;
             }
-            AutoPlayer::Say("popup " + std::to_string(open) + " answered on the way");
-            _player.PressDialogItem(dialog, dialog->GetButtons().front()->GetID());
-            _seenId = 0;
+            if (_player.AnswerDialog(open, dialog->GetButtons().front()->GetID())) {
+                AutoPlayer::Say("popup " + std::to_string(open) + " answered on the way");
+                _seenId = 0;
+            }
             return false;
         }
         if (!BoardOpen(screen)) {
@@ -143,27 +145,25 @@ private:
         const int open = _player.OpenDialogId();
         if (open == 0) {
             _seenId = 0;
-            if (_player.Busy() || screen._inPlay == 0) {
-                return false;
-            }
-            if (!_typed) {
-                CheatOn();
-                if (screen._rules.time != kShortPeriodMs) {
-                    Type("c-" + std::to_string(kShortPeriodMs));
-                }
-                _typed = true;
+            if (screen._inPlay == 0 || !CheatModeOn() ||
+                !TypeUntil("c-" + std::to_string(kShortPeriodMs),
+                           [&screen] { return screen._rules.time == kShortPeriodMs; })) {
                 return false;
             }
             // The clock starts with the board's first press on a tile.
-            if (screen._firstPressDone == 0 && !_tilePressed) {
-                std::vector<MjTile*> tiles;
-                AutoPlayer::GridCopy(screen, &tiles);
-                for (MjTile* tile : tiles) {
-                    if (!_tilePressed && tile->IsVisible()) {
-                        _tilePressed = _player.PressSprite(tile);
+            _player.MakeUntilTaken(
+                "the board's first press on a tile",
+                [this, &screen] {
+                    std::vector<MjTile*> tiles;
+                    AutoPlayer::GridCopy(screen, &tiles);
+                    for (MjTile* tile : tiles) {
+                        if (tile->IsVisible() && _player.PressSprite(tile)) {
+                            return true;
+                        }
                     }
-                }
-            }
+                    return false;
+                },
+                [&screen] { return screen._firstPressDone != 0; });
             return false;
         }
         if (open != id) {
@@ -174,27 +174,35 @@ private:
         if (!Settled(id)) {
             return false;
         }
-        _typed = false;
-        _tilePressed = false;
         _player.Shot(shot);
         return true;
     }
 
-    // Presses the open dialog's button: the first (Yes, OK) or the last (No).
+    // Presses the open dialog's button until it closes: the first (Yes, OK) or the last (No).
+    // Called from a step once the dialog was looked at (_answering), until it is true.
     bool Answer(int id, bool first)
     {
-        CastMemberDialog* dialog = _player.OpenDialog(id);
-        if (dialog == nullptr || dialog->GetButtons().empty()) {
-            _player.Fail("no dialog " + std::to_string(id) + " to answer");
+        if (_answerItem < 0) {
+            CastMemberDialog* dialog = _player.OpenDialog(id);
+            if (dialog == nullptr || dialog->GetButtons().empty()) {
+                _player.Fail("no dialog " + std::to_string(id) + " to answer");
+                return false;
+            }
+            const DialogItem* item =
+                first ? dialog->GetButtons().front() : dialog->GetButtons().back();
+            if (!first) {
+                _player.Check(dialog->GetButtons().size() == 2,
+                              "dialog " + std::to_string(id) + " asks Yes or No");
+            }
+            _seenId = 0;
+            _answerItem = item->GetID();
+        }
+        if (!_player.AnswerDialog(id, _answerItem)) {
             return false;
         }
-        const DialogItem* item = first ? dialog->GetButtons().front() : dialog->GetButtons().back();
-        if (!first) {
-            _player.Check(dialog->GetButtons().size() == 2,
-                          "dialog " + std::to_string(id) + " asks Yes or No");
-        }
-        _seenId = 0;
-        return _player.PressDialogItem(dialog, item->GetID());
+        _answerItem = -1;
+        _answering = false;
+        return true;
     }
 
     bool CheckLives(int lives, const std::string& what)
@@ -217,23 +225,26 @@ private:
     bool OnToNextBoard(int board, const std::string& shot)
     {
         MjClassic& screen = *Screen();
-        if (_player.Busy()) {
+        if (!_sceneSkipping && Animating()) {
+            AutoPlayer::Say("cut-scene plays; a key ends it");
+            _sceneSkipping = true;
+        }
+        if (_sceneSkipping && !_sceneSkipped) {
+            _sceneSkipped = SkipAnimationByKey();
             return false;
         }
         if (Animating()) {
-            if (!_sceneSkipped) {
-                AutoPlayer::Say("cut-scene plays; a key ends it");
-                _player.Key(SDLK_SPACE, KMOD_NONE, ' ');
-                _sceneSkipped = true;
-            }
             return false;
         }
-        if (MapUnrolled(screen) && !_mapPressed) {
-            if (!Settled(-1)) {
-                return false;
+        if (!_mapPressed && (_mapPressing || MapUnrolled(screen))) {
+            if (!_mapPressing) {
+                if (!Settled(-1)) {
+                    return false;
+                }
+                _mapPressing = true;
+                _seenId = 0;
             }
-            _mapPressed = _player.PressSprite(screen._mapSprites[kMapStrips / 2]);
-            _seenId = 0;
+            _mapPressed = PressMap();
             return false;
         }
         if (screen._puzzle != board) {
@@ -260,11 +271,14 @@ private:
             return true;
         });
         _player.AddStep("time-up on board 1", 30000, [this] {
-            if (!TimeUp(MjClassic::kTimesUpDialog, "popup-timesup")) {
-                return false;
+            if (!_answering) {
+                if (!TimeUp(MjClassic::kTimesUpDialog, "popup-timesup")) {
+                    return false;
+                }
+                CheckLives(kStartLives - 1, "a time-up takes no life by itself");
+                CheckLosses(1, "the time-up counts a loss");
+                _answering = true;
             }
-            CheckLives(kStartLives - 1, "a time-up takes no life by itself");
-            CheckLosses(1, "the time-up counts a loss");
             return Answer(MjClassic::kTimesUpDialog, false); // the same deal again
         });
         _player.AddStep("the replay's opening", 30000, [this] {
@@ -275,11 +289,14 @@ private:
             return true;
         });
         _player.AddStep("second time-up on board 1", 30000, [this] {
-            if (!TimeUp(MjClassic::kOfferLifeDialog, "popup-offerlife")) {
-                return false;
+            if (!_answering) {
+                if (!TimeUp(MjClassic::kOfferLifeDialog, "popup-offerlife")) {
+                    return false;
+                }
+                CheckLosses(0, "the offer sets the losses back");
+                CheckLives(kStartLives - 2, "the offer takes no life by itself");
+                _answering = true;
             }
-            CheckLosses(0, "the offer sets the losses back");
-            CheckLives(kStartLives - 2, "the offer takes no life by itself");
             return Answer(MjClassic::kOfferLifeDialog, _accept);
         });
         if (accept) {
@@ -301,26 +318,20 @@ private:
         });
         _player.AddStep("one life left", 10000, [this] {
             MjClassic& screen = *Screen();
-            if (!_typed) {
-                if (_player.Busy()) {
-                    return false;
-                }
-                Type("l-1");
-                _typed = true;
+            if (!TypeUntil("l-1", [this] { return LivesShown() == "1"; })) {
                 return false;
             }
-            if (LivesShown() != "1") {
-                return false;
-            }
-            _typed = false;
             return CheckLives(1, "\"l-1\" leaves one life") && screen._inPlay != 0;
         });
         _player.AddStep("time-up with one life", 30000, [this] {
-            if (!TimeUp(MjClassic::kTimesUpDialog, "popup-timesup-one-life")) {
-                return false;
+            if (!_answering) {
+                if (!TimeUp(MjClassic::kTimesUpDialog, "popup-timesup-one-life")) {
+                    return false;
+                }
+                CheckLives(1, "the time-up leaves the last life");
+                CheckLosses(1, "the time-up counts a loss");
+                _answering = true;
             }
-            CheckLives(1, "the time-up leaves the last life");
-            CheckLosses(1, "the time-up counts a loss");
             return Answer(MjClassic::kTimesUpDialog, true); // a new deal
         });
         _player.AddStep("the replay takes the last life", 30000, [this] {
@@ -331,12 +342,16 @@ private:
             return true;
         });
         _player.AddStep("time-up on no lives", 30000, [this] {
-            if (!TimeUp(MjClassic::kQuestLostDialog, "popup-zorvylose")) {
-                return false;
+            if (!_answering) {
+                if (!TimeUp(MjClassic::kQuestLostDialog, "popup-zorvylose")) {
+                    return false;
+                }
+                CheckLosses(0, "the lost quest keeps no loss");
+                _player.Check(
+                    _player.OpenDialog(MjClassic::kQuestLostDialog)->GetButtons().size() == 1,
+                    "\"zorvylose\" has one answer");
+                _answering = true;
             }
-            CheckLosses(0, "the lost quest keeps no loss");
-            _player.Check(_player.OpenDialog(MjClassic::kQuestLostDialog)->GetButtons().size() == 1,
-                          "\"zorvylose\" has one answer");
             return Answer(MjClassic::kQuestLostDialog, true);
         });
         _player.AddStep("back at the menu", 30000, [this] {
@@ -352,9 +367,15 @@ private:
             if (!Script()->NoGame() && Screen() != nullptr) {
                 return _player.Check(Screen()->_quest, "the quest starts again");
             }
-            CastMemberButton* start = _player.FindButton(kQuestButton);
-            if (!_restartPressed && start != nullptr && !_player.Busy()) {
-                _restartPressed = _player.PressSprite(start);
+            if (_restartPressed || _player.FindButton(kQuestButton) != nullptr) {
+                _restartPressed = true;
+                _player.MakeUntilTaken(
+                    "the press on the quest button again",
+                    [this] { return _player.PressSprite(_player.FindButton(kQuestButton)); },
+                    [this] {
+                        return ScriptState() != AppScript::kMenu &&
+                               ScriptState() != AppScript::kMenuLive;
+                    });
             }
             return false;
         });
@@ -373,6 +394,9 @@ private:
     void AddDeclineSteps()
     {
         _player.AddStep("declined: time is up", 20000, [this] {
+            if (_answering) {
+                return Answer(MjClassic::kTimesUpDialog, true);
+            }
             const int open = _player.OpenDialogId();
             if (open == MjClassic::kOfferLifeDialog) {
                 return false; // still closing
@@ -390,7 +414,8 @@ private:
             CheckLives(kStartLives - 2, "declining takes no life by itself");
             CheckLosses(0, "the losses stay back at 0");
             _player.Shot("popup-timesup-declined");
-            return Answer(MjClassic::kTimesUpDialog, true);
+            _answering = true;
+            return false;
         });
         _player.AddStep("board 1 again", 30000, [this] {
             if (!OpenFor(kFirstBoard, "board-quest-1-declined")) {
@@ -403,12 +428,14 @@ private:
     }
 
     bool _accept = false;
-    bool _cheatOn = false;
-    bool _typed = false;
-    bool _tilePressed = false;
+    // A dialog looked at and being answered; the item pressed (-1 none yet).
+    bool _answering = false;
+    int _answerItem = -1;
     int _seenId = 0;
     unsigned int _seenMs = 0;
+    bool _sceneSkipping = false;
     bool _sceneSkipped = false;
+    bool _mapPressing = false;
     bool _mapPressed = false;
     bool _restartPressed = false;
 };

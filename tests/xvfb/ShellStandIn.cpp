@@ -6,7 +6,8 @@
 // whenever that changes, "dialog none" once none is, "slider X,Y VALUE" for its sliders, "player
 // label TEXT" when the label changes), when the animation clock stops and runs again ("clock
 // stopped", "clock running"), what an update or news notice shows ("notice ID", its place, its
-// buttons and "notice line TEXT" per line) and which of its items was clicked.
+// buttons and "notice line TEXT" per line), which of its items was clicked, and each change of
+// the update button's look ("update button look N").
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Framework.h"
 #include "framework/dialogs/CastMemberDialog.h"
@@ -88,6 +89,13 @@ public:
         if (GetPlayerLabel() != nullptr && GetPlayerLabel()->GetText() != _saidLabel) {
             _saidLabel = GetPlayerLabel()->GetText();
             xvfbscene::Say("player label " + _saidLabel);
+        }
+        // Every change of look is said in the frame it comes (a blink changes the look at most
+        // once a frame): the script reads the blink from these lines, however late it looks.
+        if (CastMemberButton* update = GetUpdateButton();
+            update != nullptr && update->IsVisible() && update->GetFrame() != _saidUpdateLook) {
+            _saidUpdateLook = update->GetFrame();
+            xvfbscene::Say("update button look " + std::to_string(_saidUpdateLook));
         }
     }
 
@@ -246,6 +254,7 @@ private:
     CastMemberDialog* _saidDialog = nullptr; // only compared, never used
     std::map<std::string, int> _saidSliders;
     std::string _saidLabel;
+    int _saidUpdateLook = -1;
     bool _clockSaid = false;
     // Whether something changed since "settled" was said last; frames the stage stood still.
     bool _settling = true;

@@ -125,29 +125,20 @@ quit_menu() {
 web_link() {
     start_menu web
 
-    # Blinking: the button's look changes between screenshots a little apart (25 blinks of
-    # 200 ms). The pauses differ, so that a slow screenshot cannot keep landing in the same phase
-    # of the blink.
-    blink=""
-    import -window root "$run/blink1.png"
-    attempt=1
-    for pause in 0.07 0.13 0.05 0.17 0.09 0.23 0.11 0.03 0.19 0.15 0.29; do
-        attempt=$((attempt + 1))
-        sleep "$pause"
-        import -window root "$run/blink$attempt.png"
-        convert "$run/blink1.png" -crop "${uw}x$uh+$ux+$uy" +repage "$run/button1.png"
-        convert "$run/blink$attempt.png" -crop "${uw}x$uh+$ux+$uy" +repage "$run/button2.png"
-        differing=$(compare -metric AE -fuzz 4% "$run/button1.png" "$run/button2.png" null: 2>&1 ||
-            true)
-        if [ "${differing%% *}" -ge 200 ]; then
-            blink=$attempt
-            break
-        fi
+    # Blinking (25 blinks of 200 ms): the button goes lit and back, as the program says of each
+    # change of its look in the frame it comes; a busy machine's screenshots may all come after
+    # the blinks ended.
+    local deadline=$((SECONDS + wait_seconds))
+    while [ "$SECONDS" -lt "$deadline" ] && [ "$(printed "update button look 0")" -lt 3 ]; do
+        sleep 0.1
     done
-    if [ -n "$blink" ]; then
-        echo "ok: the update button blinks (blink1.png and blink$blink.png differ there)"
+    local lit dark
+    lit=$(printed "update button look 1")
+    dark=$(printed "update button look 0")
+    if [ "$lit" -ge 2 ] && [ "$dark" -ge 3 ]; then
+        echo "ok: the update button blinks (lit $lit times, back $((dark - 1)) times)"
     else
-        fail "the update button looks the same in $attempt screenshots"
+        fail "the update button did not blink (lit $lit times, dark $dark times)"
     fi
 
     open_notice

@@ -256,6 +256,7 @@ TEST_F(MjQuestFlowTest, YinYangOnTheFirstBoardCollectsTheBonusTilesAndRecords)
     EXPECT_EQ(Progress("lives"), 4);
     EXPECT_EQ(Progress("losses"), 0);
     EXPECT_EQ(screen->_bonusTilesFlying, 3);
+    EXPECT_EQ(screen->_bonusTilesLanded, 0);
     std::vector<MjTile*> bonus;
     for (const TileState& t : Snapshot().tiles) {
         if (t.type >= 27 && t.type <= 29) {
@@ -289,9 +290,39 @@ TEST_F(MjQuestFlowTest, YinYangOnTheFirstBoardCollectsTheBonusTilesAndRecords)
         EXPECT_NEAR((top + bottom) / 2, mouthY, 2);
     }
     // The board has ended: its heads-up display and case are put away for the scene.
+    // What flew is still known once the flight is over.
     EXPECT_EQ(screen->_bonusTilesFlying, 0);
+    EXPECT_EQ(screen->_bonusTilesLanded, 3);
     EXPECT_FALSE(screen->_titleText->IsVisible());
     EXPECT_FALSE(screen->_caseSprite->IsVisible());
+}
+
+// The Yin-Yang pair matched while the last pair still flies to the tray: the board has ended
+// for good. The pair's landing gives no play back to it, and a press on a tile left there is
+// not taken.
+TEST_F(MjQuestFlowTest, PairLandingAfterTheYinYangFinishLeavesTheBoardEnded)
+{
+    MakeQuest();
+    Open(0, BoardZero());
+    ASSERT_EQ(screen->_inPlay, 1);
+    Press(TileAt(0, 4));
+    Press(TileAt(6, 4));
+    ASSERT_GT(screen->_groupCounter, 0) << "the pair landed at once";
+    MatchYinYang();
+    ASSERT_EQ(screen->_inPlay, 0);
+    ASSERT_EQ(screen->_bonusTilesFlying, 3);
+
+    // The pair lands before the bonus tiles reach the case.
+    Play(1000);
+    ASSERT_EQ(screen->_bonusTilesFlying, 3);
+    EXPECT_EQ(screen->_groupCounter, 0) << "the pair is still on its way";
+    EXPECT_EQ(screen->_inPlay, 0) << "the landing gave play back to an ended board";
+    Press(TileAt(0, 8));
+    EXPECT_EQ(std::count(std::begin(screen->_selected), std::end(screen->_selected), nullptr),
+              static_cast<long>(std::size(screen->_selected)))
+        << "a tile of the ended board was selected";
+    Play(1000);
+    EXPECT_EQ(screen->_bonusTilesLanded, 3);
 }
 
 // The cheat's end of a board (button 102, value 3): board 0 goes through the bonus tiles, and

@@ -891,14 +891,14 @@ TEST_F(MjClassicChooserTest, ANoticeOfManyFilesOverAFullBudgetNamesWhatFitsAndCo
     for (int i = 0; i < kFiles; ++i) {
         ConfigFile::NoteUnread("data/a folder of pictures/picture" + std::to_string(i) + ".png");
     }
-    auto filled = std::make_unique<testsupport::BudgetFilled>();
+    testsupport::FullSurfaceBudget full;
     SurfaceBudget& budget = SurfaceBudget::Process();
     Play(100);
     const int shown = OpenPopupId();
     CastMemberDialogResizable* notice = script->GetPromptDialog();
     const bool ordinaryRefused =
         budget.CreateRGB(0, 1, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0, "an ordinary surface") == nullptr;
-    filled.reset();
+    full.Release();
     EXPECT_TRUE(ordinaryRefused) << "the reserve is the notice's alone";
     ASSERT_EQ(shown, MjClassic::kFileNoticeDialog);
     ASSERT_NE(notice, nullptr);
