@@ -12,6 +12,7 @@
 #include "framework/shell/AppScript.h"
 #include "framework/shell/ConfigFileMenu.h"
 #include "framework/shell/ConfigFileRulesDialog.h"
+#include "framework/shell/FileNotice.h"
 #include "framework/shell/FileNoticeDescription.h"
 #include "framework/shell/RulesDialog.h"
 #include "framework/shell/WebLink.h"
@@ -193,12 +194,14 @@ void AppScript::ShowFileNotice(const std::vector<std::string>& lines)
     }
     KeepFileNotice(false);
     DeleteUpdateDialog();
-    _updateDialog = FileNoticeDescription::BuildNotice(
-        _fileNotice.get(), FileNoticeDescription::kSection, lines, [this] {
-            return new CastMemberDialogResizable(_fileNotice.get(), _currentCast, kFileNoticeDialog,
-                                                 nullptr, this);
-        });
-    ShowDialog(_updateDialog);
+    FileNotice notice(_fileNotice.get(), FileNoticeDescription::kSection, [this] {
+        return new CastMemberDialogResizable(_fileNotice.get(), _currentCast, kFileNoticeDialog,
+                                             nullptr, this);
+    });
+    _updateDialog = notice.Build(lines);
+    if (_updateDialog != nullptr) {
+        ShowDialog(_updateDialog);
+    }
 }
 
 void AppScript::DialogButtonClicked(int dialogId, int itemId, int /*how*/)

@@ -1,85 +1,19 @@
 #include "framework/shell/FileNoticeDescription.h"
 
 #include "framework/dialogs/CastMemberDialog.h"
-#include "framework/dialogs/CastMemberDialogResizable.h"
 #include "framework/dialogs/Control.h"
-#include "framework/media/AnimationManager.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
-#include "framework/media/SurfaceBudget.h"
+#include "framework/shell/FileNotice.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <string>
-#include <vector>
 
 namespace {
 
-// The notice's OK item, and the pin that puts it in the middle of the frame's foot.
-constexpr int kOkItem = 1;
-constexpr int kPinFootCentre = 0x08 | 0x10; // bottom, centred across
-// How a line about a file that could not be saved begins.
-constexpr const char* kUnsavedLead = "Your progress could not be saved";
-
-// A word (a path) longer than this is shortened in its middle: at the notice's size a line
-// this long is still narrower than the screen.
-constexpr std::size_t kLongestWord = 56;
-constexpr std::size_t kWordHead = 24;
-constexpr const char* kCut = "...";
-
-std::string ShortenLongWords(const std::string& line)
-{
-    std::string out;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        const std::size_t space = line.find(' ', at);
-        const std::size_t end = space == std::string::npos ? line.size() : space;
-        const std::size_t length = end - at;
-        if (length > kLongestWord) {
-            const std::size_t tail =
-                kLongestWord - kWordHead - std::char_traits<char>::length(kCut);
-            out += line.substr(at, kWordHead) + kCut + line.substr(end - tail, tail);
-        } else {
-            out += line.substr(at, length);
-        }
-        if (space == std::string::npos) {
-            break;
-        }
-        out += ' ';
-        at = space + 1;
-    }
-    return out;
-}
-
-// The first named lines, then a line that counts the others. "@" ends a line of a dialog's
-// text.
-std::string NoticeText(const std::vector<std::string>& lines, std::size_t named)
-{
-    std::string text;
-    for (std::size_t i = 0; i < named && i < lines.size(); ++i) {
-        text += (text.empty() ? "" : "@") + lines[i];
-    }
-    if (named >= lines.size()) {
-        return text;
-    }
-    const std::size_t more = lines.size() - named;
-    bool unsaved = false;
-    for (std::size_t i = named; i < lines.size(); ++i) {
-        unsaved = unsaved || lines[i].rfind(kUnsavedLead, 0) == 0;
-    }
-    text += (text.empty() ? "" : "@") + std::string(named == 0 ? "" : "... and ") +
-            std::to_string(more) + (named == 0 ? "" : " more") + (more == 1 ? " file" : " files") +
-            " could not be " + (unsaved ? "read or saved." : "read.");
-    return text;
-}
-
-// Whether the dialog lies whole inside the screen, and so its OK button too.
-bool InsideScreen(CastMemberDialogResizable* dialog)
-{
-    return dialog->GetX() >= 0 && dialog->GetY() >= 0 &&
-           dialog->GetX() + dialog->GetW() <= AnimationManager::kScreenWidth &&
-           dialog->GetY() + dialog->GetH() <= AnimationManager::kScreenHeight;
-}
+// The menu screen's own section (its backdrop, music, fade and start buttons). It shares its
+// name with the theme's frame control, which the notice's list names.
+constexpr const char* kMenuScreenSection = "background";
 
 } // namespace
 
@@ -88,14 +22,17 @@ FileNoticeDescription::FileNoticeDescription(const ConfigFile& menu, ConfigFile*
 {
     SetClassLabel("File Notice Description");
     CopyEntriesFrom(menu);
+    // Laid over the theme's frame control, the menu screen's section would make the notice load
+    // and keep the menu's backdrop (which no resizable dialog shows) and fade as the menu does.
+    DeleteSection(kMenuScreenSection);
     if (static_cast<std::string>(Value(kSection, "controls", "", true)).empty()) {
         // The theme's frame with an OK button in the middle of its foot, which Escape presses
         // too.
         Write(kSection, "controls", "filenoticecontrols");
         Write("filenoticecontrols", "1", "background");
         Write("filenoticecontrols", "2", "okbutton");
-        Write("okbutton", "id", kOkItem);
-        Write("okbutton", "pin", kPinFootCentre);
+        Write("okbutton", "id", FileNotice::kOkItem);
+        Write("okbutton", "pin", FileNotice::kOkPin);
         Write("okbutton", "esc", 1);
     }
 }
@@ -164,31 +101,4 @@ Font* FileNoticeDescription::NewFont(std::string section, std::string fileKey, s
         kept.reset(opened);
     }
     return new Font(kept.get());
-}
-
-CastMemberDialogResizable*
-FileNoticeDescription::BuildNotice(ConfigFile* description, const std::string& section,
-                                   const std::vector<std::string>& lines,
-                                   const std::function<CastMemberDialogResizable*()>& make)
-{
-    std::vector<std::string> shortened;
-    shortened.reserve(lines.size());
-    for (const std::string& line : lines) {
-        shortened.push_back(ShortenLongWords(line));
-    }
-    // Told when pictures may have taken all the room surfaces have: what the notice makes (its
-    // canvas, frame, lines, copies of its held pictures) may take the room kept for it.
-    SurfaceBudget::RoomScope room(kReservedRoomBytes);
-    // The most lines first; each try that leaves a line out or goes past the screen names one
-    // file fewer and says how many more there are.
-    for (std::size_t named = shortened.size();; --named) {
-        description->Write(section, "text", NoticeText(shortened, named));
-        CastMemberDialogResizable* dialog = make();
-        dialog->UseReservedRoom(kReservedRoomBytes);
-        dialog->Init(description, section);
-        if (named == 0 || (!dialog->MessageCut() && InsideScreen(dialog))) {
-            return dialog;
-        }
-        delete dialog;
-    }
 }

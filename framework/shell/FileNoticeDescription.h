@@ -4,20 +4,18 @@
 #include "framework/core/Export.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <tuple>
-#include <vector>
 
-class CastMemberDialogResizable;
 class Font;
 class Image;
 
 // The file notice's description, held in memory for the program's life: the menu description's
-// entries (or the theme's frame and OK button when it names no notice of its own). The pictures
+// entries but the menu screen's own section (its frame is the theme's), with the theme's frame
+// and OK button when it names no notice of its own. The pictures
 // and fonts its dialog asks for are loaded once, the first time, and kept; every dialog built
 // from it gets copies that share them. Loaded before the menus and games (LoadNow), they are
 // there for a notice told after pictures or memory ran out, whatever else was refused.
@@ -37,7 +35,7 @@ public:
     Font* NewFont(std::string section, std::string fileKey, std::string sizeKey,
                   std::string styleKey) override;
 
-    // The section of the notice and the key of the text its dialog shows.
+    // The section of the notice.
     static constexpr const char* kSection = "filenotice";
 
     // The room past the bound of all surfaces that the notice alone takes, so that a notice told
@@ -46,17 +44,6 @@ public:
     // it opens, and ten lines of text with their shadows (each a rendering and its copy, 60 KB a
     // line): about 10 MB. One of 489 x 300 takes 2.3 MB.
     static constexpr int64_t kReservedRoomBytes = int64_t{12} << 20;
-
-    // The dialog of a notice telling lines (one per file), built from description's section
-    // with its "text" written there: it names as many lines as it shows whole inside the screen,
-    // then "... and K more files could not be read." ("read or saved." when a line left out is
-    // about a save), with its buttons in view. make gives a new dialog, not yet built; the one
-    // returned is built, not shown, and its surfaces, as it is built, shown and painted, may
-    // take the room kReservedRoomBytes reserves in the surface budget.
-    static CastMemberDialogResizable*
-    BuildNotice(ConfigFile* description, const std::string& section,
-                const std::vector<std::string>& lines,
-                const std::function<CastMemberDialogResizable*()>& make);
 
 private:
     using ImageKey = std::tuple<std::string, bool, int, int>;

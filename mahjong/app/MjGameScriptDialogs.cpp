@@ -3,7 +3,7 @@
 #include "framework/dialogs/CastMemberDialog.h"
 #include "framework/dialogs/CastMemberDialogResizable.h"
 #include "framework/media/AnimationManager.h"
-#include "framework/shell/FileNoticeDescription.h"
+#include "framework/shell/FileNotice.h"
 #include "framework/shell/MenuDialog.h"
 #include "framework/stage/Cast.h"
 #include "mahjong/app/MjGameScript.h"
@@ -79,10 +79,14 @@ void MjGameScript::ShowFileNotice(const std::string& section, int id, int mode,
     }
     RetireDialog(_promptDialog);
     ConfigFile* description = NewPopupText();
-    CastMemberDialogResizable* popup =
-        FileNoticeDescription::BuildNotice(description, section, lines, [&] {
-            return new CastMemberDialogResizable(description, DialogCast(), id, nullptr, this);
-        });
+    FileNotice notice(description, section, [&] {
+        return new CastMemberDialogResizable(description, DialogCast(), id, nullptr, this);
+    });
+    CastMemberDialogResizable* popup = notice.Build(lines);
+    if (popup == nullptr) {
+        // Told, and the program ends.
+        return;
+    }
     _promptDialog = popup;
     ShowBuiltPopup(popup, mode, -1, -1);
 }

@@ -296,37 +296,6 @@ TEST_F(NoticeTest, ANoticeOfManyFilesNamesWhatFitsAndCountsTheRestWithItsButtonI
     }
 }
 
-// Surfaces made until the surface budget refuses even the smallest; freed when it goes.
-class BudgetFilled
-{
-public:
-    BudgetFilled()
-    {
-        SurfaceBudget& budget = SurfaceBudget::Process();
-        for (int side : {1024, 256, 64, 16, 4, 1}) {
-            for (;;) {
-                SDL_Surface* s = budget.CreateRGB(0, side, side, 32, 0xFF0000, 0xFF00, 0xFF, 0,
-                                                  "a test's filler");
-                if (s == nullptr) {
-                    break;
-                }
-                _held.push_back(s);
-            }
-        }
-    }
-    ~BudgetFilled()
-    {
-        for (SDL_Surface* s : _held) {
-            SurfaceBudget::Process().Free(s);
-        }
-    }
-    BudgetFilled(const BudgetFilled&) = delete;
-    BudgetFilled& operator=(const BudgetFilled&) = delete;
-
-private:
-    std::vector<SDL_Surface*> _held;
-};
-
 // Pictures that took every byte surfaces may hold leave the notice its own room: its canvas,
 // its text lines and its OK button's looks are made and painted, while an ordinary surface is
 // still refused.
@@ -338,7 +307,7 @@ TEST_F(NoticeTest, ANoticeToldWhenPicturesTookAllTheRoomStillShowsWhole)
         lines.push_back("data/a folder of pictures/picture" + std::to_string(i) +
                         ".png could not be read; nothing was changed.");
     }
-    BudgetFilled filled;
+    testsupport::FullSurfaceBudget full;
     s->ShowFileNotice(lines);
     ASSERT_TRUE(FileNoticeUp(s));
     Frame();

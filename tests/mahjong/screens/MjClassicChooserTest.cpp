@@ -891,23 +891,14 @@ TEST_F(MjClassicChooserTest, ANoticeOfManyFilesOverAFullBudgetNamesWhatFitsAndCo
     for (int i = 0; i < kFiles; ++i) {
         ConfigFile::NoteUnread("data/a folder of pictures/picture" + std::to_string(i) + ".png");
     }
-    // Surfaces made until even the smallest is refused; freed at the end.
-    std::vector<SDL_Surface*> filler;
+    testsupport::FullSurfaceBudget full;
     SurfaceBudget& budget = SurfaceBudget::Process();
-    for (int side : {1024, 256, 64, 16, 4, 1}) {
-        while (SDL_Surface* s =
-                   budget.CreateRGB(0, side, side, 32, 0xFF0000, 0xFF00, 0xFF, 0, "a filler")) {
-            filler.push_back(s);
-        }
-    }
     Play(100);
     const int shown = OpenPopupId();
     CastMemberDialogResizable* notice = script->GetPromptDialog();
     const bool ordinaryRefused =
         budget.CreateRGB(0, 1, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0, "an ordinary surface") == nullptr;
-    for (SDL_Surface* s : filler) {
-        budget.Free(s);
-    }
+    full.Release();
     EXPECT_TRUE(ordinaryRefused) << "the reserve is the notice's alone";
     ASSERT_EQ(shown, MjClassic::kFileNoticeDialog);
     ASSERT_NE(notice, nullptr);

@@ -1,0 +1,267 @@
+#include "framework/shell/FileNotice.h"
+
+#include "framework/core/Application.h"
+#include "framework/core/ConfigFile.h"
+#include "framework/core/Framework.h"
+#include "framework/dialogs/CastMemberDialogResizable.h"
+#include "framework/dialogs/ControlBackground.h"
+#include "framework/dialogs/DialogItem.h"
+#include "framework/media/AnimationManager.h"
+#include "framework/media/Canvas.h"
+#include "framework/media/Image.h"
+#include "framework/media/SurfaceBudget.h"
+#include "framework/shell/FileNoticeDescription.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+// How a line about a file that could not be saved begins.
+constexpr const char* kUnsavedLead = "Your progress could not be saved";
+
+// A word (a path) longer than this is shortened in its middle: at the notice's size a line
+// this long is still narrower than the screen.
+constexpr std::size_t kLongestWord = 56;
+constexpr std::size_t kWordHead = 24;
+constexpr const char* kCut = "...";
+
+// Sections of the theme whose fonts are the notice's first choices after its own.
+constexpr const char* kThemeFontSections[] = {"dialog", "controllabel"};
+constexpr int kDefaultFontSize = 16;
+
+std::string ShortenLongWords(const std::string& line)
+{
+    std::string out;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t space = line.find(' ', at);
+        const std::size_t end = space == std::string::npos ? line.size() : space;
+        const std::size_t length = end - at;
+        if (length > kLongestWord) {
+            const std::size_t tail =
+                kLongestWord - kWordHead - std::char_traits<char>::length(kCut);
+            out += line.substr(at, kWordHead) + kCut + line.substr(end - tail, tail);
+        } else {
+            out += line.substr(at, length);
+        }
+        if (space == std::string::npos) {
+            break;
+        }
+        out += ' ';
+        at = space + 1;
+    }
+    return out;
+}
+
+// The first named lines, then a line that counts the others. "@" ends a line of a dialog's
+// text.
+std::string NoticeText(const std::vector<std::string>& lines, std::size_t named)
+{
+    std::string text;
+    for (std::size_t i = 0; i < named && i < lines.size(); ++i) {
+        text += (text.empty() ? "" : "@") + lines[i];
+    }
+    if (named >= lines.size()) {
+        return text;
+    }
+    const std::size_t more = lines.size() - named;
+    bool unsaved = false;
+    for (std::size_t i = named; i < lines.size(); ++i) {
+        unsaved = unsaved || lines[i].rfind(kUnsavedLead, 0) == 0;
+    }
+    text += (text.empty() ? "" : "@") + std::string(named == 0 ? "" : "... and ") +
+            std::to_string(more) + (named == 0 ? "" : " more") + (more == 1 ? " file" : " files") +
+            " could not be " + (unsaved ? "read or saved." : "read.");
+    return text;
+}
+
+bool InsideScreen(int left, int top, int w, int h)
+{
+    return left >= 0 && top >= 0 && left + w <= AnimationManager::kScreenWidth &&
+           top + h <= AnimationManager::kScreenHeight;
+}
+
+bool HasPicture(Image* image)
+{
+    return image != nullptr && image->GetCanvas() != nullptr &&
+           image->GetCanvas()->GetSurface() != nullptr;
+}
+
+} // namespace
+
+FileNotice::FileNotice(ConfigFile* description, std::string section, DialogMaker make)
+    : _description(description), _section(std::move(section)), _make(std::move(make))
+{}
+
+bool FileNotice::ShowsWhole(CastMemberDialogResizable* dialog)
+{
+    if (dialog == nullptr || dialog->MessageCut() || !HasPicture(dialog->GetBackImage()) ||
+        !InsideScreen(dialog->GetX(), dialog->GetY(), dialog->GetW(), dialog->GetH())) {
+        return false;
+    }
+    // A frame described by tiles is painted from them, or the dialog is a grey box; tiles
+    // larger than half the frame leave corners over each other and no frame.
+    ControlBackground* background = dialog->GetBackgroundControl();
+    if (background != nullptr) {
+        Image* tiles = background->GetTileImage();
+        if (!HasPicture(tiles) || 2 * tiles->GetW() > dialog->GetW() ||
+            2 * tiles->GetH() > dialog->GetH()) {
+            return false;
+        }
+    }
+    for (const auto& item : dialog->GetItems()) {
+        if (item->GetType() == DialogItem::kText && !item->GetText().empty() &&
+            !item->TextRendered()) {
+            return false;
+        }
+    }
+    DialogItem* ok = dialog->GetItemByID(kOkItem);
+    return ok != nullptr && HasPicture(ok->GetImage()) &&
+           InsideScreen(dialog->GetX() + ok->GetX(), dialog->GetY() + ok->GetY(),
+                        ok->GetFrameWidth(), ok->GetFrameHeight());
+}
+
+CastMemberDialogResizable* FileNotice::Build(const std::vector<std::string>& lines)
+{
+    _builds = 0;
+    std::vector<std::string> shortened;
+    shortened.reserve(lines.size());
+    for (const std::string& line : lines) {
+        shortened.push_back(ShortenLongWords(line));
+    }
+    // Told when pictures may have taken all the room surfaces have: what the notice makes (its
+    // canvas, frame, lines, its pictures) may take the room kept for it.
+    SurfaceBudget::RoomScope room(FileNoticeDescription::kReservedRoomBytes);
+    // Its own font first, then the others; in each, its own pictures, then the plain look.
+    for (bool plain : {false, true}) {
+        FileNoticeLook look(_description, _section, nullptr, plain);
+        if (CastMemberDialogResizable* dialog = Fit(look, shortened)) {
+            if (plain) {
+                _description->DebugVar(-1, "File notice: its pictures do not show it whole "
+                                           "inside the screen; drawn with a plain frame");
+            }
+            return dialog;
+        }
+    }
+    for (const FontChoice& font : OtherFonts()) {
+        for (bool plain : {false, true}) {
+            FileNoticeLook look(_description, _section, &font, plain);
+            if (CastMemberDialogResizable* dialog = Fit(look, shortened)) {
+                _description->DebugVar(-1,
+                                       "File notice: its font cannot make its text; shown in %s "
+                                       "at size %d%s",
+                                       font.file.c_str(), font.size,
+                                       plain ? ", with a plain frame" : "");
+                return dialog;
+            }
+        }
+    }
+    const char* told = "No font of the game can make the text of the notice of files that could "
+                       "not be read or saved; the program ends";
+    std::fprintf(stderr, "%s\n", told);
+    std::fflush(stderr);
+    _description->DebugVar(-1, "%s", told);
+    Application::Quit(kNoFontExitCode);
+    return nullptr;
+}
+
+CastMemberDialogResizable* FileNotice::BuildNamed(FileNoticeLook& look,
+                                                  const std::vector<std::string>& lines,
+                                                  std::size_t named)
+{
+    ++_builds;
+    look.Write(_section, "text", NoticeText(lines, named));
+    CastMemberDialogResizable* dialog = _make();
+    dialog->UseReservedRoom(FileNoticeDescription::kReservedRoomBytes);
+    dialog->Init(&look, _section);
+    return dialog;
+}
+
+CastMemberDialogResizable* FileNotice::Fit(FileNoticeLook& look,
+                                           const std::vector<std::string>& lines)
+{
+    // Every line, as most notices name one or two files.
+    CastMemberDialogResizable* dialog = BuildNamed(look, lines, lines.size());
+    if (ShowsWhole(dialog)) {
+        return dialog;
+    }
+    delete dialog;
+    if (lines.empty()) {
+        return nullptr;
+    }
+    // A notice with more lines is never smaller: halve between the most lines known to show
+    // and the fewest known not to, building the one found last time over once more.
+    std::size_t shows = 0;
+    std::size_t fails = lines.size();
+    dialog = BuildNamed(look, lines, shows);
+    if (!ShowsWhole(dialog)) {
+        delete dialog;
+        return nullptr;
+    }
+    bool lastShows = true;
+    while (fails - shows > 1) {
+        delete dialog;
+        const std::size_t middle = shows + (fails - shows) / 2;
+        dialog = BuildNamed(look, lines, middle);
+        lastShows = ShowsWhole(dialog);
+        (lastShows ? shows : fails) = middle;
+    }
+    if (lastShows) {
+        return dialog;
+    }
+    delete dialog;
+    return BuildNamed(look, lines, shows);
+}
+
+std::vector<FileNotice::FontChoice> FileNotice::OtherFonts() const
+{
+    std::vector<FontChoice> fonts;
+    std::set<std::tuple<std::string, int, int>> seen;
+    const auto read = [](ConfigFile* file, const std::string& section) {
+        return FontChoice{
+            file->Value(section, "font", "", true),
+            ConfigFile::AsInt(file->Value(section, "fontsize", kDefaultFontSize, true)),
+            ConfigFile::AsInt(file->Value(section, "fontstyle", 0.0, true))};
+    };
+    const auto add = [&](const FontChoice& font) {
+        if (!font.file.empty() && font.file != "0" && font.size > 0 &&
+            seen.insert({font.file, font.size, font.style}).second) {
+            fonts.push_back(font);
+        }
+    };
+    // The notice's own, which failed, is not tried again.
+    const bool own = ConfigFile::AsInt(_description->Value(_section, "fontsize", 0.0, true)) != 0;
+    const FontChoice ownFont = read(_description, own ? _section : "dialog");
+    seen.insert({ownFont.file, ownFont.size, ownFont.style});
+    Framework* app = Framework::GetApp();
+    ConfigFile* theme = app != nullptr ? app->GetThemeConfig() : nullptr;
+    if (theme != nullptr) {
+        for (const char* section : kThemeFontSections) {
+            add(read(theme, section));
+        }
+    }
+    for (ConfigFile* file : {_description, theme}) {
+        if (file == nullptr) {
+            continue;
+        }
+        std::set<std::string> sections;
+        for (const std::string& section : file->GetSectionsThatStartWith("")) {
+            sections.insert(section);
+        }
+        for (const std::string& section : sections) {
+            const std::vector<std::string> keys = file->GetKeysInSection(section);
+            if (std::find(keys.begin(), keys.end(), "font") != keys.end()) {
+                add(read(file, section));
+            }
+        }
+    }
+    if (app != nullptr) {
+        add(FontChoice{app->GetDefaultFontName(), app->GetDefaultDialogSize(), 0});
+    }
+    return fonts;
+}

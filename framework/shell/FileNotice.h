@@ -1,0 +1,67 @@
+#pragma once
+
+#include "framework/core/Export.h"
+#include "framework/shell/FileNoticeLook.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CastMemberDialogResizable;
+class ConfigFile;
+
+// The dialog of a notice telling lines (one per file that could not be read or saved), built
+// from a section of a description, its "text" written over it. It names as many lines as it
+// shows whole inside the screen, then "... and K more files could not be read." ("read or
+// saved." when a line left out is about a save). Built so that it is always seen and answered:
+// whole inside the screen with its text and an OK (item 1) that takes a click, Return and
+// Escape. When the description's pictures do not give that (refused, missing, or larger than
+// the screen lets the notice be), the notice has a plain frame and button drawn by itself;
+// when its font cannot make its texts, it takes another of the game's fonts.
+//
+// The menu's and the game's notices are both built here. Its surfaces, as it is built, shown
+// and painted, may take the room the notice's description reserves in the surface budget.
+class FRAMEWORK_API FileNotice final
+{
+public:
+    using DialogMaker = std::function<CastMemberDialogResizable*()>;
+
+    // The item the notice's OK button is, and the pin that puts it in the middle of the frame's
+    // foot.
+    static constexpr int kOkItem = 1;
+    static constexpr int kOkPin = 0x08 | 0x10;
+    // The program's exit code when no font of the game can show the notice.
+    static constexpr int kNoFontExitCode = 3;
+
+    // make gives a new dialog, not yet built. description must outlive Build.
+    FileNotice(ConfigFile* description, std::string section, DialogMaker make);
+
+    // The built notice (not shown), or null when no font of the game can make its text: then
+    // that is said on the standard error and in the log, and the program is asked to end.
+    CastMemberDialogResizable* Build(const std::vector<std::string>& lines);
+
+    // Whether dialog, built, can be seen and answered: inside the screen with its frame, every
+    // line of its message and its OK button's picture.
+    static bool ShowsWhole(CastMemberDialogResizable* dialog);
+
+    // How many dialogs the last Build made (its fit is found in a few).
+    int BuildsMade() const { return _builds; }
+
+private:
+    using FontChoice = FileNoticeLook::FontChoice;
+
+    // The notice in one look: the most lines that show whole; null when not even the count of
+    // files does.
+    CastMemberDialogResizable* Fit(FileNoticeLook& look, const std::vector<std::string>& lines);
+    CastMemberDialogResizable* BuildNamed(FileNoticeLook& look,
+                                          const std::vector<std::string>& lines, std::size_t named);
+    // The game's other fonts, in the order they are tried: those the description and the theme
+    // name (the theme's dialog font first), then the framework's default font.
+    std::vector<FontChoice> OtherFonts() const;
+
+    ConfigFile* _description; // not owned
+    std::string _section;
+    DialogMaker _make;
+    int _builds = 0;
+};

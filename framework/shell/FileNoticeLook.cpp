@@ -1,0 +1,185 @@
+#include "framework/shell/FileNoticeLook.h"
+
+#include "SDL.h"
+#include "framework/core/Color.h"
+#include "framework/core/Rectangle.h"
+#include "framework/media/Canvas.h"
+#include "framework/media/Font.h"
+#include "framework/media/Image.h"
+#include "framework/media/ImageResource.h"
+#include "framework/media/SurfaceBudget.h"
+#include "framework/shell/FileNotice.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The plain look's controls: sections only this look writes.
+constexpr const char* kPlainControls = "plainnoticecontrols";
+constexpr const char* kPlainFrame = "plainnoticeframe";
+constexpr const char* kPlainButton = "plainnoticeok";
+// Pictures drawn here rather than read: the value only has to name something.
+constexpr const char* kDrawn = "drawn";
+// The frame's sheet: 3 x 3 tiles of this side; its border is this wide, with a dark line
+// outside it.
+constexpr int kTileSide = 16;
+constexpr int kTiles = 3;
+constexpr int kBorder = 2;
+// The button's four looks (normal, pressed, mouse over, disabled), each at least the size of the
+// theme's buttons, with room around the word.
+constexpr int kButtonLooks = 4;
+constexpr int kLeastButtonW = 90;
+constexpr int kLeastButtonH = 32;
+constexpr int kButtonPadX = 16;
+constexpr int kButtonPadY = 6;
+constexpr const char* kOk = "OK";
+// The theme's colours when its description names none.
+const Color kDefaultText(250, 238, 210);
+const Color kDefaultShadow(30, 6, 6);
+
+Color Mix(const Color& a, const Color& b, int percentOfB)
+{
+    const auto part = [percentOfB](int x, int y) {
+        return static_cast<unsigned char>((x * (100 - percentOfB) + y * percentOfB) / 100);
+    };
+    return Color(part(a.GetR(), b.GetR()), part(a.GetG(), b.GetG()), part(a.GetB(), b.GetB()));
+}
+
+void Fill(Canvas& canvas, int x, int y, int w, int h, const Color& colour)
+{
+    Rectangle r(static_cast<short>(x), static_cast<short>(y), static_cast<short>(w),
+                static_cast<short>(h));
+    canvas.FillRect(r, colour);
+}
+
+// A filled box with a dark outer line and a border of edge inside it.
+void Box(Canvas& canvas, int x, int y, int w, int h, const Color& edge, const Color& fill)
+{
+    Fill(canvas, x, y, w, h, Mix(fill, Color(0, 0, 0), 60));
+    Fill(canvas, x + 1, y + 1, w - 2, h - 2, edge);
+    Fill(canvas, x + 1 + kBorder, y + 1 + kBorder, w - 2 - 2 * kBorder, h - 2 - 2 * kBorder, fill);
+}
+
+// An image on a sheet of frames drawn here, which goes with it; a sheet the surface budget
+// refused gives an image without a picture, as a refused file does.
+Image* SheetImage(ImageResource* sheet)
+{
+    sheet->AllowImageDelete(true);
+    return new Image(sheet, 0, 0, 0);
+}
+
+} // namespace
+
+FileNoticeLook::FileNoticeLook(ConfigFile* description, const std::string& section,
+                               const FontChoice* font, bool plain)
+    : ConfigFile("", description, false, true, false), _description(description), _section(section),
+      _ownFont(font != nullptr), _plain(plain)
+{
+    SetClassLabel("File Notice Look");
+    // A dialog lists a section's keys from the file it is given, not from its parent.
+    CopyEntriesFrom(*description);
+    if (font != nullptr) {
+        Write(section, "font", font->file);
+        Write(section, "fontsize", font->size);
+        Write(section, "fontstyle", font->style);
+    }
+    if (!plain) {
+        return;
+    }
+    Write(section, "controls", kPlainControls);
+    Write(kPlainControls, "1", kPlainFrame);
+    Write(kPlainControls, "2", kPlainButton);
+    Write(kPlainFrame, "type", "background");
+    Write(kPlainFrame, "tileimage", kDrawn);
+    Write(kPlainFrame, "tilecols", kTiles);
+    Write(kPlainFrame, "tilerows", kTiles);
+    Write(kPlainFrame, "headerheight", 0);
+    Write(kPlainFrame, "footerheight", 0);
+    Write(kPlainButton, "type", "button");
+    Write(kPlainButton, "img", kDrawn);
+    Write(kPlainButton, "id", FileNotice::kOkItem);
+    Write(kPlainButton, "exitcode", 1);
+    Write(kPlainButton, "pin", FileNotice::kOkPin);
+    Write(kPlainButton, "enter", 1);
+    Write(kPlainButton, "esc", 1);
+    Write(kPlainButton, "immediateaction", 1);
+}
+
+FileNoticeLook::~FileNoticeLook() = default;
+
+Image* FileNoticeLook::NewImage(std::string section, std::string key, bool perPixel, int cols,
+                                int rows)
+{
+    if (!_plain) {
+        return _description->NewImage(section, key, perPixel, cols, rows);
+    }
+    if (section == kPlainFrame && key == "tileimage") {
+        return NewPlainFrame();
+    }
+    if (section == kPlainButton && key == "img") {
+        return NewPlainButton();
+    }
+    // The plain look shows no picture file.
+    return nullptr;
+}
+
+Font* FileNoticeLook::NewFont(std::string section, std::string fileKey, std::string sizeKey,
+                              std::string styleKey)
+{
+    if (_ownFont && section == _section) {
+        return ConfigFile::NewFont(section, fileKey, sizeKey, styleKey);
+    }
+    return _description->NewFont(section, fileKey, sizeKey, styleKey);
+}
+
+Font* FileNoticeLook::NewTextFont()
+{
+    // As the dialog reads it: its own section's font when that names a size, else "dialog"'s.
+    const bool own = AsInt(Value(_section, "fontsize", 0.0, true)) != 0;
+    return NewFont(own ? _section : "dialog", "font", "fontsize", "fontstyle");
+}
+
+Image* FileNoticeLook::NewPlainFrame()
+{
+    const Color text = ValueAsColor("dialog", "fontcolor", kDefaultText);
+    const Color shadow = ValueAsColor("dialog", "shadowcol", kDefaultShadow);
+    const int side = kTileSide * kTiles;
+    auto* sheet = new ImageResource(side, side, kTiles, kTiles);
+    Box(*sheet, 0, 0, side, side, text, shadow);
+    return SheetImage(sheet);
+}
+
+Image* FileNoticeLook::NewPlainButton()
+{
+    const Color text = ValueAsColor("dialog", "fontcolor", kDefaultText);
+    const Color shadow = ValueAsColor("dialog", "shadowcol", kDefaultShadow);
+    std::unique_ptr<Font> font(NewTextFont());
+    SDL_Surface* word = nullptr;
+    if (font != nullptr && font->GetRawFont() != nullptr) {
+        const SDL_Color colour{text.GetR(), text.GetG(), text.GetB(), 0};
+        word = SurfaceBudget::Process().RenderTextBlended(font->GetRawFont(), kOk, colour,
+                                                          "the notice's OK");
+    }
+    if (word == nullptr) {
+        // No word, no button: the notice is then built in another font.
+        return nullptr;
+    }
+    const int w = std::max(kLeastButtonW, word->w + 2 * kButtonPadX);
+    const int h = std::max(kLeastButtonH, word->h + 2 * kButtonPadY);
+    // One picture of the looks side by side, as a button's file is: the button cuts it.
+    auto* strip = new ImageResource(w * kButtonLooks, h, 1, 1);
+    // Normal, pressed (darker, the word a pixel down), mouse over (lighter), disabled (faded).
+    const Color fills[kButtonLooks] = {Mix(shadow, text, 25), Mix(shadow, text, 10),
+                                       Mix(shadow, text, 40), shadow};
+    const Color edges[kButtonLooks] = {text, text, text, Mix(shadow, text, 50)};
+    const int drops[kButtonLooks] = {0, 1, 0, 0};
+    for (int look = 0; look < kButtonLooks; ++look) {
+        const int x = look * w;
+        Box(*strip, x, 0, w, h, edges[look], fills[look]);
+        strip->Blit(word, x + (w - word->w) / 2, (h - word->h) / 2 + drops[look]);
+    }
+    SurfaceBudget::Process().Free(word);
+    return SheetImage(strip);
+}

@@ -1,0 +1,353 @@
+#include "framework/shell/FileNotice.h"
+
+#include "SDL.h"
+#include "framework/core/ConfigFile.h"
+#include "framework/core/Framework.h"
+#include "framework/dialogs/CastMemberDialogResizable.h"
+#include "framework/dialogs/DialogItem.h"
+#include "framework/media/AnimationManager.h"
+#include "framework/media/Font.h"
+#include "framework/media/SurfaceBudget.h"
+#include "framework/shell/FileNoticeDescription.h"
+#include "framework/stage/Cast.h"
+#include "tests/shell/ShellDialogTestSupport.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kNoticeId = 9;
+constexpr const char* kFrameTiles = "images/dialog/tiles.png";
+constexpr const char* kOkButton = "images/dialog/okbutton.png";
+// The side of a tile of the theme's frame, and of the plain frame's.
+constexpr int kFrameTile = 16;
+constexpr const char* kPlainLine = "drawn with a plain frame";
+constexpr const char* kOtherFontLine = "its font cannot make its text";
+constexpr const char* kNoFontLine = "No font of the game can make the text of the notice";
+constexpr const char* kTold = " could not be read; nothing was changed.";
+
+// What is planted at one of the notice's pictures.
+enum class Planted {
+    kShipped,    // the built picture
+    kLarge,      // 2048 x 1024: legal, larger than a notice may be
+    kRefused,    // 2048 x 1025: past the surface budget's bound of one surface
+    kMissing,    // no file
+    kUnreadable, // bytes of no picture
+};
+
+void Plant(const std::string& path, Planted what)
+{
+    switch (what) {
+    case Planted::kShipped:
+        return;
+    case Planted::kLarge:
+        ASSERT_TRUE(shelltest::WriteSheet(path, 2048, 1024));
+        return;
+    case Planted::kRefused:
+        ASSERT_TRUE(shelltest::WriteSheet(path, 2048, 1025));
+        return;
+    case Planted::kMissing:
+        std::filesystem::remove(path);
+        return;
+    case Planted::kUnreadable:
+        ASSERT_TRUE(testsupport::WriteFile(path, std::string(4000, '\x5a')));
+        return;
+    }
+}
+
+// Which of the game's notices is built: the menu's (from cfg/menu.cfg, its pictures loaded as
+// the program starts) or a game's (from the popup description).
+enum class Which {
+    kMenu,
+    kGame,
+};
+
+class FileNoticeTest : public shelldialogtest::ShellDialogFixture
+{
+protected:
+    void TearDown() override
+    {
+        delete notice;
+        notice = nullptr;
+        menuNotice.reset();
+        ShellDialogFixture::TearDown();
+    }
+
+    // The description the notice is built from, as the menu or the game has it.
+    ConfigFile* NoticeDescription(Which which)
+    {
+        ConfigFile* theme = app->GetThemeConfig();
+        if (which == Which::kMenu) {
+            const ConfigFile menu("cfg/menu.cfg", theme, false, false, false);
+            menuNotice = std::make_unique<FileNoticeDescription>(menu, theme);
+            menuNotice->LoadNow();
+            return menuNotice.get();
+        }
+        return DescriptionFile("cfg/popup.cfg");
+    }
+    static std::string Section(Which which)
+    {
+        return which == Which::kMenu ? FileNoticeDescription::kSection : "savefailed";
+    }
+
+    // The notice of lines, built, not shown; null when none was built. The caller owns it.
+    CastMemberDialogResizable* Built(ConfigFile* description, Which which,
+                                     const std::vector<std::string>& lines)
+    {
+        FileNotice builder(description, Section(which), [&] {
+            return new CastMemberDialogResizable(description, cast, kNoticeId, nullptr, &listener);
+        });
+        return builder.Build(lines);
+    }
+
+    // The notice of lines, built and shown over the stage; null when none was built.
+    CastMemberDialogResizable* Show(ConfigFile* description, Which which,
+                                    const std::vector<std::string>& lines)
+    {
+        delete notice;
+        notice = Built(description, which, lines);
+        if (notice != nullptr) {
+            notice->Show(0, 0, -1, -1, false, 200);
+            RunTo(clock.Now() + 400);
+        }
+        return notice;
+    }
+
+    static int MostWidth(ConfigFile* description, CastMemberDialogResizable* shown)
+    {
+        std::unique_ptr<Font> font(description->NewFont("dialog", "font", "fontsize", "fontstyle"));
+        int widest = shown->GetItemByID(FileNotice::kOkItem)->GetFrameWidth();
+        for (const auto& item : shown->GetItems()) {
+            if (item->GetType() == DialogItem::kText) {
+                widest = std::max(widest, font->TextDim(item->GetText()).GetW());
+            }
+        }
+        const int margin = ConfigFile::AsInt(description->Value("dialog", "margin", 0.0, true));
+        return widest + 2 * margin + kFrameTile;
+    }
+
+    static std::vector<std::string> Lines(int count)
+    {
+        std::vector<std::string> lines;
+        for (int i = 0; i < count; ++i) {
+            lines.push_back("audio/sound" + std::to_string(i) + ".wav" + kTold);
+        }
+        return lines;
+    }
+
+    // Whether the notice on the stage shows the text and OK whole, and answers each way; with
+    // snug, whether it is laid out around them: no wider than its widest line or its OK in the
+    // theme's dialog font, with its margins and a tile of the frame.
+    void ExpectSeenAndAnswered(ConfigFile* description, Which which, bool snug = false)
+    {
+        const std::string clicked = "user clicked " + std::to_string(kNoticeId) + " 1";
+        const auto answers = {+[](FileNoticeTest& t, CastMemberDialogResizable* d) {
+                                  t.ClickItem(d, d->GetItemByID(FileNotice::kOkItem));
+                              },
+                              +[](FileNoticeTest& t, CastMemberDialogResizable*) {
+                                  EXPECT_TRUE(t.Key(SDLK_RETURN, 13)) << "Return";
+                              },
+                              +[](FileNoticeTest& t, CastMemberDialogResizable*) {
+                                  EXPECT_TRUE(t.Key(SDLK_ESCAPE, 27)) << "Escape";
+                              }};
+        int way = 0;
+        for (const auto& answer : answers) {
+            SCOPED_TRACE("answer " + std::to_string(way++));
+            CastMemberDialogResizable* shown = Show(description, which, Lines(2));
+            ASSERT_NE(shown, nullptr);
+            ASSERT_EQ(cast->GetDialog(), shown);
+            EXPECT_TRUE(FileNotice::ShowsWhole(shown));
+            EXPECT_TRUE(testsupport::ItemShownInsideScreen(*shown, FileNotice::kOkItem));
+            if (snug) {
+                EXPECT_LE(shown->GetW(), MostWidth(description, shown));
+            }
+            std::string message;
+            for (const auto& item : shown->GetItems()) {
+                if (item->GetType() == DialogItem::kText && !item->GetText().empty()) {
+                    EXPECT_TRUE(item->TextRendered()) << item->GetText();
+                    message += item->GetText() + " ";
+                }
+            }
+            EXPECT_NE(message.find("sound1.wav"), std::string::npos) << message;
+            log.clear();
+            answer(*this, shown);
+            EXPECT_TRUE(Heard(clicked));
+            RunTo(clock.Now() + 1000);
+            EXPECT_EQ(cast->GetDialog(), nullptr) << "the notice closed";
+        }
+    }
+
+    std::unique_ptr<FileNoticeDescription> menuNotice;
+    CastMemberDialogResizable* notice = nullptr;
+};
+
+// The notice's own pictures, whatever is planted at them: the notice is seen whole inside the
+// screen, its text made, its OK in reach of a click, Return and Escape; it keeps its own look
+// only when that shows it whole, and is drawn plain otherwise.
+struct PictureCase
+{
+    const char* name;
+    Planted tiles;
+    Planted okButton;
+    bool fullBudget; // every surface the budget allows taken before the notice is told
+    bool plain;
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NoticePictureTest : public FileNoticeTest,
+                          public ::testing::WithParamInterface<std::tuple<PictureCase, Which>>
+{
+};
+
+TEST_P(NoticePictureTest, IsSeenWholeAndAnswers)
+{
+    const auto& [c, which] = GetParam();
+    Plant(kFrameTiles, c.tiles);
+    Plant(kOkButton, c.okButton);
+    const int plainBefore = testsupport::CountLogLines(kPlainLine);
+    ConfigFile* description = NoticeDescription(which);
+    std::unique_ptr<testsupport::FullSurfaceBudget> full;
+    if (c.fullBudget) {
+        full = std::make_unique<testsupport::FullSurfaceBudget>();
+    }
+    ExpectSeenAndAnswered(description, which, true);
+    EXPECT_EQ(testsupport::CountLogLines(kPlainLine) > plainBefore, c.plain);
+}
+
+const PictureCase kPictureCases[] = {
+    {"AsBuilt", Planted::kShipped, Planted::kShipped, false, false},
+    {"AsBuiltOverAFullBudget", Planted::kShipped, Planted::kShipped, true, false},
+    {"LargeOkButton", Planted::kShipped, Planted::kLarge, false, true},
+    {"LargeFrameTiles", Planted::kLarge, Planted::kShipped, false, true},
+    {"LargeFrameTilesAndOkButton", Planted::kLarge, Planted::kLarge, false, true},
+    {"LargeBothOverAFullBudget", Planted::kLarge, Planted::kLarge, true, true},
+    {"RefusedOkButton", Planted::kShipped, Planted::kRefused, false, true},
+    {"RefusedFrameTiles", Planted::kRefused, Planted::kShipped, false, true},
+    {"MissingFrameTilesAndOkButton", Planted::kMissing, Planted::kMissing, false, true},
+    {"UnreadableOkButton", Planted::kShipped, Planted::kUnreadable, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Planted, NoticePictureTest,
+                         ::testing::Combine(::testing::ValuesIn(kPictureCases),
+                                            ::testing::Values(Which::kMenu, Which::kGame)),
+                         [](const ::testing::TestParamInfo<std::tuple<PictureCase, Which>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Which::kMenu ? "InTheMenu"
+                                                                             : "InAGame");
+                         });
+
+// The notice's font cannot make its texts: the notice uses another of the game's fonts (those
+// its descriptions name, then the framework's default font, the game's own).
+class NoticeFontTest : public FileNoticeTest, public ::testing::WithParamInterface<Which>
+{
+};
+
+TEST_P(NoticeFontTest, ACutFontGivesWayToAnotherOfTheGame)
+{
+    const std::string font = testsupport::ReadFile("fonts/bankgbtm.ttf");
+    ASSERT_GT(font.size(), 3000u);
+    ASSERT_TRUE(testsupport::WriteFile("fonts/bankgbtm.ttf", font.substr(0, 3000)));
+    app->SetDefaultFontName("fonts/MahJongNum.ttf");
+    const int before = testsupport::CountLogLines(kOtherFontLine);
+    ConfigFile* description = NoticeDescription(GetParam());
+    ExpectSeenAndAnswered(description, GetParam());
+    EXPECT_GT(testsupport::CountLogLines(kOtherFontLine), before);
+}
+
+// When no font of the game can make the notice's text, that is said on the standard error and
+// in the log, and no notice is built.
+TEST_P(NoticeFontTest, NoUsableFontIsToldAndNoNoticeIsBuilt)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("fonts")) {
+        ASSERT_TRUE(testsupport::WriteFile(entry.path().string(), "not a font"));
+    }
+    const int before = testsupport::CountLogLines(kNoFontLine);
+    ConfigFile* description = NoticeDescription(GetParam());
+    ::testing::internal::CaptureStderr();
+    CastMemberDialogResizable* shown = Show(description, GetParam(), Lines(1));
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown, nullptr);
+    EXPECT_EQ(cast->GetDialog(), nullptr);
+    EXPECT_NE(told.find(kNoFontLine), std::string::npos) << told;
+    EXPECT_EQ(testsupport::CountLogLines(kNoFontLine) - before, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Notices, NoticeFontTest, ::testing::Values(Which::kMenu, Which::kGame),
+                         [](const ::testing::TestParamInfo<Which>& info) {
+                             return info.param == Which::kMenu ? "InTheMenu" : "InAGame";
+                         });
+
+// However many files are told, the notice is fitted in a few builds: the most lines it shows
+// whole, then a line counting the rest.
+TEST_F(FileNoticeTest, ItsFitIsFoundInAFewBuilds)
+{
+    ConfigFile* description = NoticeDescription(Which::kMenu);
+    for (const int files : {1, 2, 12, 300, 1000}) {
+        SCOPED_TRACE(files);
+        FileNotice builder(description, FileNoticeDescription::kSection, [&] {
+            return new CastMemberDialogResizable(description, cast, kNoticeId, nullptr, &listener);
+        });
+        delete notice;
+        notice = builder.Build(Lines(files));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(FileNotice::ShowsWhole(notice));
+        // Every line, else none, then halving, and the best built once more.
+        int halvings = 0;
+        for (int span = files; span > 1; span = (span + 1) / 2) {
+            ++halvings;
+        }
+        EXPECT_LE(builder.BuildsMade(), 3 + halvings);
+        std::string message = notice->GetMessage();
+        std::replace(message.begin(), message.end(), '\n', ' ');
+        int named = 0;
+        for (auto at = message.find(kTold); at != std::string::npos;
+             at = message.find(kTold, at + 1)) {
+            ++named;
+        }
+        EXPECT_GE(named, 1);
+        if (named == files) {
+            continue;
+        }
+        const std::string more =
+            "... and " + std::to_string(files - named) + " more files could not be read.";
+        ASSERT_GE(message.size(), more.size());
+        EXPECT_EQ(message.substr(message.size() - more.size()), more) << message;
+        // The most that show: one line more does not.
+        const std::vector<std::string> lines = Lines(files);
+        std::string longer;
+        for (int i = 0; i <= named; ++i) {
+            longer += lines[i] + "@";
+        }
+        longer += "... and " + std::to_string(files - named - 1) + " more files could not be read.";
+        description->Write(FileNoticeDescription::kSection, "text", longer);
+        CastMemberDialogResizable tried(description, cast, kNoticeId, nullptr, &listener);
+        tried.Init(description, FileNoticeDescription::kSection);
+        EXPECT_FALSE(FileNotice::ShowsWhole(&tried)) << named + 1 << " lines of " << files;
+    }
+}
+
+// The menu's notice loads the pictures of its frame and button, never the menu's backdrop that
+// the menu description's "background" section names beside them.
+TEST_F(FileNoticeTest, TheMenusNoticeLoadsOnlyWhatItShows)
+{
+    SurfaceBudget& budget = SurfaceBudget::Process();
+    const int64_t before = budget.Held();
+    NoticeDescription(Which::kMenu);
+    const int64_t held = budget.Held() - before;
+    EXPECT_GT(held, 0) << "its frame and button";
+    EXPECT_LT(held, SurfaceBudget::BytesFor(800, 600, 32) / 4) << "no backdrop of the screen";
+}
+
+} // namespace
