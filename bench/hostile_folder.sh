@@ -377,6 +377,8 @@ large-pictures-everywhere)
         cp "$dir/large.png" "$f"
     done
     expect="Surface refused \(over the bound of all surfaces held\)"
+    # The menu's own buttons find no room either: it cannot be used, and ends after the notice.
+    after_notice=end
     ;;
 hour-ogg-sounds)
     # An hour of silence as Ogg Vorbis (a few MB) at every sound's name.
@@ -520,6 +522,7 @@ large-pictures-with-notice)
         cp "$dir/large.png" "$f"
     done
     expect="Surface refused \(over the bound of all surfaces held\)"
+    after_notice=end
     ;;
 refused-menu-background)
     # The menu without its backdrop: the screen is cleared under the notice as it closes.
@@ -534,11 +537,24 @@ cut-font)
         head -c 3000 "$f" >"$dir/cut.ttf"
         mv -f "$dir/cut.ttf" "$f"
     done
-    expect="Font fonts/.* refused"
+    expect="No font of the game can make the text of the notice"
+    # No notice can be shown: the program says so on its standard error and in its log, and
+    # ends.
+    notice_due=0
     ;;
 damaged-font)
-    # The menu's font with random bytes over its tables, its header kept.
-    head -c 20000 /dev/urandom | dd of=fonts/bankgbtm.ttf bs=1 seek=400 conv=notrunc 2>/dev/null
+    # The menu's font with random bytes over its glyph outlines, its header and tables' list
+    # kept: it opens, and fails on its first text.
+    /usr/bin/python3 - fonts/bankgbtm.ttf <<'EOF2'
+import os, struct, sys
+path = sys.argv[1]
+data = bytearray(open(path, 'rb').read())
+for i in range(struct.unpack('>H', data[4:6])[0]):
+    tag, _, offset, length = struct.unpack('>4sIII', data[12 + 16 * i:28 + 16 * i])
+    if tag == b'glyf':
+        data[offset:offset + length] = os.urandom(length)
+open(path, 'wb').write(data)
+EOF2
     expect="Font fonts/bankgbtm.ttf at size [0-9]+ refused"
     ;;
 empty-music)
@@ -596,9 +612,11 @@ menu_shown() {
     is_menu "$1" || [ "$(count_where "$1" 660x40+70+536 "r>0.35&&g<0.12&&b<0.12")" -ge 8000 ]
 }
 # A notice in the middle of the screen: its red face left of the middle start button, where the
-# menu shows its sky and the intro its mountains.
+# menu shows its sky and the intro its mountains; or the dark red face of the plain frame the
+# notice draws itself when its own pictures cannot show it.
 notice_shown() {
-    [ "$(count_where "$1" 20x90+268+250 "r>0.35&&g<0.12&&b<0.12")" -ge 1200 ]
+    [ "$(count_where "$1" 20x90+268+250 "r>0.35&&g<0.12&&b<0.12")" -ge 1200 ] ||
+        [ "$(count_where "$1" 20x90+268+250 "r>0.08&&r<0.2&&g<0.05&&b<0.05")" -ge 1200 ]
 }
 # Seconds from A to B (both "since" figures) are at least N.
 apart() {
@@ -772,6 +790,10 @@ else
 fi
 trap - EXIT
 
+# A program that ended by itself may have logged its line after the last poll.
+if [ -z "$told_at" ] && logged; then
+    told_at=$(since "$start")
+fi
 line="$name:"
 if [ -n "$window" ]; then
     line+=" window in $window_at s,"
