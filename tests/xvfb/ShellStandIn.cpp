@@ -4,7 +4,8 @@
 // placeholder line naming the variant and the player file. It tells the Xvfb script where it is
 // on stdout ("state N", "item NAME X Y", "dialog ID X Y W H" for the dialog on top of the stage
 // whenever that changes, "dialog none" once none is, "slider X,Y VALUE" for its sliders, "player
-// label TEXT" when the label changes), when the animation clock stops and runs again ("clock
+// label TEXT" when the label changes), "moved X Y" once the frame after a mouse move is on the
+// screen, when the animation clock stops and runs again ("clock
 // stopped", "clock running"), what an update or news notice shows ("notice ID", its place, its
 // buttons and "notice line TEXT" per line), which of its items was clicked, and each change of
 // the update button's look ("update button look N").
@@ -86,6 +87,10 @@ public:
         SayDialogOnTop();
         SaySliders();
         SaySettled();
+        // This runs before the frame paints: the second frame after the move shows its hover.
+        if (_moveFrames > 0 && --_moveFrames == 0) {
+            xvfbscene::Say("moved " + std::to_string(_movedX) + " " + std::to_string(_movedY));
+        }
         if (GetPlayerLabel() != nullptr && GetPlayerLabel()->GetText() != _saidLabel) {
             _saidLabel = GetPlayerLabel()->GetText();
             xvfbscene::Say("player label " + _saidLabel);
@@ -124,6 +129,13 @@ public:
     {
         xvfbscene::Say("notice " + std::to_string(dialogId) + " clicked " + std::to_string(itemId));
         AnimatedAppScript::DialogButtonClicked(dialogId, itemId, how);
+    }
+
+    void Moved(int x, int y)
+    {
+        _movedX = x;
+        _movedY = y;
+        _moveFrames = 2;
     }
 
 private:
@@ -260,6 +272,10 @@ private:
     bool _settling = true;
     int _stillFrames = 0;
     bool _clockStopped = false;
+    // The last mouse move, said once the frames left reach 0.
+    int _movedX = 0;
+    int _movedY = 0;
+    int _moveFrames = 0;
 };
 
 class StandInApp final : public Framework
@@ -289,6 +305,15 @@ public:
     }
 
     int LoadGameResources(bool) override { return 1; }
+
+    void OnMouseMove(unsigned short x, unsigned short y, short xrel, short yrel, bool left,
+                     bool right, bool middle) override
+    {
+        Framework::OnMouseMove(x, y, xrel, yrel, left, right, middle);
+        if (_standInScript != nullptr) {
+            _standInScript->Moved(x, y);
+        }
+    }
 
 private:
     StandInScript* _standInScript = nullptr; // owned

@@ -351,16 +351,69 @@ key_until() {
     wait_after "$3" "$4" >/dev/null
 }
 
+# Lines a program prints of itself, whatever input it took: a click followed by none but these
+# came to nothing.
+idle_lines='settled|moved [0-9]+ [0-9]+|update button look [0-9]+'
+
+# Clicks at X,Y in WINDOW until a line after mark $4 matches $5 (as wait_after, at most the wait
+# bound): a stage drops presses for a moment after a dialog came, and a busy machine may bring
+# that moment past the script's own wait. The click is made again only when, click_again_seconds
+# after it, the program has printed nothing after the mark but idle_lines: a click it took, however
+# slowly it shows its effect, is never made twice.
+# Usage: click_until WINDOW X Y MARK LINE
+click_until() {
+    local deadline=$((SECONDS + wait_seconds)) again after
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    again=$((SECONDS + click_again_seconds))
+    while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$scene_pid" 2>/dev/null; do
+        after=$(tail -n +"$(($4 + 1))" "$scene_log")
+        if grep -qx "$5" <<<"$after"; then
+            return 0
+        fi
+        if [ "$SECONDS" -ge "$again" ] && ! grep -vxE "$idle_lines" <<<"$after" | grep -q .; then
+            echo "the click at $2,$3 came to nothing; clicking again"
+            xdotool mousemove --window "$1" "$2" "$3" click 1
+            again=$((SECONDS + click_again_seconds))
+        fi
+        sleep 0.05
+    done
+    wait_after "$4" "$5" >/dev/null
+}
+
+# Presses KEY (to the window that has the pointer, or to WINDOW when given) until the program
+# ends, at most the wait bound; one still running then is killed and the run marked failed. The
+# key is pressed again only after key_again_seconds, as in key_until.
+# Usage: key_until_end KEY [WINDOW]
+key_until_end() {
+    local deadline=$((SECONDS + wait_seconds)) again=0 target=()
+    [ -n "${2:-}" ] && target=(--window "$2")
+    while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$scene_pid" 2>/dev/null; do
+        if [ "$SECONDS" -ge "$again" ]; then
+            xdotool key "${target[@]}" "$1"
+            again=$((SECONDS + key_again_seconds))
+        fi
+        sleep 0.05
+    done
+    if kill -0 "$scene_pid" 2>/dev/null; then
+        kill -KILL "$scene_pid"
+        fail "the $scene_what did not end on $1"
+    fi
+}
+
 # The rest of the line "item NAME ..." the program printed.
 item() {
     grep "^item $1 " "$scene_log" | head -1 | cut -d' ' -f3-
 }
 
-# Moves the mouse in a window and waits until a frame after the move is on the screen.
+# Moves the mouse in a window and waits until a frame after the move is on the screen. The
+# pointer passes a pixel beside the point first: a pointer already there would move nowhere and
+# the program would say nothing.
 # Usage: move_to WINDOW X Y
 move_to() {
-    xdotool mousemove --window "$1" "$2" "$3"
-    wait_for "moved $2 $3"
+    local m
+    m=$(mark)
+    xdotool mousemove --window "$1" "$(($2 + 1))" "$3" mousemove --window "$1" "$2" "$3"
+    wait_after "$m" "moved $2 $3" >/dev/null
 }
 
 # Counts a failed check.
