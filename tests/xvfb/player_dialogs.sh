@@ -237,9 +237,9 @@ wait_settled "$m" "state 8" >/dev/null
 m=$(mark)
 click_until "$window" "$px" "$py" "$m" "dialog 1 .*"
 read -r ax ay _ < <(dialog_after "$m" 1)
-# The stage has settled: the press on the list's line is taken. It says nothing; Delete, active
-# only with a player chosen, shows it.
-xdotool mousemove --window "$window" "$((lx + 20))" "$((ly + line + line / 2))" click 1
+# Blue Fox's line chosen (it may have been already when the list came).
+click_until "$window" "$((lx + 20))" "$((ly + line + line / 2))" "$m" \
+    "list $(value "$playas" playerlist pos) 1"
 m=$(mark)
 click_button "$playas" deletebutton "$ax" "$ay" "$m" "dialog 3 .*"
 read -r dx dy _ < <(dialog_after "$m" 3)
@@ -309,20 +309,30 @@ expect "$(cmp -s game.cfg "$out/game.cfg.before" && echo unchanged || echo chang
 m=$(mark)
 click_until "$window" "$ox" "$oy" "$m" "dialog 4 .*"
 read -r tx ty _ < <(dialog_after "$m" 4)
-read -r gx gy < <(value "$options" musicslider pos | tr , ' ')
-xdotool mousemove --window "$window" $((tx + gx + 100)) $((ty + gy + 8)) mousedown 1
-for x in 80 50 20 0; do
-    sleep 0.1
-    xdotool mousemove --window "$window" $((tx + gx + x)) $((ty + gy + 8))
+# Each step of the drag once a frame has shown it. Once the last step is shown the program has
+# read the press: a drag that moved nothing was dropped, and is made again.
+music=$(value "$options" musicslider pos)
+read -r gx gy <<<"${music/,/ }"
+deadline=$((SECONDS + wait_seconds))
+while [ "$SECONDS" -lt "$deadline" ]; do
+    dragged=$(mark)
+    move_to "$window" $((tx + gx + 100)) $((ty + gy + 8))
+    xdotool mousedown 1
+    for x in 80 50 20 0; do
+        move_to "$window" $((tx + gx + x)) $((ty + gy + 8))
+    done
+    xdotool mouseup 1
+    tail -n +"$((dragged + 1))" "$scene_log" | grep -q "^slider $music " && break
+    echo "the drag of the Music knob came to nothing; dragging again"
 done
-xdotool mouseup 1
-read -r gx gy < <(value "$options" soundsslider pos | tr , ' ')
-xdotool mousemove --window "$window" $((tx + gx + 199)) $((ty + gy + 8)) click 1
+sounds=$(value "$options" soundsslider pos)
+read -r gx gy <<<"${sounds/,/ }"
+# Sounds may have stood at 100 all along.
+click_until "$window" $((tx + gx + 199)) $((ty + gy + 8)) "$m" "slider $sounds 100"
 pointer_away
-# The shot once Music stands at 0 and Sounds at 100 (it may have been there all along) and the
-# stage has stood still since.
-slider_at "$m" "$(value "$options" musicslider pos)" 0
-slider_at "$m" "$(value "$options" soundsslider pos)" 100
+# The shot once Music stands at 0 and Sounds at 100 and the stage has stood still since.
+slider_at "$m" "$music" 0
+slider_at "$m" "$sounds" 100
 wait_after "$(grep -n '^slider ' "$scene_log" | tail -1 | cut -d: -f1)" settled >/dev/null
 import -window root "$out/options-sliders.png"
 /usr/bin/python3 "$xvfb_common_dir/../e2e/check_shots.py" --one . "$out/options-sliders.png" &&
