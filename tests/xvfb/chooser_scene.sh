@@ -21,7 +21,7 @@ open_script "program data out variant" "$@"
 start_game_scene "$data" "$out" "$program" "$variant"
 window=$(xdotool search --sync --name ChooserScene | head -1)
 # The pointer rests where no sprite answers it, so no hover changes a page.
-xdotool mousemove --window "$window" 799 599
+move_to "$window" 799 599
 wait_for "ready 1"
 first="$out/page1.png"
 import -window root "$first"
