@@ -357,24 +357,28 @@ idle_lines='settled|moved [0-9]+ [0-9]+|update button look [0-9]+'
 
 # Clicks at X,Y in WINDOW until a line after mark $4 matches $5 (as wait_after, at most the wait
 # bound): a stage drops presses for a moment after a dialog came, and a busy machine may bring
-# that moment past the script's own wait. The click is made again only when, click_again_seconds
-# after it, the program has printed nothing since it but idle_lines: a click it took, however
-# slowly it shows its effect, is never made twice.
+# that moment past the script's own wait. After each click the pointer steps one pixel right:
+# the program's "moved" line for that step says it has read the click (events come in order) and
+# painted a frame since. The click is made again only when that line has come, click_again_seconds
+# have passed, and the program has printed nothing since the click but idle_lines: a click it read
+# and acted on, however slowly it shows its effect, is not made twice.
 # Usage: click_until WINDOW X Y MARK LINE
 click_until() {
-    local deadline=$((SECONDS + wait_seconds)) again clicked
+    local deadline=$((SECONDS + wait_seconds)) again clicked since
     clicked=$(mark)
-    xdotool mousemove --window "$1" "$2" "$3" click 1
+    xdotool mousemove --window "$1" "$2" "$3" click 1 mousemove --window "$1" "$(($2 + 1))" "$3"
     again=$((SECONDS + click_again_seconds))
     while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$scene_pid" 2>/dev/null; do
         if tail -n +"$(($4 + 1))" "$scene_log" | grep -qx "$5"; then
             return 0
         fi
-        if [ "$SECONDS" -ge "$again" ] &&
-            ! tail -n +"$((clicked + 1))" "$scene_log" | grep -vxE "$idle_lines" | grep -q .; then
+        since=$(tail -n +"$((clicked + 1))" "$scene_log")
+        if [ "$SECONDS" -ge "$again" ] && grep -qx "moved $(($2 + 1)) $3" <<<"$since" &&
+            ! grep -vxE "$idle_lines" <<<"$since" | grep -q .; then
             echo "the click at $2,$3 came to nothing; clicking again"
             clicked=$(mark)
-            xdotool mousemove --window "$1" "$2" "$3" click 1
+            xdotool mousemove --window "$1" "$2" "$3" click 1 \
+                mousemove --window "$1" "$(($2 + 1))" "$3"
             again=$((SECONDS + click_again_seconds))
         fi
         sleep 0.05
