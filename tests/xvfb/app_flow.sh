@@ -90,7 +90,7 @@ done
 
 # Classic: the game stage with its placeholder.
 m=$(mark)
-click_until "$window" "$cx" "$cy" "$m" "state .*"
+click_until_said "$window" "$cx" "$cy" "$m" "state .*"
 wait_settled "$m" "game variant 2, ann.plr" >/dev/null
 import -window root "$out/game.png"
 expect_count "$out/game.png" 400x40+200+280 "r>0.9&&g>0.85" 100 "placeholder of the game"
@@ -110,7 +110,7 @@ fi
 
 # Quit.
 m=$(mark)
-click_until "$window" "$qx" "$qy" "$m" "state .*"
+click_until_said "$window" "$qx" "$qy" "$m" "state .*"
 wait_after "$m" "state 18" >/dev/null
 finish_code=0
 wait "$scene_pid" || finish_code=$?

@@ -96,7 +96,7 @@ press_at() {
     local m
     move_to "$window" "$1" "$2"
     m=$(mark)
-    click_until "$window" "$1" "$2" "$m" "$3"
+    click_until_said "$window" "$1" "$2" "$m" "$3"
     move_to "$window" 799 599
 }
 

@@ -71,9 +71,9 @@ expect_pixel "$out/hover.png" "$cancelx" "$cancely" "160,0,0" "Cancel not lit"
 
 # Tick the box, pick the second radio button, type into the input.
 m=$(mark)
-click_until "$window" "$boxx" "$boxy" "$m" "ticked box 1"
+click_until_said "$window" "$boxx" "$boxy" "$m" "ticked box 1"
 m=$(mark)
-click_until "$window" "$hardx" "$hardy" "$m" "ticked hard 1"
+click_until_said "$window" "$hardx" "$hardy" "$m" "ticked hard 1"
 move_to "$window" "$inputx" "$inputy"
 xdotool type --window "$window" --delay 50 "Bo"
 wait_for "typed AnnBo"
@@ -84,7 +84,7 @@ expect_pixel "$out/changed.png" "$hardx" "$hardy" "0,0,250" "second radio button
 
 # OK: every box and radio button, then the click, then the detach.
 m=$(mark)
-click_until "$window" "$okx" "$oky" "$m" "clicked 1 0"
+click_until_said "$window" "$okx" "$oky" "$m" "clicked 1 0"
 wait_after "$m" "detached 3" >/dev/null
 reports=$(grep -E '^(set|clicked|detached) ' "$log" | tr '\n' '|')
 expect "$reports" "set 10 0 1|set 20 1 0|set 20 2 1|clicked 1 0|detached 3|" "reports in order"

@@ -73,7 +73,7 @@ fi
 expect_at_least "$out/hover.png" 400x30+200+132 FAEED2 40 "welcome label"
 
 m=$(mark)
-click_until "$window" "$px" "$py" "$m" "clicked 2 1"
+click_until_said "$window" "$px" "$py" "$m" "clicked 2 1"
 echo "ok: click reported for start button 2"
 
 key_until_end Escape "$window"

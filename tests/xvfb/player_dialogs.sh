@@ -89,12 +89,12 @@ slider_at() {
     exit 1
 }
 
-# Clicks a button of a dialog shown at DX,DY until a line after mark $5 matches $6 (click_until).
+# Clicks a button of a dialog shown at DX,DY until a line after mark $5 matches $6 (click_until_said).
 # Usage: click_button FILE SECTION DX DY MARK LINE
 click_button() {
     local x y
     read -r x y < <(button_centre "$1" "$2" "$3" "$4")
-    click_until "$window" "$x" "$y" "$5" "$6"
+    click_until_said "$window" "$x" "$y" "$5" "$6"
 }
 
 # An entry of the player list as the program wrote it ("players.cfg", scrambled); "<none>" when
@@ -155,7 +155,7 @@ notice=cfg/dhighdetail.cfg
 
 # The first start button without a player: play-as, then the name entry by itself.
 m=$(mark)
-click_until "$window" "$sx" "$sy" "$m" "dialog 1 .*"
+click_until_said "$window" "$sx" "$sy" "$m" "dialog 1 .*"
 read -r ax ay _ < <(dialog_after "$m" 1)
 dialog_after "$m" 2 >/dev/null
 echo "ok: the name entry opened by itself over play-as"
@@ -185,7 +185,7 @@ expect_control "$shot" "$playas" deletebutton 4 3 "$ax" "$ay" "play-as Delete bu
 
 # The list's first line opens the entry again; Return on an empty name shows the error.
 m=$(mark)
-click_until "$window" "$((lx + 20))" "$((ly + 8))" "$m" "dialog 2 .*"
+click_until_said "$window" "$((lx + 20))" "$((ly + 8))" "$m" "dialog 2 .*"
 read -r ex ey _ < <(dialog_after "$m" 2)
 pointer_away
 read -r ix iy < <(value "$entry" info pos | tr , ' ')
@@ -235,10 +235,10 @@ wait_settled "$m" "state 8" >/dev/null
 
 # The player button, Delete and Yes.
 m=$(mark)
-click_until "$window" "$px" "$py" "$m" "dialog 1 .*"
+click_until_said "$window" "$px" "$py" "$m" "dialog 1 .*"
 read -r ax ay _ < <(dialog_after "$m" 1)
 # Blue Fox's line chosen (it may have been already when the list came).
-click_until "$window" "$((lx + 20))" "$((ly + line + line / 2))" "$m" \
+click_until_said "$window" "$((lx + 20))" "$((ly + line + line / 2))" "$m" \
     "list $(value "$playas" playerlist pos) 1"
 m=$(mark)
 click_button "$playas" deletebutton "$ax" "$ay" "$m" "dialog 3 .*"
@@ -273,7 +273,7 @@ key_until "$window" Escape "$m" "dialog none"
 # Options; More opens the high-detail notice over them.
 cp game.cfg "$out/game.cfg.before"
 m=$(mark)
-click_until "$window" "$ox" "$oy" "$m" "dialog 4 .*"
+click_until_said "$window" "$ox" "$oy" "$m" "dialog 4 .*"
 read -r tx ty _ < <(dialog_after "$m" 4)
 pointer_away
 import -window root "$out/options.png"
@@ -307,7 +307,7 @@ expect "$(cmp -s game.cfg "$out/game.cfg.before" && echo unchanged || echo chang
 # of either knob beside its groove (options-sliders.png, checked by check_shots.py); Escape
 # closes them as OK does.
 m=$(mark)
-click_until "$window" "$ox" "$oy" "$m" "dialog 4 .*"
+click_until_said "$window" "$ox" "$oy" "$m" "dialog 4 .*"
 read -r tx ty _ < <(dialog_after "$m" 4)
 # Each step of the drag once a frame has shown it. Once the last step is shown the program has
 # read the press: a drag that moved nothing was dropped, and is made again.
@@ -328,7 +328,7 @@ done
 sounds=$(value "$options" soundsslider pos)
 read -r gx gy <<<"${sounds/,/ }"
 # Sounds may have stood at 100 all along.
-click_until "$window" $((tx + gx + 199)) $((ty + gy + 8)) "$m" "slider $sounds 100"
+click_until_said "$window" $((tx + gx + 199)) $((ty + gy + 8)) "$m" "slider $sounds 100"
 pointer_away
 # The shot once Music stands at 0 and Sounds at 100 and the stage has stood still since.
 slider_at "$m" "$music" 0
@@ -342,7 +342,7 @@ m=$(mark)
 key_until "$window" Escape "$m" "dialog none"
 
 m=$(mark)
-click_until "$window" "$qx" "$qy" "$m" "state .*"
+click_until_said "$window" "$qx" "$qy" "$m" "state .*"
 wait_after "$m" "state 18" >/dev/null
 finish_code=0
 wait "$scene_pid" || finish_code=$?

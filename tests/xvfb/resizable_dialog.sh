@@ -67,7 +67,7 @@ expect_pixel "$out/shown.png" "$okx" "$oky" "0,120,0" "OK button"
 
 # Click OK: the listener hears it, the dialog leaves the screen.
 m=$(mark)
-click_until "$window" "$okx" "$oky" "$m" "clicked 12 1 1"
+click_until_said "$window" "$okx" "$oky" "$m" "clicked 12 1 1"
 wait_after "$m" "detached 12" >/dev/null
 # Frames painted after the dialog left: a move the scene answers two frames later.
 move_to "$window" 1 1

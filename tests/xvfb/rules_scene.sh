@@ -102,7 +102,7 @@ click() {
     local m
     move_to "$window" "$1" "$2"
     m=$(mark)
-    click_until "$window" "$1" "$2" "$m" "page $3"
+    click_until_said "$window" "$1" "$2" "$m" "page $3"
 }
 
 shot page1
@@ -130,7 +130,7 @@ if grep -q "Never Shown" "$log"; then fail "the section past the last page was s
 # Done closes the book.
 move_to "$window" $((dx + dw / 2)) $((dy + dh / 2))
 m=$(mark)
-click_until "$window" $((dx + dw / 2)) $((dy + dh / 2)) "$m" "detached 5"
+click_until_said "$window" $((dx + dw / 2)) $((dy + dh / 2)) "$m" "detached 5"
 
 key_until_end Escape "$window"
 finish_scene "$out"

@@ -45,7 +45,7 @@ fi
 
 # Click it: the listener hears of button 7 and mouse button 1.
 m=$(mark)
-click_until "$window" 160 320 "$m" "clicked 7 1"
+click_until_said "$window" 160 320 "$m" "clicked 7 1"
 echo "ok: click reported"
 
 # Move away: the button is back to normal, the cursor is elsewhere.

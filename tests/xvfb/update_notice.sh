@@ -93,7 +93,7 @@ start_menu() {
 open_notice() {
     local m
     m=$(mark)
-    click_until "$window" $((ux + uw / 2)) $((uy + uh / 2)) "$m" "notice 60"
+    click_until_said "$window" $((ux + uw / 2)) $((uy + uh / 2)) "$m" "notice 60"
     wait_settled "$m" "notice 60" >/dev/null
     local x y w h x2 y2 w2 h2
     read -r _ nx ny nw nh <<<"$(grep '^dialog ' "$scene_log" | head -1)"
@@ -114,7 +114,7 @@ quit_menu() {
     local qx qy code=0
     read -r qx qy <<<"$(item quit)"
     m=$(mark)
-    click_until "$window" "$qx" "$qy" "$m" "state .*"
+    click_until_said "$window" "$qx" "$qy" "$m" "state .*"
     wait_after "$m" "state 18" >/dev/null
     wait "$scene_pid" || code=$?
     trap - EXIT
@@ -157,7 +157,7 @@ web_link() {
     running=$(printed "clock running")
     expect "$(grep '^clock ' "$scene_log" | tail -1)" "clock running" "clock runs in the menu"
     m=$(mark)
-    click_until "$window" "$yx" "$yy" "$m" "notice 60 clicked 1"
+    click_until_said "$window" "$yx" "$yy" "$m" "notice 60 clicked 1"
     wait_count "clock stopped" $((stopped + 1))
     wait_count "clock running" $((running + 1))
     echo "ok: the clock stopped for the browser and runs again"
@@ -173,7 +173,7 @@ web_link() {
     # A start button still starts the game.
     read -r cx cy <<<"$(item start2)"
     m=$(mark)
-    click_until "$window" "$cx" "$cy" "$m" "state .*"
+    click_until_said "$window" "$cx" "$cy" "$m" "state .*"
     wait_settled "$m" "game variant 2, ann.plr" >/dev/null
     import -window root "$run/game.png"
     expect_count "$run/game.png" 400x40+200+280 "r>0.9&&g>0.85" 100 "placeholder of the game"
@@ -191,7 +191,7 @@ file_link() {
     import -window root "$run/notice.png"
     stopped=$(printed "clock stopped")
     m=$(mark)
-    click_until "$window" "$yx" "$yy" "$m" "notice 60 clicked 1"
+    click_until_said "$window" "$yx" "$yy" "$m" "notice 60 clicked 1"
     wait_settled "$m" "dialog none" >/dev/null
     import -window root "$run/after-yes.png"
     if [ -e "$run/opened.txt" ]; then

@@ -362,8 +362,8 @@ idle_lines='settled|moved [0-9]+ [0-9]+|update button look [0-9]+'
 # painted a frame since. The click is made again only when that line has come, click_again_seconds
 # have passed, and the program has printed nothing since the click but idle_lines: a click it read
 # and acted on, however slowly it shows its effect, is not made twice.
-# Usage: click_until WINDOW X Y MARK LINE
-click_until() {
+# Usage: click_until_said WINDOW X Y MARK LINE
+click_until_said() {
     local deadline=$((SECONDS + wait_seconds)) again clicked since
     clicked=$(mark)
     xdotool mousemove --window "$1" "$2" "$3" click 1 mousemove --window "$1" "$(($2 + 1))" "$3"
