@@ -1,16 +1,17 @@
 // The board chooser of the game in a real window, for the Xvfb test (chooser_scene.sh). Run in a
 // copy of the game's data folder, it starts a game of the given variant through the game script;
 // the end of the stage's fade-in opens the game's first board on the chooser, as the real game
-// does. Presses come from xdotool; the keys n and p turn to the next and the previous page.
+// does. Presses come from xdotool; the keys n and p turn to the next and the previous page
+// ("turned n" or "turned p" once taken: the page is complete).
 //
 // It reports on stdout: "started"; once a page is complete "page N TITLE", "cell PLACE X Y W H"
 // for each cell, "point X Y R,G,B" for points of the cells' pictures (miniature or frame) that no
 // other sprite covers, "label X Y W H R,G,B TEXT" for the cell labels and the centre label,
 // "button ID X Y W H ENABLED FILE" for the page's buttons and "ready N" (N counts the pages
-// shown). When the chosen board changes: "chosen P", with "bright X Y R,G,B" (the chosen cell's
-// highlighted frame) and "normal X Y R,G,B" (the cell chosen before). Once the board the play
-// button started is in play: "board P TITLE", "tiles N", "face X Y R,G,B" and "playing". Escape
-// ends it.
+// shown). When the chosen board changes and has stood so a while: "chosen P", with "bright X Y
+// R,G,B" (the chosen cell's highlighted frame) and "normal X Y R,G,B" (the cell chosen before).
+// Once play has left the chooser: "chooser left"; once the board it started is in play: "board P
+// TITLE", "tiles N", "face X Y R,G,B" and "playing". Escape ends it.
 //
 // With "leave" after the variant it quits the program once the first cells of the page are built
 // and the rest are still to come, saying "leaving": the game ends in the middle of the build.
@@ -84,6 +85,7 @@ public:
         if ((key == SDLK_n || key == SDLK_p) && screen != nullptr && screen->_pageReady != 0) {
             screen->ButtonClicked(
                 key == SDLK_n ? MjClassic::kNextPageId : MjClassic::kPreviousPageId, 1);
+            Say(key == SDLK_n ? "turned n" : "turned p");
             _readySince = 0;
             _pageSaid = false;
         }
@@ -138,11 +140,20 @@ private:
                 ReportPage(*screen);
                 _pageSaid = true;
                 _chosen = screen->_puzzle;
-            } else if (screen->_puzzle != _chosen) {
+                _choosing = _chosen;
+            } else if (screen->_puzzle != _choosing) {
+                // A new choice is reported once it has stood as long as a page.
+                _choosing = screen->_puzzle;
+                _choosingSince = now;
+            } else if (_choosing != _chosen && now - _choosingSince >= kSettleMs) {
                 ReportChoice(*screen, _chosen);
-                _chosen = screen->_puzzle;
+                _chosen = _choosing;
             }
             return;
+        }
+        if (!_chooserLeft && _pages > 0) {
+            Say("chooser left");
+            _chooserLeft = true;
         }
         // The board the play button started: reported once its tiles have landed and settled
         // (a puzzle may open its own popup over it; play itself is not waited for).
@@ -334,6 +345,10 @@ private:
     bool _pageSaid = false;
     int _pages = 0;
     int _chosen = -1;
+    // The choice seen last and since when; whether the chooser was left for the board.
+    int _choosing = -1;
+    unsigned int _choosingSince = 0;
+    bool _chooserLeft = false;
 };
 
 } // namespace

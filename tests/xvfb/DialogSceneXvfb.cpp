@@ -6,7 +6,9 @@
 // It reports on stdout: "dialog X Y W H" and "item NAME X Y" (screen centres) once the dialog is
 // up, then "ready"; "moved X Y" once a frame after a mouse move is on the screen; the dialog's
 // reports as "set ID VALUE STATE", "clicked ID HOW" and "detached ID"; "typed TEXT" after each
-// key that reached the text input. Escape while no dialog is up ends it.
+// key that reached the text input; "ticked box|hard 0|1" when the check box or the second radio
+// button changes its tick. "ready" waits until the stage takes presses. Escape while no dialog is
+// up ends it.
 //
 // Usage: dialog_scene_xvfb FONT_FILE WORK_FOLDER
 #include "SDL.h"
@@ -21,6 +23,7 @@
 #include "tests/xvfb/XvfbSceneSupport.h"
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -157,15 +160,29 @@ int RunScene(SDL_Surface* screen, const char* fontFile)
             SayItem("ok", dialog, dialog.GetItemByID(CastMemberDialog::kOkId));
             SayItem("cancel", dialog, dialog.GetItemByID(CastMemberDialog::kCancelId));
         };
+        // "ticked NAME 0|1" for each change of the box's and the second radio button's tick: the
+        // script reads from it that its click was taken.
+        const std::pair<const char*, DialogItem*> ticks[] = {{"box", box}, {"hard", hard}};
+        bool ticked[] = {box != nullptr && box->GetChecked(),
+                         hard != nullptr && hard->GetChecked()};
         auto onFrame = [&]() {
             manager.DoIt();
             if (input != nullptr && input->GetText() != typed) {
                 typed = input->GetText();
                 Say("typed " + typed);
             }
+            for (size_t n = 0; n < std::size(ticks); ++n) {
+                const auto& [name, item] = ticks[n];
+                if (item != nullptr && item->GetChecked() != ticked[n]) {
+                    ticked[n] = item->GetChecked();
+                    Say(std::string("ticked ") + name + (ticked[n] ? " 1" : " 0"));
+                }
+            }
             return true;
         };
-        result = xvfbscene::RunScene(onEvent, onFrame, "no Escape", sayPlaces);
+        // "ready" once the stage takes presses (it drops them for a moment after the dialog came).
+        result = xvfbscene::RunScene(onEvent, onFrame, "no Escape", sayPlaces,
+                                     [&] { return xvfbscene::StageSettled(manager, cast); });
         cast->SetBackground(static_cast<Image*>(nullptr));
     }
     return result;

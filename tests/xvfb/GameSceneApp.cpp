@@ -3,7 +3,9 @@
 #include "framework/core/Application.h"
 #include "framework/media/AnimationManager.h"
 #include "mahjong/app/MjGameScript.h"
+#include "tests/xvfb/XvfbSceneSupport.h"
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -54,6 +56,18 @@ void GameSceneApp::DoIt()
 {
     Framework::DoIt();
     Step();
+    if (_moveFrames > 0 && --_moveFrames == 0) {
+        xvfbscene::Say("moved " + std::to_string(_movedX) + " " + std::to_string(_movedY));
+    }
+}
+
+void GameSceneApp::OnMouseMove(unsigned short x, unsigned short y, short xrel, short yrel,
+                               bool left, bool right, bool middle)
+{
+    Framework::OnMouseMove(x, y, xrel, yrel, left, right, middle);
+    _movedX = x;
+    _movedY = y;
+    _moveFrames = 2;
 }
 
 void GameSceneApp::OnKeyDown(SDLKey key, SDLMod mod, unsigned short unicode)

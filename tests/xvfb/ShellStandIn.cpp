@@ -3,11 +3,12 @@
 // (splash, menu, hand-over, return, quit) in the data folder it is started in; its "game" is a
 // placeholder line naming the variant and the player file. It tells the Xvfb script where it is
 // on stdout ("state N", "item NAME X Y", "dialog ID X Y W H" for the dialog on top of the stage
-// whenever that changes, "dialog none" once none is, "slider X,Y VALUE" for its sliders, "player
-// label TEXT" when the label changes), when the animation clock stops and runs again ("clock
-// stopped", "clock running"), what an update or news notice shows ("notice ID", its place, its
-// buttons and "notice line TEXT" per line), which of its items was clicked, and each change of
-// the update button's look ("update button look N").
+// whenever that changes, "dialog none" once none is, "slider X,Y VALUE" for its sliders and
+// "list X,Y INDEX" for its list boxes' chosen lines, "player label TEXT" when the label changes),
+// "moved X Y" once the frame after a mouse move is on the screen, when the animation clock stops
+// and runs again ("clock stopped", "clock running"), what an update or news notice shows ("notice
+// ID", its place, its buttons and "notice line TEXT" per line), which of its items was clicked, and
+// each change of the update button's look ("update button look N").
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Framework.h"
 #include "framework/dialogs/CastMemberDialog.h"
@@ -84,8 +85,12 @@ public:
             _clockStopped = stopped;
         }
         SayDialogOnTop();
-        SaySliders();
+        SayControls();
         SaySettled();
+        // This runs before the frame paints: the second frame after the move shows its hover.
+        if (_moveFrames > 0 && --_moveFrames == 0) {
+            xvfbscene::Say("moved " + std::to_string(_movedX) + " " + std::to_string(_movedY));
+        }
         if (GetPlayerLabel() != nullptr && GetPlayerLabel()->GetText() != _saidLabel) {
             _saidLabel = GetPlayerLabel()->GetText();
             xvfbscene::Say("player label " + _saidLabel);
@@ -126,6 +131,13 @@ public:
         AnimatedAppScript::DialogButtonClicked(dialogId, itemId, how);
     }
 
+    void Moved(int x, int y)
+    {
+        _movedX = x;
+        _movedY = y;
+        _moveFrames = 2;
+    }
+
 private:
     // The ids of the notices' Yes and No buttons in the menu description.
     static constexpr int kNoticeYes = 1;
@@ -162,7 +174,7 @@ private:
             return;
         }
         _saidDialog = top;
-        _saidSliders.clear();
+        _saidControls.clear();
         Unsettle();
         if (top == nullptr) {
             xvfbscene::Say("dialog none");
@@ -173,25 +185,30 @@ private:
                        std::to_string(top->GetW()) + " " + std::to_string(top->GetH()));
     }
 
-    // "slider X,Y VALUE" for each slider of the dialog on top (X,Y its place in the dialog) when
-    // the dialog comes (SayDialogOnTop forgets what was said) and whenever the value changes.
-    void SaySliders()
+    // "slider X,Y VALUE" for each slider and "list X,Y INDEX" for each list box of the dialog on
+    // top (X,Y its place in the dialog) when the dialog comes (SayDialogOnTop forgets what was
+    // said) and whenever the value or the chosen line changes.
+    void SayControls()
     {
         CastMemberDialog* top = _currentCast != nullptr ? _currentCast->GetDialog() : nullptr;
         if (top == nullptr) {
             return;
         }
         for (const auto& item : top->GetItems()) {
-            if (item->GetType() != DialogItem::kSlider) {
+            const char* kind = item->GetType() == DialogItem::kSlider    ? "slider "
+                               : item->GetType() == DialogItem::kListBox ? "list "
+                                                                         : nullptr;
+            if (kind == nullptr) {
                 continue;
             }
             const std::string place =
-                std::to_string(item->GetX()) + "," + std::to_string(item->GetY());
-            const int value = item->GetSliderValue();
-            auto said = _saidSliders.find(place);
-            if (said == _saidSliders.end() || said->second != value) {
-                _saidSliders[place] = value;
-                xvfbscene::Say("slider " + place + " " + std::to_string(value));
+                kind + std::to_string(item->GetX()) + "," + std::to_string(item->GetY());
+            const int value = item->GetType() == DialogItem::kSlider ? item->GetSliderValue()
+                                                                     : item->GetListBoxIndex();
+            auto said = _saidControls.find(place);
+            if (said == _saidControls.end() || said->second != value) {
+                _saidControls[place] = value;
+                xvfbscene::Say(place + " " + std::to_string(value));
                 Unsettle();
             }
         }
@@ -252,7 +269,7 @@ private:
 
     CastMemberText* _placeholder = nullptr;  // deleted by its stage
     CastMemberDialog* _saidDialog = nullptr; // only compared, never used
-    std::map<std::string, int> _saidSliders;
+    std::map<std::string, int> _saidControls;
     std::string _saidLabel;
     int _saidUpdateLook = -1;
     bool _clockSaid = false;
@@ -260,6 +277,10 @@ private:
     bool _settling = true;
     int _stillFrames = 0;
     bool _clockStopped = false;
+    // The last mouse move, said once the frames left reach 0.
+    int _movedX = 0;
+    int _movedY = 0;
+    int _moveFrames = 0;
 };
 
 class StandInApp final : public Framework
@@ -289,6 +310,15 @@ public:
     }
 
     int LoadGameResources(bool) override { return 1; }
+
+    void OnMouseMove(unsigned short x, unsigned short y, short xrel, short yrel, bool left,
+                     bool right, bool middle) override
+    {
+        Framework::OnMouseMove(x, y, xrel, yrel, left, right, middle);
+        if (_standInScript != nullptr) {
+            _standInScript->Moved(x, y);
+        }
+    }
 
 private:
     StandInScript* _standInScript = nullptr; // owned

@@ -90,14 +90,14 @@ done
 
 # Classic: the game stage with its placeholder.
 m=$(mark)
-xdotool mousemove --window "$window" "$cx" "$cy" click 1
+click_until_said "$window" "$cx" "$cy" "$m" "state .*"
 wait_settled "$m" "game variant 2, ann.plr" >/dev/null
 import -window root "$out/game.png"
 expect_count "$out/game.png" 400x40+200+280 "r>0.9&&g>0.85" 100 "placeholder of the game"
 
 # Escape: back to the same menu.
 m=$(mark)
-xdotool key --window "$window" Escape
+key_until "$window" Escape "$m" "state .*"
 wait_settled "$m" "state 8" >/dev/null
 import -window root "$out/menu2.png"
 differing=$(compare -metric AE -fuzz 8% "$out/menu.png" "$out/menu2.png" null: 2>&1 || true)
@@ -109,8 +109,9 @@ else
 fi
 
 # Quit.
-xdotool mousemove --window "$window" "$qx" "$qy" click 1
-wait_for "state 18"
+m=$(mark)
+click_until_said "$window" "$qx" "$qy" "$m" "state .*"
+wait_after "$m" "state 18" >/dev/null
 finish_code=0
 wait "$scene_pid" || finish_code=$?
 trap - EXIT

@@ -84,5 +84,5 @@ while read -r _ x y file; do
 done < <(grep '^rim ' "$log")
 expect "$rims" 2 "rims"
 
-xdotool key Escape
+key_until_end Escape
 finish_scene "$out"

@@ -21,7 +21,7 @@ open_script "program data out variant" "$@"
 start_game_scene "$data" "$out" "$program" "$variant"
 window=$(xdotool search --sync --name ChooserScene | head -1)
 # The pointer rests where no sprite answers it, so no hover changes a page.
-xdotool mousemove --window "$window" 799 599
+move_to "$window" 799 599
 wait_for "ready 1"
 first="$out/page1.png"
 import -window root "$first"
@@ -69,8 +69,9 @@ expect "$(page_lines 1 | grep '^label ' | tail -1 | cut -d' ' -f7-)" \
     "$(page_lines 1 | grep '^label ' | head -1 | cut -d' ' -f7-)" "centre label repeats the chosen cell's"
 
 # The next page, then the first again.
-xdotool key --window "$window" n
-wait_for "ready 2"
+m=$(mark)
+key_until "$window" n "$m" "turned n"
+wait_after "$m" "ready 2" >/dev/null
 second="$out/page2.png"
 import -window root "$second"
 title2=$(page_lines 2 | grep '^page ' | cut -d' ' -f3-)
@@ -80,37 +81,38 @@ case $variant in
 esac
 # Boards 8 to 15: the sets fill both pages, so every cell carries its board's title.
 check_page 2 "$second" 9
-xdotool key --window "$window" p
-wait_for "ready 3"
+m=$(mark)
+key_until "$window" p "$m" "turned p"
+wait_after "$m" "ready 3" >/dev/null
 again="$out/page1-again.png"
 import -window root "$again"
 differing=$(compare -metric AE -crop 800x600+0+0 "$first" "$again" null: 2>&1 || true)
 expect "$differing" 0 "pixels differing between the first page and the same page drawn again"
 
-# A press as a player makes it: the pointer comes to rest first, then goes back to its corner.
+# A press as a player makes it, until a line after a mark matches LINE: the pointer comes to
+# rest first, then goes back to its corner.
+# Usage: press_at X Y LINE
 press_at() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.3
-    xdotool click 1
-    sleep 0.3
-    xdotool mousemove --window "$window" 799 599
+    local m
+    move_to "$window" "$1" "$2"
+    m=$(mark)
+    click_until_said "$window" "$1" "$2" "$m" "$3"
+    move_to "$window" 799 599
 }
 
 # A press on board 1's cell chooses it; a press on play starts it.
 read -r _ _ cx cy cw _ <<<"$(page_lines 3 | grep '^cell 1 ' | head -1)"
-press_at $((cx + cw / 2)) $((cy + 40))
-wait_for "chosen 1"
+press_at $((cx + cw / 2)) $((cy + 40)) "chosen 1"
 chosen="$out/chosen.png"
-sleep 0.3
 import -window root "$chosen"
 while read -r what x y rgb; do
     expect_pixel "$chosen" "$x" "$y" "$rgb" "$what frame"
 done < <(grep -E '^(bright|normal) ' "$log")
 read -r _ _ px py pw ph _ <<<"$(page_lines 3 | grep '^button 115 ')"
-press_at $((px + pw / 2)) $((py + ph / 2))
-wait_for playing
+m=$(mark)
+press_at $((px + pw / 2)) $((py + ph / 2)) "chooser left"
+wait_after "$m" playing >/dev/null
 board="$out/board.png"
-sleep 0.3
 import -window root "$board"
 expect "$(grep '^board ' "$log" | cut -d' ' -f2)" 1 "the board played"
 tiles=$(grep '^tiles ' "$log" | cut -d' ' -f2)
@@ -122,7 +124,7 @@ while read -r _ x y rgb; do
 done < <(grep '^face ' "$log")
 if [ "$faces" -lt 3 ]; then fail "only $faces faces to check"; fi
 
-xdotool key --window "$window" Escape
+key_until_end Escape "$window"
 if ! wait "$scene_pid"; then
     fail "the program ended with an error"
     cat "$out/scene.err"

@@ -120,9 +120,9 @@ fi
 expect_pixel "$shot" $((ix + iw - 8)) $((iy + ih / 2)) "0,0,120" "input box after typing"
 
 # Return is the OK button's key (the skin's "okbutton" asks for it): the dialog closes with it.
-xdotool key --window "$window" Return
-wait_for "clicked 1 1"
-wait_for "detached 4"
+m=$(mark)
+key_until "$window" Return "$m" "clicked 1 1"
+wait_after "$m" "detached 4" >/dev/null
 echo "ok: Return closed the dialog through OK"
 
 finish_scene "$out"

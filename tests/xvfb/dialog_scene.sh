@@ -70,10 +70,10 @@ expect_pixel "$out/hover.png" "$okx" "$oky" "120,255,120" "OK lit under the mous
 expect_pixel "$out/hover.png" "$cancelx" "$cancely" "160,0,0" "Cancel not lit"
 
 # Tick the box, pick the second radio button, type into the input.
-move_to "$window" "$boxx" "$boxy"
-xdotool click 1
-move_to "$window" "$hardx" "$hardy"
-xdotool click 1
+m=$(mark)
+click_until_said "$window" "$boxx" "$boxy" "$m" "ticked box 1"
+m=$(mark)
+click_until_said "$window" "$hardx" "$hardy" "$m" "ticked hard 1"
 move_to "$window" "$inputx" "$inputy"
 xdotool type --window "$window" --delay 50 "Bo"
 wait_for "typed AnnBo"
@@ -83,9 +83,9 @@ expect_pixel "$out/changed.png" "$boxx" "$boxy" "0,0,250" "check box ticked"
 expect_pixel "$out/changed.png" "$hardx" "$hardy" "0,0,250" "second radio button selected"
 
 # OK: every box and radio button, then the click, then the detach.
-move_to "$window" "$okx" "$oky"
-xdotool click 1
-wait_for "detached 3"
+m=$(mark)
+click_until_said "$window" "$okx" "$oky" "$m" "clicked 1 0"
+wait_after "$m" "detached 3" >/dev/null
 reports=$(grep -E '^(set|clicked|detached) ' "$log" | tr '\n' '|')
 expect "$reports" "set 10 0 1|set 20 1 0|set 20 2 1|clicked 1 0|detached 3|" "reports in order"
 move_to "$window" 700 22
@@ -94,5 +94,5 @@ expect_pixel "$out/closed.png" $((dx + 8)) 260 "200,60,60" "sprite shows again w
 expect_pixel "$out/closed.png" $((dx + dw - 20)) $((dy + dh - 20)) "30,90,40" \
     "stage shows again where the dialog was"
 
-xdotool key --window "$window" Escape
+key_until_end Escape "$window"
 finish_scene "$out"

@@ -72,9 +72,9 @@ fi
 # The welcome label in its cream colour.
 expect_at_least "$out/hover.png" 400x30+200+132 FAEED2 40 "welcome label"
 
-xdotool click 1
-wait_for "clicked 2 1"
+m=$(mark)
+click_until_said "$window" "$px" "$py" "$m" "clicked 2 1"
 echo "ok: click reported for start button 2"
 
-xdotool key --window "$window" Escape
+key_until_end Escape "$window"
 finish_scene "$out"

@@ -26,6 +26,9 @@ if outside_xvfb; then
     # The data as built, without any player.
     copy_built_data "$data" "$out/data"
     printf '[game]\nallowloadingthread=1\nallowwebupdater=0\nfullscreen=0\n' >"$out/data/game.cfg"
+    # The splash lasts until Escape skips it: one that ended by itself first would leave Escape
+    # to the menu.
+    sed -i 's/^seconds=.*/seconds=3600/' "$out/data/cfg/splashanim.cfg"
     program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
     reader=$(cd "$(dirname "$reader")" && pwd)/$(basename "$reader")
     # The longest scene: twice the usual bound.
@@ -86,13 +89,12 @@ slider_at() {
     exit 1
 }
 
-# Clicks a button of a dialog shown at DX,DY.
+# Clicks a button of a dialog shown at DX,DY until a line after mark $5 matches $6 (click_until_said).
+# Usage: click_button FILE SECTION DX DY MARK LINE
 click_button() {
     local x y
     read -r x y < <(button_centre "$1" "$2" "$3" "$4")
-    xdotool mousemove --window "$window" "$x" "$y"
-    sleep 0.2
-    xdotool click 1
+    click_until_said "$window" "$x" "$y" "$5" "$6"
 }
 
 # An entry of the player list as the program wrote it ("players.cfg", scrambled); "<none>" when
@@ -131,15 +133,14 @@ expect_control() {
 
 # Keeps the pointer off the dialogs, so that no button shows its mouse-over look.
 pointer_away() {
-    xdotool mousemove --window "$window" 790 590
-    sleep 0.3
+    move_to "$window" 790 590
 }
 
 # The menu's greeting while nobody plays, as the play-as description words it.
 nobody=$(sed -n 's/^noplayer=//p' cfg/dplayas.cfg)
 wait_after 0 "state 1" >/dev/null
 window=$(xdotool search --sync --name ShellStandIn | head -1)
-xdotool key --window "$window" Escape
+key_until "$window" Escape 0 "state [4-9]"
 wait_settled 0 "state 8" >/dev/null
 expect "$(grep '^player label ' "$scene_log" | tail -1)" "player label $nobody" "menu label"
 read -r _ _ sx sy < <(grep '^item start1 ' "$scene_log" | head -1)
@@ -154,13 +155,13 @@ notice=cfg/dhighdetail.cfg
 
 # The first start button without a player: play-as, then the name entry by itself.
 m=$(mark)
-xdotool mousemove --window "$window" "$sx" "$sy" click 1
+click_until_said "$window" "$sx" "$sy" "$m" "dialog 1 .*"
 read -r ax ay _ < <(dialog_after "$m" 1)
 dialog_after "$m" 2 >/dev/null
 echo "ok: the name entry opened by itself over play-as"
 # Escape shuts the entry; it does not come back by itself.
 m=$(mark)
-xdotool key --window "$window" Escape
+key_until "$window" Escape "$m" "dialog 1 .*"
 dialog_after "$m" 1 >/dev/null
 pointer_away
 sleep 1
@@ -184,15 +185,19 @@ expect_control "$shot" "$playas" deletebutton 4 3 "$ax" "$ay" "play-as Delete bu
 
 # The list's first line opens the entry again; Return on an empty name shows the error.
 m=$(mark)
-xdotool mousemove --window "$window" "$((lx + 20))" "$((ly + 8))" click 1
+click_until_said "$window" "$((lx + 20))" "$((ly + 8))" "$m" "dialog 2 .*"
 read -r ex ey _ < <(dialog_after "$m" 2)
 pointer_away
-xdotool key --window "$window" Return
-sleep 0.4
-import -window root "$out/nameentry-error.png"
-shot="$out/nameentry-error.png"
 read -r ix iy < <(value "$entry" info pos | tr , ' ')
 info="$(value "$entry" info width)x24+$((ex + ix))+$((ey + iy))"
+# The entry says nothing of its error: the shot is taken again until the error is on the screen.
+xdotool key --window "$window" Return
+shot="$out/nameentry-error.png"
+deadline=$((SECONDS + wait_seconds))
+while import -window root "$shot" && [ "$(count_colour "$shot" "$info" FF6E6E)" -lt 40 ] &&
+    [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.2
+done
 expect_at_least "$shot" "$info" FF6E6E 40 "the error in the error colour"
 expect "$(count_colour "$shot" "$info" D4AA48)" "0" "pixels of the hint's colour under the error"
 expect_control "$shot" "$entry" okbutton 4 0 "$ex" "$ey" "name entry OK button"
@@ -214,7 +219,7 @@ expect "$(on_disk players "Blue Fox")" "1" "Blue Fox in players.cfg"
 
 # OK starts the first variant for the new player, who becomes the current one.
 m=$(mark)
-click_button "$playas" okbutton "$ax" "$ay"
+click_button "$playas" okbutton "$ax" "$ay" "$m" "dialog none"
 wait_after "$m" "game variant 1, blue fox.plr" >/dev/null
 echo "ok: variant 1 started for blue fox.plr"
 expect "$(on_disk info curplayer)" "Blue Fox" "curplayer in players.cfg"
@@ -225,16 +230,18 @@ echo progress >"blue fox.plr"
 echo progress >"Blue Fox.plre"
 
 m=$(mark)
-xdotool key --window "$window" Escape
+key_until "$window" Escape "$m" "state .*"
 wait_settled "$m" "state 8" >/dev/null
 
 # The player button, Delete and Yes.
 m=$(mark)
-xdotool mousemove --window "$window" "$px" "$py" click 1
+click_until_said "$window" "$px" "$py" "$m" "dialog 1 .*"
 read -r ax ay _ < <(dialog_after "$m" 1)
-xdotool mousemove --window "$window" "$((lx + 20))" "$((ly + line + line / 2))" click 1
+# Blue Fox's line chosen (it may have been already when the list came).
+click_until_said "$window" "$((lx + 20))" "$((ly + line + line / 2))" "$m" \
+    "list $(value "$playas" playerlist pos) 1"
 m=$(mark)
-click_button "$playas" deletebutton "$ax" "$ay"
+click_button "$playas" deletebutton "$ax" "$ay" "$m" "dialog 3 .*"
 read -r dx dy _ < <(dialog_after "$m" 3)
 pointer_away
 import -window root "$out/delete.png"
@@ -245,7 +252,7 @@ read -r bx by < <(value "$question" bodytext pos | tr , ' ')
 expect_count "$shot" "$(value "$question" bodytext dim | tr , x)+$((dx + bx))+$((dy + by))" \
     "r>0.75&&g>0.6&&b<0.4" 150 "the question's text"
 m=$(mark)
-click_button "$question" yesbutton "$dx" "$dy"
+click_button "$question" yesbutton "$dx" "$dy" "$m" "dialog 1 .*"
 dialog_after "$m" 1 >/dev/null
 pointer_away
 sleep 1
@@ -261,13 +268,12 @@ expect_control "$out/playas-deleted.png" "$playas" deletebutton 4 3 "$ax" "$ay" 
     "play-as Delete button, inactive again"
 
 m=$(mark)
-xdotool key --window "$window" Escape
-wait_after "$m" "dialog none" >/dev/null
+key_until "$window" Escape "$m" "dialog none"
 
 # Options; More opens the high-detail notice over them.
 cp game.cfg "$out/game.cfg.before"
 m=$(mark)
-xdotool mousemove --window "$window" "$ox" "$oy" click 1
+click_until_said "$window" "$ox" "$oy" "$m" "dialog 4 .*"
 read -r tx ty _ < <(dialog_after "$m" 4)
 pointer_away
 import -window root "$out/options.png"
@@ -283,18 +289,17 @@ for slider in musicslider soundsslider; do
         "$slider groove filled in gold"
 done
 m=$(mark)
-click_button "$options" moreinfo "$tx" "$ty"
+click_button "$options" moreinfo "$tx" "$ty" "$m" "dialog 6 .*"
 read -r nx ny _ < <(dialog_after "$m" 6)
 pointer_away
 import -window root "$out/highdetail.png"
 shot="$out/highdetail.png"
 expect_control "$shot" "$notice" okbutton 4 0 "$nx" "$ny" "notice OK button"
 m=$(mark)
-xdotool key --window "$window" Return
+key_until "$window" Return "$m" "dialog 4 .*"
 dialog_after "$m" 4 >/dev/null
 m=$(mark)
-xdotool key --window "$window" Return
-wait_after "$m" "dialog none" >/dev/null
+key_until "$window" Return "$m" "dialog none"
 expect "$(cmp -s game.cfg "$out/game.cfg.before" && echo unchanged || echo changed)" \
     "unchanged" "game.cfg after options without a change"
 
@@ -302,33 +307,42 @@ expect "$(cmp -s game.cfg "$out/game.cfg.before" && echo unchanged || echo chang
 # of either knob beside its groove (options-sliders.png, checked by check_shots.py); Escape
 # closes them as OK does.
 m=$(mark)
-xdotool mousemove --window "$window" "$ox" "$oy" click 1
+click_until_said "$window" "$ox" "$oy" "$m" "dialog 4 .*"
 read -r tx ty _ < <(dialog_after "$m" 4)
-read -r gx gy < <(value "$options" musicslider pos | tr , ' ')
-xdotool mousemove --window "$window" $((tx + gx + 100)) $((ty + gy + 8)) mousedown 1
-for x in 80 50 20 0; do
-    sleep 0.1
-    xdotool mousemove --window "$window" $((tx + gx + x)) $((ty + gy + 8))
+# Each step of the drag once a frame has shown it. Once the last step is shown the program has
+# read the press: a drag that moved nothing was dropped, and is made again.
+music=$(value "$options" musicslider pos)
+read -r gx gy <<<"${music/,/ }"
+deadline=$((SECONDS + wait_seconds))
+while [ "$SECONDS" -lt "$deadline" ]; do
+    dragged=$(mark)
+    move_to "$window" $((tx + gx + 100)) $((ty + gy + 8))
+    xdotool mousedown 1
+    for x in 80 50 20 0; do
+        move_to "$window" $((tx + gx + x)) $((ty + gy + 8))
+    done
+    xdotool mouseup 1
+    tail -n +"$((dragged + 1))" "$scene_log" | grep -q "^slider $music " && break
+    echo "the drag of the Music knob came to nothing; dragging again"
 done
-xdotool mouseup 1
-read -r gx gy < <(value "$options" soundsslider pos | tr , ' ')
-xdotool mousemove --window "$window" $((tx + gx + 199)) $((ty + gy + 8)) click 1
+sounds=$(value "$options" soundsslider pos)
+read -r gx gy <<<"${sounds/,/ }"
+# Sounds may have stood at 100 all along.
+click_until_said "$window" $((tx + gx + 199)) $((ty + gy + 8)) "$m" "slider $sounds 100"
 pointer_away
-# The shot once Music stands at 0 and Sounds at 100 (it may have been there all along) and the
-# stage has stood still since.
-slider_at "$m" "$(value "$options" musicslider pos)" 0
-slider_at "$m" "$(value "$options" soundsslider pos)" 100
+# The shot once Music stands at 0 and Sounds at 100 and the stage has stood still since.
+slider_at "$m" "$music" 0
+slider_at "$m" "$sounds" 100
 wait_after "$(grep -n '^slider ' "$scene_log" | tail -1 | cut -d: -f1)" settled >/dev/null
 import -window root "$out/options-sliders.png"
 /usr/bin/python3 "$xvfb_common_dir/../e2e/check_shots.py" --one . "$out/options-sliders.png" &&
     echo "ok: no stray knob after moving both sliders" ||
     fail "options-sliders.png: a knob left a copy beside its groove"
 m=$(mark)
-xdotool key --window "$window" Escape
-wait_after "$m" "dialog none" >/dev/null
+key_until "$window" Escape "$m" "dialog none"
 
 m=$(mark)
-xdotool mousemove --window "$window" "$qx" "$qy" click 1
+click_until_said "$window" "$qx" "$qy" "$m" "state .*"
 wait_after "$m" "state 18" >/dev/null
 finish_code=0
 wait "$scene_pid" || finish_code=$?

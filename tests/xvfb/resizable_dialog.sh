@@ -66,15 +66,14 @@ expect_pixel "$out/shown.png" $((x + 3)) $((y + h - 3)) "100,50,0" "bottom-left 
 expect_pixel "$out/shown.png" "$okx" "$oky" "0,120,0" "OK button"
 
 # Click OK: the listener hears it, the dialog leaves the screen.
-move_to "$window" "$okx" "$oky"
-xdotool click 1
-wait_for "clicked 12 1 1"
-wait_for "detached 12"
+m=$(mark)
+click_until_said "$window" "$okx" "$oky" "$m" "clicked 12 1 1"
+wait_after "$m" "detached 12" >/dev/null
 # Frames painted after the dialog left: a move the scene answers two frames later.
 move_to "$window" 1 1
 import -window root "$out/closed.png"
 expect_pixel "$out/closed.png" $((x + 3)) $((y + header + 3)) "$stage" "where the dialog was"
 expect_pixel "$out/closed.png" "$okx" "$oky" "$stage" "where the OK button was"
 
-xdotool key Escape
+key_until_end Escape "$window"
 finish_scene "$out"

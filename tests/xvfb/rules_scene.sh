@@ -97,10 +97,12 @@ shot() {
     import -window root "$out/$1.png"
 }
 
+# Usage: click X Y PAGE
 click() {
+    local m
     move_to "$window" "$1" "$2"
-    xdotool click 1
-    wait_for "page $3"
+    m=$(mark)
+    click_until_said "$window" "$1" "$2" "$m" "page $3"
 }
 
 shot page1
@@ -127,8 +129,8 @@ if grep -q "Never Shown" "$log"; then fail "the section past the last page was s
 
 # Done closes the book.
 move_to "$window" $((dx + dw / 2)) $((dy + dh / 2))
-xdotool click 1
-wait_for "detached 5"
+m=$(mark)
+click_until_said "$window" $((dx + dw / 2)) $((dy + dh / 2)) "$m" "detached 5"
 
-xdotool key Escape
+key_until_end Escape "$window"
 finish_scene "$out"

@@ -44,8 +44,8 @@ else
 fi
 
 # Click it: the listener hears of button 7 and mouse button 1.
-xdotool click 1
-wait_for "clicked 7 1"
+m=$(mark)
+click_until_said "$window" 160 320 "$m" "clicked 7 1"
 echo "ok: click reported"
 
 # Move away: the button is back to normal, the cursor is elsewhere.
@@ -55,5 +55,5 @@ expect_pixel "$out/away.png" 210 330 "90,90,90" "button left alone, normal"
 expect_pixel "$out/away.png" 165 325 "90,90,90" "button where the cursor was"
 expect_pixel "$out/away.png" 703 503 "250,250,250" "cursor"
 
-xdotool key Escape
+key_until_end Escape "$window"
 finish_scene "$out"

@@ -31,6 +31,9 @@ if outside_xvfb; then
         printf '[info]\nn=2\ncurplayer=Ann\n[players]\nAnn=1\n' >"$out/$run/data/players.cfg"
         printf '[game]\nallowloadingthread=0\nallowwebupdater=0\nfullscreen=0\n' \
             >"$out/$run/data/game.cfg"
+        # The splash lasts until Escape skips it: one that ended by itself first would leave
+        # Escape to the menu.
+        sed -i 's/^seconds=.*/seconds=3600/' "$out/$run/data/cfg/splashanim.cfg"
         # The fixture: the game's menu description with the link an earlier run stored.
         menu="$out/$run/data/cfg/menu.cfg"
         awk -v link="$link" '/^\[/ { section = $0 }
@@ -73,8 +76,8 @@ start_menu() {
     wait_for "state 1"
     window=$(xdotool search --sync --name ShellStandIn | head -1)
     wait_for "state 3"
-    xdotool key --window "$window" Escape
-    wait_for "state 8"
+    key_until "$window" Escape 0 "state [4-9]"
+    wait_settled 0 "state 8" >/dev/null
     if ! grep -q '^item update ' "$scene_log"; then
         echo "FAIL: the update button is not shown for a stored update link"
         exit 1
@@ -83,9 +86,6 @@ start_menu() {
     echo "ok: update button shown at $ux,$uy (${uw}x$uh)"
 }
 
-click_at() {
-    xdotool mousemove --window "$window" "$1" "$2" click 1
-}
 
 # Opens the update notice with the update button and waits until it is on the screen; sets its
 # rectangle (nx ny nw nh) and the centre of its Yes button (yx yy). Yes and No lie apart inside
@@ -93,7 +93,7 @@ click_at() {
 open_notice() {
     local m
     m=$(mark)
-    click_at $((ux + uw / 2)) $((uy + uh / 2))
+    click_until_said "$window" $((ux + uw / 2)) $((uy + uh / 2)) "$m" "notice 60"
     wait_settled "$m" "notice 60" >/dev/null
     local x y w h x2 y2 w2 h2
     read -r _ nx ny nw nh <<<"$(grep '^dialog ' "$scene_log" | head -1)"
@@ -113,8 +113,9 @@ open_notice() {
 quit_menu() {
     local qx qy code=0
     read -r qx qy <<<"$(item quit)"
-    click_at "$qx" "$qy"
-    wait_for "state 18"
+    m=$(mark)
+    click_until_said "$window" "$qx" "$qy" "$m" "state .*"
+    wait_after "$m" "state 18" >/dev/null
     wait "$scene_pid" || code=$?
     trap - EXIT
     expect "$code" 0 "exit code"
@@ -156,8 +157,7 @@ web_link() {
     running=$(printed "clock running")
     expect "$(grep '^clock ' "$scene_log" | tail -1)" "clock running" "clock runs in the menu"
     m=$(mark)
-    click_at "$yx" "$yy"
-    wait_for "notice 60 clicked 1"
+    click_until_said "$window" "$yx" "$yy" "$m" "notice 60 clicked 1"
     wait_count "clock stopped" $((stopped + 1))
     wait_count "clock running" $((running + 1))
     echo "ok: the clock stopped for the browser and runs again"
@@ -173,13 +173,13 @@ web_link() {
     # A start button still starts the game.
     read -r cx cy <<<"$(item start2)"
     m=$(mark)
-    click_at "$cx" "$cy"
+    click_until_said "$window" "$cx" "$cy" "$m" "state .*"
     wait_settled "$m" "game variant 2, ann.plr" >/dev/null
     import -window root "$run/game.png"
     expect_count "$run/game.png" 400x40+200+280 "r>0.9&&g>0.85" 100 "placeholder of the game"
     expect "$(grep '^clock ' "$scene_log" | tail -1)" "clock running" "clock runs in the game"
     m=$(mark)
-    xdotool key --window "$window" Escape
+    key_until "$window" Escape "$m" "state .*"
     wait_settled "$m" "state 8" >/dev/null
     quit_menu
 }
@@ -191,8 +191,7 @@ file_link() {
     import -window root "$run/notice.png"
     stopped=$(printed "clock stopped")
     m=$(mark)
-    click_at "$yx" "$yy"
-    wait_for "notice 60 clicked 1"
+    click_until_said "$window" "$yx" "$yy" "$m" "notice 60 clicked 1"
     wait_settled "$m" "dialog none" >/dev/null
     import -window root "$run/after-yes.png"
     if [ -e "$run/opened.txt" ]; then

@@ -351,16 +351,75 @@ key_until() {
     wait_after "$3" "$4" >/dev/null
 }
 
+# Lines a program prints of itself, whatever input it took: a click followed by none but these
+# came to nothing.
+idle_lines='settled|moved [0-9]+ [0-9]+|update button look [0-9]+'
+
+# Clicks at X,Y in WINDOW until a line after mark $4 matches $5 (as wait_after, at most the wait
+# bound): a stage drops presses for a moment after a dialog came, and a busy machine may bring
+# that moment past the script's own wait. After each click the pointer steps one pixel right:
+# the program's "moved" line for that step says it has read the click (events come in order) and
+# painted a frame since. The click is made again only when that line has come, click_again_seconds
+# have passed, and the program has printed nothing since the click but idle_lines: a click it read
+# and acted on, however slowly it shows its effect, is not made twice.
+# Usage: click_until_said WINDOW X Y MARK LINE
+click_until_said() {
+    local deadline=$((SECONDS + wait_seconds)) again clicked since
+    clicked=$(mark)
+    xdotool mousemove --window "$1" "$2" "$3" click 1 mousemove --window "$1" "$(($2 + 1))" "$3"
+    again=$((SECONDS + click_again_seconds))
+    while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$scene_pid" 2>/dev/null; do
+        if tail -n +"$(($4 + 1))" "$scene_log" | grep -qx "$5"; then
+            return 0
+        fi
+        since=$(tail -n +"$((clicked + 1))" "$scene_log")
+        if [ "$SECONDS" -ge "$again" ] && grep -qx "moved $(($2 + 1)) $3" <<<"$since" &&
+            ! grep -vxE "$idle_lines" <<<"$since" | grep -q .; then
+            echo "the click at $2,$3 came to nothing; clicking again"
+            clicked=$(mark)
+            xdotool mousemove --window "$1" "$2" "$3" click 1 \
+                mousemove --window "$1" "$(($2 + 1))" "$3"
+            again=$((SECONDS + click_again_seconds))
+        fi
+        sleep 0.05
+    done
+    wait_after "$4" "$5" >/dev/null
+}
+
+# Presses KEY (to the window that has the pointer, or to WINDOW when given) until the program
+# ends, at most the wait bound; one still running then is killed and the run marked failed. The
+# key is pressed again only after key_again_seconds, as in key_until.
+# Usage: key_until_end KEY [WINDOW]
+key_until_end() {
+    local deadline=$((SECONDS + wait_seconds)) again=0 target=()
+    [ -n "${2:-}" ] && target=(--window "$2")
+    while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$scene_pid" 2>/dev/null; do
+        if [ "$SECONDS" -ge "$again" ]; then
+            xdotool key "${target[@]}" "$1"
+            again=$((SECONDS + key_again_seconds))
+        fi
+        sleep 0.05
+    done
+    if kill -0 "$scene_pid" 2>/dev/null; then
+        kill -KILL "$scene_pid"
+        fail "the $scene_what did not end on $1"
+    fi
+}
+
 # The rest of the line "item NAME ..." the program printed.
 item() {
     grep "^item $1 " "$scene_log" | head -1 | cut -d' ' -f3-
 }
 
-# Moves the mouse in a window and waits until a frame after the move is on the screen.
+# Moves the mouse in a window and waits until a frame after the move is on the screen. The
+# pointer passes a pixel beside the point first: a pointer already there would move nowhere and
+# the program would say nothing.
 # Usage: move_to WINDOW X Y
 move_to() {
-    xdotool mousemove --window "$1" "$2" "$3"
-    wait_for "moved $2 $3"
+    local m
+    m=$(mark)
+    xdotool mousemove --window "$1" "$(($2 + 1))" "$3" mousemove --window "$1" "$2" "$3"
+    wait_after "$m" "moved $2 $3" >/dev/null
 }
 
 # Counts a failed check.
