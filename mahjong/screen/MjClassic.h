@@ -273,6 +273,9 @@ public:
     bool AllYinYangFree();
     void LockBoardInput(bool resetPowers);
     void LoadTileSet(int n);
+    // Set n's face sheet, read at its first use and kept: only a change of a tile's type flies a
+    // face alone. Null when n is out of range.
+    ImageResource* FaceSheet(int n);
     // Takes the last closed move back; false when nothing (more) can be undone.
     bool Undo();
 

@@ -3,6 +3,7 @@
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Framework.h"
 #include "framework/core/TickSource.h"
+#include "framework/media/Canvas.h"
 #include "framework/media/Image.h"
 #include "framework/media/Music.h"
 #include "framework/stage/Cast.h"
@@ -306,8 +307,9 @@ Image* MjClassic::MakeBackground()
         picture = board % kBackgroundPictures;
     }
     {
-        Image board(ConfigFile::FileToOpen(_config->_bgImg[picture]), nullptr);
-        background->BlitInto(&board, 0, kBoardPictureY);
+        // Drawn once: blitted as decoded, with no copy in the screen's format beside it.
+        Canvas board(ConfigFile::FileToOpen(_config->_bgImg[picture]), Canvas::PerPixelFormat());
+        background->BlitInto(board, 0, kBoardPictureY);
     }
     if (_topImage != nullptr) {
         background->BlitInto(_topImage.get(), 0, 0);
