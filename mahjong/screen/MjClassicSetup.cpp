@@ -306,11 +306,8 @@ Image* MjClassic::MakeBackground()
         const int board = Shared().savedBoard != -1 ? Shared().savedBoard : _puzzle;
         picture = board % kBackgroundPictures;
     }
-    {
-        // Drawn once: blitted as decoded, with no copy in the screen's format beside it.
-        Canvas board(ConfigFile::FileToOpen(_config->_bgImg[picture]), Canvas::PerPixelFormat());
-        background->BlitInto(board, 0, kBoardPictureY);
-    }
+    DrawPictureOnce(background, ConfigFile::FileToOpen(_config->_bgImg[picture]), 0, kBoardPictureY,
+                    false);
     if (_topImage != nullptr) {
         background->BlitInto(_topImage.get(), 0, 0);
     }
@@ -319,6 +316,16 @@ Image* MjClassic::MakeBackground()
     }
     _host.ReplaceBackground(background);
     return background;
+}
+
+void MjClassic::DrawPictureOnce(Image* background, const std::string& file, int x, int y,
+                                bool keyed)
+{
+    Canvas picture(file, Canvas::PerPixelFormat());
+    if (keyed) {
+        picture.UseTransparency(true, false);
+    }
+    background->BlitInto(picture, x, y);
 }
 
 void MjClassic::SelectPuzzle(int puzzle)
