@@ -429,11 +429,14 @@ void AnimationManager::MatchFadeSurface()
     if (_fadeCanvas == nullptr) {
         return;
     }
+    // Pixels are held only while the layer is see-through: at full alpha it is not drawn, and
+    // at none it covers the screen and the stages fill with its colour.
     SDL_Surface* surface = _fadeCanvas->GetSurface();
-    if (_masterAlpha == 255 && surface != nullptr) {
+    const bool seeThrough = _masterAlpha > 0 && _masterAlpha < 255;
+    if (!seeThrough && surface != nullptr) {
         SurfaceBudget::Process().Free(surface);
         _fadeCanvas->SetSurface(nullptr);
-    } else if (_masterAlpha < 255 && surface == nullptr) {
+    } else if (seeThrough && surface == nullptr) {
         // The stages hold the canvas itself: only its surface is made again.
         const std::unique_ptr<Canvas> made(CreateFadeCanvas(_masterAlpha));
         if (made == nullptr) {

@@ -186,6 +186,24 @@ void Image::BlitInto(Image* src, int x, int y)
     AfterChange();
 }
 
+void Image::BlitInto(Canvas& src, int x, int y)
+{
+    if (_canvas == nullptr) {
+        return;
+    }
+    if (src.GetW() + x > GetW()) {
+        DebugVar(-1, "BlitInto Failed Width Too big %d > %d", src.GetW() + x, GetW());
+    }
+    if (src.GetH() + y > GetH()) {
+        DebugVar(-1, "BlitInto Failed Width Too big %d > %d", src.GetH() + y, GetH());
+    }
+    if (!BeforeChange()) {
+        return;
+    }
+    _canvas->Blit(src, x, y);
+    AfterChange();
+}
+
 void Image::ShareFrames()
 {
     _sharesFrames = true;

@@ -43,6 +43,9 @@ public:
     bool Blit(SDL_Surface* dst, int x, int y);
     // Copies src's whole canvas into this image's canvas at (x, y).
     void BlitInto(Image* src, int x, int y);
+    // Copies the whole of src, in whatever pixel format it holds, into this image's canvas at
+    // (x, y): a picture drawn once needs no copy converted to the screen's format first.
+    void BlitInto(Canvas& src, int x, int y);
 
     bool SetFrame(int col, int row);
     bool NextFrame();

@@ -205,6 +205,11 @@ void Cast::DrawFadeLayer(Canvas* canvas, const std::vector<Rectangle>& rects)
     for (Rectangle r : rects) {
         const ClipScope clip(canvas);
         canvas->SetClipRect(r);
+        if (_fadeAlpha == 0) {
+            // An opaque layer holds no pixels: it is its colour.
+            canvas->FillRect(r, _fadeColor);
+            continue;
+        }
         Rectangle source(r);
         canvas->Blit(r, *_fadeCanvas, source);
     }
@@ -263,8 +268,9 @@ bool Cast::FadeSpecial(Canvas* canvas)
         return false;
     }
     const int s = std::clamp(256 - _fadeAlpha, 10, 200);
-    const int w = _fadeCanvas->GetW();
-    const int h = _fadeCanvas->GetH();
+    // The screen's size: the layer holds no pixels at the fade's ends.
+    const int w = canvas->GetW();
+    const int h = canvas->GetH();
     SDL_Surface* surface = canvas->GetSurface();
     for (int x = 0; x < w; x += s) {
         const int x2 = x + s >= w ? w - 1 : x + s;

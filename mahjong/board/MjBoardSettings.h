@@ -31,7 +31,7 @@ struct MjTileSet
     static constexpr int kCellHeight = 58;
 
     std::unique_ptr<ImageResource> sheet;
-    std::unique_ptr<ImageResource> faceSheet;
+    std::unique_ptr<ImageResource> faceSheet; // read when first flown (MjClassic::FaceSheet)
     std::string img;
     int posX = 0; // where a face (and a special tile's overlay) is drawn onto a tile
     int posY = 0;

@@ -229,6 +229,10 @@ public:
     void ReleaseSprites();
     // A new background image for the stage; the game script's previous one is replaced.
     Image* MakeBackground();
+    // Draws the picture file onto the background at (x, y), keyed by its top-left pixel when
+    // keyed. Drawn once, it is blitted as decoded: no copy in the screen's format is made.
+    static void DrawPictureOnce(Image* background, const std::string& file, int x, int y,
+                                bool keyed);
     MjTile* AddTile(int i, int j, int k, int value, int faceCol, int faceRow);
     void SceneStep();
 
@@ -273,6 +277,9 @@ public:
     bool AllYinYangFree();
     void LockBoardInput(bool resetPowers);
     void LoadTileSet(int n);
+    // Set n's face sheet, read at its first use and kept: only a change of a tile's type flies a
+    // face alone. Null when n is out of range.
+    ImageResource* FaceSheet(int n);
     // Takes the last closed move back; false when nothing (more) can be undone.
     bool Undo();
 

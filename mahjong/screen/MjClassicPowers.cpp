@@ -243,7 +243,7 @@ void MjClassic::FlyTypeChange(MjTile* from, MjTile* tile, int type, int face)
     if (from == nullptr || tile == nullptr || _layout == nullptr) {
         return;
     }
-    ImageResource* faces = _tileSets[_tileSetIndex].faceSheet.get();
+    ImageResource* faces = FaceSheet(_tileSetIndex);
     if (faces == nullptr || !faces->IsLoaded() || face < 0) {
         // No face to fly: the tile changes at once.
         tile->SetType(type);

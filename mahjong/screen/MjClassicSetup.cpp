@@ -3,6 +3,7 @@
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Framework.h"
 #include "framework/core/TickSource.h"
+#include "framework/media/Canvas.h"
 #include "framework/media/Image.h"
 #include "framework/media/Music.h"
 #include "framework/stage/Cast.h"
@@ -305,10 +306,8 @@ Image* MjClassic::MakeBackground()
         const int board = Shared().savedBoard != -1 ? Shared().savedBoard : _puzzle;
         picture = board % kBackgroundPictures;
     }
-    {
-        Image board(ConfigFile::FileToOpen(_config->_bgImg[picture]), nullptr);
-        background->BlitInto(&board, 0, kBoardPictureY);
-    }
+    DrawPictureOnce(background, ConfigFile::FileToOpen(_config->_bgImg[picture]), 0, kBoardPictureY,
+                    false);
     if (_topImage != nullptr) {
         background->BlitInto(_topImage.get(), 0, 0);
     }
@@ -317,6 +316,16 @@ Image* MjClassic::MakeBackground()
     }
     _host.ReplaceBackground(background);
     return background;
+}
+
+void MjClassic::DrawPictureOnce(Image* background, const std::string& file, int x, int y,
+                                bool keyed)
+{
+    Canvas picture(file, Canvas::PerPixelFormat());
+    if (keyed) {
+        picture.UseTransparency(true, false);
+    }
+    background->BlitInto(picture, x, y);
 }
 
 void MjClassic::SelectPuzzle(int puzzle)

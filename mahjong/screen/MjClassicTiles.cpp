@@ -114,12 +114,12 @@ void MjClassic::LoadTileSet(int n)
     }
     MjTileSet& set = _tileSets[n];
     set.faceSheet.reset();
-    set.faceSheet = std::make_unique<ImageResource>(set.img, MjTileTypes::kSheetColumns,
-                                                    MjTileSet::kRows, nullptr);
     if (set.sheet == nullptr || _oneTileImage == nullptr) {
         return;
     }
-    Image face(set.faceSheet.get(), 0, 0, 0);
+    // The faces live on in the whole tiles; their own sheet goes once they are drawn there.
+    ImageResource faces(set.img, MjTileTypes::kSheetColumns, MjTileSet::kRows, nullptr);
+    Image face(&faces, 0, 0, 0);
     for (int c = 0; c < MjTileTypes::kSheetColumns; ++c) {
         for (int r = 0; r < MjTileSet::kRows; ++r) {
             set.sheet->CopyIntoGrid(c, r, _oneTileImage.get(), 0, 0);
@@ -127,6 +127,19 @@ void MjClassic::LoadTileSet(int n)
             set.sheet->CopyIntoGrid(c, r, &face, set.posX, set.posY);
         }
     }
+}
+
+ImageResource* MjClassic::FaceSheet(int n)
+{
+    if (n < 0 || n >= kTileSets) {
+        return nullptr;
+    }
+    MjTileSet& set = _tileSets[n];
+    if (set.faceSheet == nullptr) {
+        set.faceSheet = std::make_unique<ImageResource>(set.img, MjTileTypes::kSheetColumns,
+                                                        MjTileSet::kRows, nullptr);
+    }
+    return set.faceSheet.get();
 }
 
 void MjClassic::ClearSelection(bool resetPowers)

@@ -464,9 +464,7 @@ void MjClassic::DrawSelectionBackground()
         for (const auto& [name, dx, dy] :
              {std::tuple<const char*, int, int>{"images/modeBG.png", 7, 7},
               {"images/tckj9j17c57.png", 228, 35}}) {
-            Image ornament(name, nullptr);
-            ornament.UseTransparency(true, false);
-            canvas->BlitInto(&ornament, x0 + dx, y0 + dy);
+            DrawPictureOnce(canvas, name, x0 + dx, y0 + dy, true);
         }
     }
 }

@@ -944,7 +944,7 @@ TEST_F(FrameLoopTest, ASpriteChangedOffTheScreenPaintsNothingAndLetsTheLoopRest)
     EXPECT_EQ(manager->GetPassCounts().painted - before.painted, 0u);
 }
 
-TEST_F(FrameLoopTest, TheFadeLayerHoldsPixelsOnlyBelowFullAlphaAndKeepsItsColour)
+TEST_F(FrameLoopTest, TheFadeLayerHoldsPixelsOnlyWhileSeeThroughAndKeepsItsColour)
 {
     AddBackdrop(0xFFFFFF);
     Canvas* layer = manager->GetFadeCanvas();
@@ -967,11 +967,24 @@ TEST_F(FrameLoopTest, TheFadeLayerHoldsPixelsOnlyBelowFullAlphaAndKeepsItsColour
     EXPECT_EQ(layer->GetSurface(), nullptr);
     EXPECT_EQ(ScreenPixel(400, 300), 0xFFFFFFu);
 
-    // Made again in the fade colour set while it was gone.
+    // Faded out whole, it covers the screen in the colour set while it was gone, and holds no
+    // pixels of its own.
     manager->SetFadeColor(Color(255, 0, 0, 255));
     manager->SetMasterAlpha(0);
     manager->DoIt();
+    EXPECT_EQ(layer->GetSurface(), nullptr);
+    EXPECT_EQ(ScreenPixel(400, 300), 0xFF0000u);
+
+    // See-through again: made again in that colour.
+    manager->SetMasterAlpha(128);
+    manager->DoIt();
     ASSERT_NE(layer->GetSurface(), nullptr);
+    EXPECT_EQ(ScreenPixel(400, 300), 0xFF8080u);
+
+    // Faded out from there: the pixels go again.
+    manager->SetMasterAlpha(0);
+    manager->DoIt();
+    EXPECT_EQ(layer->GetSurface(), nullptr);
     EXPECT_EQ(ScreenPixel(400, 300), 0xFF0000u);
 }
 

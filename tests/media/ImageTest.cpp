@@ -227,6 +227,17 @@ TEST_F(ImageTest, BlitIntoCopiesAWholeImageAndReportsOverruns)
     Debug::DebugFlush();
     EXPECT_NE(testsupport::ReadFile("debug.txt").find("BlitInto Failed Width Too big 22 > 20"),
               std::string::npos);
+
+    // A canvas in another pixel format (a picture as decoded) is copied in the target's.
+    SDL_Surface* rgb = SDL_CreateRGBSurface(0, 4, 12, 24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
+    SDL_FillRect(rgb, nullptr, SDL_MapRGB(rgb->format, 0x12, 0x34, 0x56));
+    Canvas decoded(rgb);
+    target.BlitInto(decoded, 2, 0);
+    EXPECT_EQ(target.GetCanvas()->GetPixel(2, 9), Color(0x12, 0x34, 0x56, 255));
+    EXPECT_EQ(target.GetCanvas()->GetPixel(6, 9), Color(0, 0, 0, 255));
+    Debug::DebugFlush();
+    EXPECT_NE(testsupport::ReadFile("debug.txt").find("BlitInto Failed Width Too big 12 > 10"),
+              std::string::npos);
 }
 
 TEST(ImageSetTest, OwnsItsImagesAndFindsThemByPointer)

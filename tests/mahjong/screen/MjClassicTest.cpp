@@ -257,14 +257,22 @@ TEST_F(MjClassicTest, ConstructionLeavesEveryLookHiddenDisabledAndWithoutABoard)
         EXPECT_EQ(screen->_settings->rows, 2 * config->_maxJ);
         EXPECT_EQ(screen->_settings->layers, config->_maxK);
         EXPECT_EQ(screen->_settings->tileBorder, config->_tileBorder);
-        for (const MjTileSet& set : screen->_tileSets) {
+        // The faces live on in the whole tiles: a set's face sheet is read when a face first
+        // flies alone, then kept.
+        for (int n = 0; n < MjClassic::kTileSets; ++n) {
+            const MjTileSet& set = screen->_tileSets[n];
             ASSERT_NE(set.sheet, nullptr);
             EXPECT_EQ(set.sheet->GetFrameW(), 48);
             EXPECT_EQ(set.sheet->GetFrameH(), 58);
-            ASSERT_NE(set.faceSheet, nullptr);
-            EXPECT_TRUE(set.faceSheet->IsLoaded()) << set.img;
+            EXPECT_EQ(set.faceSheet, nullptr) << set.img;
             EXPECT_EQ(set.posX, 8);
         }
+        ImageResource* faces = screen->FaceSheet(1);
+        ASSERT_NE(faces, nullptr);
+        EXPECT_TRUE(faces->IsLoaded()) << screen->_tileSets[1].img;
+        EXPECT_EQ(screen->FaceSheet(1), faces);
+        EXPECT_EQ(screen->_tileSets[0].faceSheet, nullptr);
+        EXPECT_EQ(screen->FaceSheet(MjClassic::kTileSets), nullptr);
         EXPECT_EQ(screen->_miniTileGrid->GetFrameW(), 15);
         EXPECT_EQ(screen->_miniTileGrid->GetFrameH(), 19);
 
