@@ -229,7 +229,7 @@ std::vector<FileNotice::FontChoice> FileNotice::OtherFonts() const
             ConfigFile::AsInt(file->Value(section, "fontstyle", 0.0, true))};
     };
     const auto add = [&](const FontChoice& font) {
-        if (!font.file.empty() && font.file != "0" && font.size > 0 &&
+        if (ConfigFile::NamesFile(font.file) && font.size > 0 &&
             seen.insert({font.file, font.size, font.style}).second) {
             fonts.push_back(font);
         }
