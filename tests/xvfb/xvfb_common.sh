@@ -395,7 +395,9 @@ key_until_end() {
     [ -n "${2:-}" ] && target=(--window "$2")
     while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$scene_pid" 2>/dev/null; do
         if [ "$SECONDS" -ge "$again" ]; then
-            xdotool key "${target[@]}" "$1"
+            # The window may be gone while the program ends: the send then fails, and the loop
+            # looks at the program's end.
+            xdotool key "${target[@]}" "$1" 2>/dev/null || true
             again=$((SECONDS + key_again_seconds))
         fi
         sleep 0.05
