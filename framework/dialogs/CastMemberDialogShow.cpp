@@ -433,6 +433,10 @@ void CastMemberDialog::Animate(unsigned int now)
             _caretTime = now;
             _textInputItem->SetCaret(_caret);
         }
+        // The blink is a step the frame loop's idle sleep would not know of.
+        if (_manager != nullptr) {
+            _manager->StepDueIn(kCaretBlinkMs + 1 - std::min(now - _caretTime, kCaretBlinkMs));
+        }
     }
 
     CastMember::Animate(now);

@@ -56,13 +56,16 @@ public:
     // Gathers the stage's and the dirty sprites' rectangles into the paint canvas and merges the
     // overlapping ones. separate: painting goes to a back canvas.
     void ProcessDirtyRects(bool separate);
+    // Paints the stage into paint's dirty rectangles and shows them; false when there were none.
+    bool PaintDirtyAreas(Canvas* paint, bool separate);
 
     // --- sleeping while idle ---
 
-    // Longest sleep of an idle frame, in ms. The script's and the sprites' timed states, time
-    // cues, blinks and frame loops, the timers, the hover and the steps announced through
-    // StepDueIn say when they fall due; a worker's end ends the sleep (IdleWake).
-    static constexpr unsigned int kIdleFrameMs = 100;
+    // Longest sleep of an idle frame, in ms: a net under work that says nothing of when it falls
+    // due. The script's and the sprites' timed states, time cues, blinks and frame loops, the
+    // timers, the hover, a held key's repeats and the steps announced through StepDueIn say when
+    // they fall due; a worker's end ends the sleep (IdleWake).
+    static constexpr unsigned int kIdleFrameMs = 500;
     // A hover starts after this long without a mouse event.
     static constexpr unsigned int kHoverAfterMs = 1000;
     // The shortest rest: the yield after a frame painted straight to the screen, and the sleep

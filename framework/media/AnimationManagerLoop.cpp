@@ -36,6 +36,29 @@ int KeyCharacter(SDLKey sym, unsigned short unicode)
     return static_cast<int>(sym) < 128 ? static_cast<int>(sym) : 0;
 }
 
+// While a key is held SDL makes its repeats only as events are pumped: the pace at which an idle
+// sleep must look, or kNoRepeat when no key that repeats is held.
+constexpr unsigned int kNoRepeat = ~0u;
+unsigned int KeyRepeatPace()
+{
+    int delay = 0;
+    int interval = 0;
+    SDL_GetKeyRepeat(&delay, &interval);
+    if (delay <= 0 || interval <= 0) {
+        return kNoRepeat;
+    }
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyState(&count);
+    for (int key = 0; keys != nullptr && key < count; ++key) {
+        // A lock key reads as held while its lock is on, and never repeats.
+        const bool lock = key == SDLK_CAPSLOCK || key == SDLK_NUMLOCK || key == SDLK_SCROLLOCK;
+        if (keys[key] != 0 && !lock) {
+            return static_cast<unsigned int>(interval);
+        }
+    }
+    return kNoRepeat;
+}
+
 } // namespace
 
 void AnimationManager::DoIt()
@@ -111,32 +134,13 @@ void AnimationManager::DoIt()
 
         ProcessDirtyRects(separate);
 
-        // A list, so rectangles added while the stage marks more sprites dirty are visited too.
-        std::list<Rectangle*>& rects = paint->GetDirtyRects();
-        for (Rectangle* rect : rects) {
-            _cast->MarkMoreDirty(rect);
-        }
-        // A frame with nothing to show (a sprite dirty off the screen, a mouse event that changed
-        // nothing) is not a painted one, whatever it handed on.
-        shown = !rects.empty();
-        for (Rectangle* rect : rects) {
-            _cast->PaintBackground(paint, rect);
-        }
-        _cast->Paint(paint, _repaintAll);
-        _cast->PaintCursor(paint, separate);
-
-        if (separate) {
-            SDL_Surface* back = paint->GetSurface();
-            SDL_Surface* screen = GetSurface();
-            for (Rectangle* rect : rects) {
-                SDL_Rect source = *rect->SdlRect();
-                SDL_Rect target = source;
-                SDL_BlitSurface(back, &source, screen, &target);
-            }
-            Flip();
+        if (!separate && !_frameChanged && _cast->CursorAsPainted()) {
+            // Nothing to paint but the cursor's area, and the cursor shows there as painted: the
+            // screen holds this frame already. (A back canvas is left to its two pages.)
             paint->ClearDirtyRects();
+            _cast->MarkPaintedCursor();
         } else {
-            UpdateRects();
+            shown = PaintDirtyAreas(paint, separate);
         }
         if (_repaintAll) {
             _frameChanged = true;
@@ -168,6 +172,38 @@ void AnimationManager::DoIt()
     if (_reportPasses) {
         ReportPasses();
     }
+}
+
+bool AnimationManager::PaintDirtyAreas(Canvas* paint, bool separate)
+{
+    // A list, so rectangles added while the stage marks more sprites dirty are visited too.
+    std::list<Rectangle*>& rects = paint->GetDirtyRects();
+    for (Rectangle* rect : rects) {
+        _cast->MarkMoreDirty(rect);
+    }
+    // A frame with nothing to show (a sprite dirty off the screen, a mouse event that changed
+    // nothing) is not a painted one, whatever it handed on.
+    const bool shown = !rects.empty();
+    for (Rectangle* rect : rects) {
+        _cast->PaintBackground(paint, rect);
+    }
+    _cast->Paint(paint, _repaintAll);
+    _cast->PaintCursor(paint, separate);
+
+    if (separate) {
+        SDL_Surface* back = paint->GetSurface();
+        SDL_Surface* screen = GetSurface();
+        for (Rectangle* rect : rects) {
+            SDL_Rect source = *rect->SdlRect();
+            SDL_Rect target = source;
+            SDL_BlitSurface(back, &source, screen, &target);
+        }
+        Flip();
+        paint->ClearDirtyRects();
+    } else {
+        UpdateRects();
+    }
+    return shown;
 }
 
 int AnimationManager::GetFPS()
@@ -208,6 +244,7 @@ unsigned int AnimationManager::MsUntilNextStep()
         const unsigned int since = now - _lastMouseTicks;
         due = std::min(due, since >= kHoverAfterMs ? 0 : kHoverAfterMs - since);
     }
+    due = std::min(due, KeyRepeatPace());
     if (_stepDueSet) {
         const int left = static_cast<int>(_stepDueAt - now);
         due = std::min(due, left <= 0 ? 0u : static_cast<unsigned int>(left));

@@ -177,6 +177,11 @@ public:
     // The low-detail screen fade; true when it drew (then no sprite is painted this frame).
     bool FadeSpecial(Canvas* canvas);
     void PaintCursor(Canvas* canvas, bool separate);
+    // True when the cursor would show now just as PaintCursor last painted it (or shows neither
+    // time): a frame whose only area is the cursor's then has nothing new to show.
+    bool CursorAsPainted();
+    // Marks the area where the cursor was last painted, for the next frame.
+    void MarkPaintedCursor();
     // The background picture into the dirty rectangle clip, on the background colour wherever
     // the picture does not cover it opaquely (everywhere when there is none).
     void PaintBackground(Canvas* canvas, Rectangle* clip);
@@ -275,6 +280,21 @@ private:
     int _fadePriority = -2;
     CastMemberDialog* _pressedDialog = nullptr;
     CastMember* _cursor = nullptr;
+    // What the cursor showed where, as PaintCursor last painted it.
+    struct CursorLook {
+        bool shown = false;
+        short x = 0, y = 0, w = 0, h = 0;
+        int kind = 0;
+        const void* picture = nullptr;
+        int frame = 0;
+        bool operator==(const CursorLook& o) const
+        {
+            return shown == o.shown && x == o.x && y == o.y && w == o.w && h == o.h &&
+                   kind == o.kind && picture == o.picture && frame == o.frame;
+        }
+    };
+    CursorLook LookOfCursor();
+    CursorLook _paintedCursor;
     InputCatcher* _inputCatcher = nullptr;
     CastMemberText* _fpsText = nullptr; // a member; deleted with the members
     CastMember* _fpsMember = nullptr;   // the same sprite

@@ -12,6 +12,8 @@
 #include "framework/media/SurfaceBudget.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMember.h"
+#include "framework/stage/CastMemberCursor.h"
+#include "framework/stage/CastMemberImage.h"
 #include "framework/stage/CastMemberText.h"
 #include "framework/stage/ScreenZoom.h"
 
@@ -303,19 +305,59 @@ bool Cast::FadeSpecial(Canvas* canvas)
 void Cast::PaintCursor(Canvas* canvas, bool /*separate*/)
 {
     Settle();
-    if (canvas == nullptr || _cursor == nullptr || !_cursor->IsVisible()) {
+    if (canvas == nullptr) {
+        return;
+    }
+    _paintedCursor = LookOfCursor();
+    if (!_paintedCursor.shown) {
         return;
     }
     const ClipScope clip(canvas);
     canvas->SetClipRect(static_cast<Rectangle*>(nullptr));
     _cursor->Paint(canvas);
-    if (_cursor != nullptr && _cursor->IsVisible()) {
-        auto area = std::make_unique<Rectangle>(_cursor->GetScaledRect());
-        if (area->OnScreen()) {
-            area->SetFrameCount(2);
-            _dirtyRects.push_back(std::move(area));
-        }
+    MarkPaintedCursor();
+}
+
+void Cast::MarkPaintedCursor()
+{
+    // Painted over again next frame, so that a cursor moved or hidden meanwhile leaves nothing.
+    const CursorLook& look = _paintedCursor;
+    if (!look.shown) {
+        return;
     }
+    auto area = std::make_unique<Rectangle>(look.x, look.y, look.w, look.h);
+    if (area->OnScreen()) {
+        area->SetFrameCount(2);
+        _dirtyRects.push_back(std::move(area));
+    }
+}
+
+Cast::CursorLook Cast::LookOfCursor()
+{
+    CursorLook look;
+    if (_cursor == nullptr || !_cursor->IsVisible()) {
+        return look;
+    }
+    const Rectangle area = _cursor->GetScaledRect();
+    look.shown = true;
+    look.x = area.GetX();
+    look.y = area.GetY();
+    look.w = area.GetW();
+    look.h = area.GetH();
+    if (auto* image = dynamic_cast<CastMemberImage*>(_cursor)) {
+        look.picture = image->GetImage();
+        look.frame = image->GetFrame();
+    }
+    if (auto* pointer = dynamic_cast<CastMemberCursor*>(_cursor)) {
+        look.kind = pointer->GetCursor();
+    }
+    return look;
+}
+
+bool Cast::CursorAsPainted()
+{
+    Settle();
+    return LookOfCursor() == _paintedCursor;
 }
 
 void Cast::PaintBackground(Canvas* canvas, Rectangle* clip)

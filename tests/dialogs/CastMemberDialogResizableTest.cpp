@@ -779,6 +779,33 @@ TEST_F(CastMemberDialogResizableTest, OpeningAnimationWaitsASecondAndPlaysAgainA
     EXPECT_EQ(d->OpenAnimation().GetLoopCount(), 0);
 }
 
+// A text box's caret blinks by the dialog's own look at the clock: the idle sleep ends for it.
+TEST_F(CastMemberDialogResizableTest, TheCaretsBlinkBoundsTheIdleSleep)
+{
+    ConfigFile* cfg = Description("[dialog]\ncontrols=c\n[c]\na=background\nb=entry\n[entry]\n"
+                                  "type=input\npos=10,10\ndim=100,20\nfont=fonts/sans.ttf\n");
+    Probe* d = Build(cfg, "dialog");
+    // A long time limit: the dialog's own state then waits without looking again.
+    d->Show(0, 60000, -1, -1, false, 200);
+    ASSERT_NE(d->GetTextInputItem(), nullptr);
+    // Past the fade, the first look of the dialog's state and the start of the hover.
+    for (int n = 0; n < 20; ++n) {
+        Frame(clock.Now() + 100);
+    }
+    std::vector<unsigned int> idles;
+    for (int n = 0; n < 10; ++n) {
+        Frame(clock.Now() + 70);
+        idles.push_back(manager->IdleMs());
+    }
+    for (unsigned int idle : idles) {
+        EXPECT_GT(idle, 0u);
+        EXPECT_LE(idle, 501u) << "never past the next blink";
+    }
+    EXPECT_LT(*std::min_element(idles.begin(), idles.end()),
+              AnimationManager::kIdleFrameMs - 100)
+        << "the sleep follows the blink, not only its own bound";
+}
+
 TEST_F(CastMemberDialogResizableTest, TheOpeningAnimationsNextFrameBoundsTheIdleSleep)
 {
     Probe* d = ShowWithOpenAnimation(30, 5);

@@ -9,8 +9,10 @@
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
 #include "framework/media/Image.h"
+#include "framework/media/ImageResource.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMember.h"
+#include "framework/stage/CastMemberCursor.h"
 #include "framework/stage/CueListener.h"
 #include "framework/stage/GameTime.h"
 #include "framework/stage/InputCatcher.h"
@@ -918,7 +920,8 @@ TEST_F(FrameLoopTest, ASpriteChangedOffTheScreenPaintsNothingAndLetsTheLoopRest)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Square* square = AddSquare(game, 100, 100, 20, 0x00FF00);
-        FrameAt(ticks.Now() + 500);
+        // Long enough for the hover to have begun: nothing else is due.
+        FrameAt(ticks.Now() + AnimationManager::kHoverAfterMs);
         // Its old place is painted once.
         square->Move(c.x, c.y, false);
         AnimationManager::PassCounts before = manager->GetPassCounts();
@@ -942,6 +945,91 @@ TEST_F(FrameLoopTest, ASpriteChangedOffTheScreenPaintsNothingAndLetsTheLoopRest)
     manager->MouseMove(5, 5);
     FrameAt(ticks.Now() + 1);
     EXPECT_EQ(manager->GetPassCounts().painted - before.painted, 0u);
+}
+
+// The stage marks the cursor's area in every frame. A frame with nothing else to paint, the
+// cursor showing there as it was painted, leaves the screen as it is; any change of the cursor,
+// or of what lies beneath it, paints the area again.
+TEST_F(FrameLoopTest, AFrameWhoseOnlyAreaIsAnUnchangedCursorLeavesTheScreenAlone)
+{
+    AddBackdrop(0x0000FF);
+    Square* beneath = AddSquare(game, 300, 300, 60, 0x00FF00);
+    // Pictures of cols frames of 16 x 16 in one colour; the cursor owns them.
+    const auto picture = [](int cols, const Color& colour) {
+        auto* sheet = new ImageResource(16 * cols, 16, cols, 1);
+        sheet->Clear(colour);
+        return new Image(sheet, 0, 0, 1);
+    };
+    CastMemberCursor cursor(game, picture(1, Color(250, 250, 250)), Point(0, 0),
+                            picture(2, Color(200, 100, 0)), Point(0, 0),
+                            picture(1, Color(0, 0, 220)), Point(0, 0), 0, 0, 0);
+    cursor.Move(310, 310, false);
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        bool painted;
+    } cases[] = {
+        {"nothing changed", [] {}, false},
+        {"the cursor moved", [&] { cursor.Move(312, 311, false); }, true},
+        {"nothing changed after the move", [] {}, false},
+        {"another kind of cursor", [&] { cursor.SetCursor(3); }, true},
+        {"the hand", [&] { cursor.SetCursor(2); cursor.StopLooping(); }, true},
+        {"the hand's other frame", [&] { cursor.SetFrame(1, 0); }, true},
+        {"a sprite beneath repainted", [&] { beneath->Repaint(); }, true},
+        {"the cursor hidden", [&] { cursor.Hide(); }, true},
+        {"nothing changed while hidden", [] {}, false},
+        {"the cursor shown again", [&] { cursor.Show(); }, true},
+    };
+    const Uint32 marker = 0xFF00FF;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameAt(ticks.Now() + 1);
+        FrameAt(ticks.Now() + 1);
+        // Drawn on the screen behind the loop's back, inside the cursor's area.
+        SDL_Surface* screen = manager->GetSurface();
+        SDL_Rect spot{315, 315, 1, 1};
+        SDL_FillRect(screen, &spot, SDL_MapRGB(screen->format, 0xFF, 0x00, 0xFF));
+        ASSERT_EQ(ScreenPixel(315, 315), marker);
+
+        c.change();
+        FrameAt(ticks.Now() + 1);
+        EXPECT_EQ(ScreenPixel(315, 315) != marker, c.painted);
+    }
+    EXPECT_EQ(ScreenPixel(315, 315), 0xC86400u) << "the hand shows there again";
+    cursor.SetCast(nullptr);
+}
+
+// SDL makes a held key's repeats only while the loop pumps events: a held key bounds the idle
+// sleep by its repeat pace. A lock key reads as held while its lock is on, and does not.
+TEST_F(FrameLoopTest, AHeldKeyBoundsTheIdleSleepByItsRepeatPace)
+{
+    FrameAt(ticks.Now() + AnimationManager::kHoverAfterMs);
+    FrameAt(ticks.Now() + 1);
+    ASSERT_EQ(manager->IdleMs(), AnimationManager::kIdleFrameMs);
+    Uint8* keys = SDL_GetKeyState(nullptr);
+    const struct
+    {
+        const char* name;
+        int delay, interval;
+        SDLKey key;
+        unsigned int idle;
+    } cases[] = {
+        {"backspace", 500, 60, SDLK_BACKSPACE, 60},
+        {"a letter", 300, 40, SDLK_a, 40},
+        {"caps lock", 500, 60, SDLK_CAPSLOCK, AnimationManager::kIdleFrameMs},
+        {"keys that do not repeat", 0, 0, SDLK_a, AnimationManager::kIdleFrameMs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_EnableKeyRepeat(c.delay, c.interval);
+        keys[c.key] = 1;
+        EXPECT_EQ(manager->IdleMs(), c.idle);
+        keys[c.key] = 0;
+        EXPECT_EQ(manager->IdleMs(), AnimationManager::kIdleFrameMs) << "let go";
+    }
+    SDL_EnableKeyRepeat(0, 0);
 }
 
 TEST_F(FrameLoopTest, TheFadeLayerHoldsPixelsOnlyWhileSeeThroughAndKeepsItsColour)
