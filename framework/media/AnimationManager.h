@@ -218,11 +218,9 @@ public:
 
 private:
     void DiscardEvents();
-    // A sprite marked dirty, or an area of the stage's other than the cursor's, since the last
-    // frame painted.
+    // A sprite marked dirty, an area of the stage's other than the cursor's, or a cursor that
+    // shows otherwise than painted, since the last frame.
     bool ChangedSinceFrame() const;
-    // The stage marked an area of its own on the screen, other than the cursor's.
-    bool StageMarkedScreen() const;
     // Something changed or waits to be handed on: the next frame must not sleep first.
     bool ChangePending() const;
     // The ms until the next timed step of the script, the timers, the hover, an announced step

@@ -127,7 +127,7 @@ void AnimationManager::DoIt()
         if (fps > 0 && framework != nullptr) {
             framework->SetFPS(fps);
         }
-        if (StageMarkedScreen()) {
+        if (_cast->MarkedBeyondCursor()) {
             _frameChanged = true;
         }
         _cast->AddCursorDirty();
@@ -276,25 +276,13 @@ void AnimationManager::ReportPasses()
 bool AnimationManager::ChangedSinceFrame() const
 {
     // Marked between frames (the game's per-frame step after the loop's, a sprite let go at
-    // the end of the cycle): the stage's own areas but for the cursor's, or a dirty sprite, as
-    // far as they show on the screen.
-    if (StageMarkedScreen()) {
+    // the end of the cycle): the stage's own areas but for the cursor's, a cursor that no longer
+    // shows as painted, or a dirty sprite, as far as they show on the screen.
+    if (_cast->MarkedBeyondCursor() || !_cast->CursorAsPainted()) {
         return true;
     }
     for (CastMember* m : _cast->GetCastMembers()) {
         if (m->IsDirty() && m->GetDirtyRect().OnScreen()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool AnimationManager::StageMarkedScreen() const
-{
-    // The cursor's area is marked every frame whether it moved or not.
-    CastMember* cursor = _cast->GetCursor();
-    for (const std::unique_ptr<Rectangle>& r : _cast->GetDirtyRects()) {
-        if (r->OnScreen() && (cursor == nullptr || !(*r == cursor->GetScaledRect()))) {
             return true;
         }
     }

@@ -180,6 +180,8 @@ public:
     // True when the cursor would show now just as PaintCursor last painted it (or shows neither
     // time): a frame whose only area is the cursor's then has nothing new to show.
     bool CursorAsPainted();
+    // An area on the screen is marked besides those the stage marks for its cursor alone.
+    bool MarkedBeyondCursor() const;
     // Marks the area where the cursor was last painted, for the next frame.
     void MarkPaintedCursor();
     // The background picture into the dirty rectangle clip, on the background colour wherever
@@ -258,6 +260,7 @@ private:
 
     std::vector<CastMember*> _members;                   // front to back
     std::vector<std::unique_ptr<Rectangle>> _dirtyRects; // owned
+    std::vector<const Rectangle*> _cursorAreas;          // those of them marked for the cursor
     std::vector<CastMember*> _waiting;                   // added from constructors
     std::vector<CastMember*> _removed;                   // told at the end of the frame
     std::list<std::vector<CastMember*>> _walks;          // copies being walked, innermost last

@@ -172,6 +172,24 @@ void Cast::ClearDirtyRects(bool all)
         }
     }
     _dirtyRects = std::move(kept);
+    const auto gone = [this](const Rectangle* area) {
+        return std::none_of(_dirtyRects.begin(), _dirtyRects.end(),
+                            [area](const std::unique_ptr<Rectangle>& r) { return r.get() == area; });
+    };
+    _cursorAreas.erase(std::remove_if(_cursorAreas.begin(), _cursorAreas.end(), gone),
+                       _cursorAreas.end());
+}
+
+bool Cast::MarkedBeyondCursor() const
+{
+    for (const std::unique_ptr<Rectangle>& r : _dirtyRects) {
+        const bool cursors =
+            std::find(_cursorAreas.begin(), _cursorAreas.end(), r.get()) != _cursorAreas.end();
+        if (!cursors && r->OnScreen()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Cast::AddCursorDirty()
@@ -183,6 +201,7 @@ void Cast::AddCursorDirty()
     auto area = std::make_unique<Rectangle>(_cursor->GetScaledRect());
     if (area->OnScreen()) {
         area->SetFrameCount(2);
+        _cursorAreas.push_back(area.get());
         _dirtyRects.push_back(std::move(area));
     }
 }
@@ -328,6 +347,7 @@ void Cast::MarkPaintedCursor()
     auto area = std::make_unique<Rectangle>(look.x, look.y, look.w, look.h);
     if (area->OnScreen()) {
         area->SetFrameCount(2);
+        _cursorAreas.push_back(area.get());
         _dirtyRects.push_back(std::move(area));
     }
 }

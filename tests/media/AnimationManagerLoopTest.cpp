@@ -964,6 +964,10 @@ TEST_F(FrameLoopTest, AFrameWhoseOnlyAreaIsAnUnchangedCursorLeavesTheScreenAlone
                             picture(2, Color(200, 100, 0)), Point(0, 0),
                             picture(1, Color(0, 0, 220)), Point(0, 0), 0, 0, 0);
     cursor.Move(310, 310, false);
+    // A sprite of the cursor's own size and place, taken off the stage below.
+    Square* twin = AddSquare(game, 312, 311, 16, 0xFF0000);
+    // Nothing else is due: the idle sleep waits only for what changes.
+    FrameAt(ticks.Now() + AnimationManager::kHoverAfterMs);
 
     const struct
     {
@@ -978,6 +982,7 @@ TEST_F(FrameLoopTest, AFrameWhoseOnlyAreaIsAnUnchangedCursorLeavesTheScreenAlone
         {"the hand", [&] { cursor.SetCursor(2); cursor.StopLooping(); }, true},
         {"the hand's other frame", [&] { cursor.SetFrame(1, 0); }, true},
         {"a sprite beneath repainted", [&] { beneath->Repaint(); }, true},
+        {"a sprite where the cursor is taken off", [&] { game->Remove(twin, false); }, true},
         {"the cursor hidden", [&] { cursor.Hide(); }, true},
         {"nothing changed while hidden", [] {}, false},
         {"the cursor shown again", [&] { cursor.Show(); }, true},
@@ -994,6 +999,7 @@ TEST_F(FrameLoopTest, AFrameWhoseOnlyAreaIsAnUnchangedCursorLeavesTheScreenAlone
         ASSERT_EQ(ScreenPixel(315, 315), marker);
 
         c.change();
+        EXPECT_EQ(manager->IdleMs() == 0, c.painted) << "the next frame does not sleep first";
         FrameAt(ticks.Now() + 1);
         EXPECT_EQ(ScreenPixel(315, 315) != marker, c.painted);
     }
