@@ -284,7 +284,8 @@ private:
     CastMemberDialog* _pressedDialog = nullptr;
     CastMember* _cursor = nullptr;
     // What the cursor showed where, as PaintCursor last painted it.
-    struct CursorLook {
+    struct CursorLook
+    {
         bool shown = false;
         short x = 0, y = 0, w = 0, h = 0;
         int kind = 0;

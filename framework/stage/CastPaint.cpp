@@ -173,8 +173,9 @@ void Cast::ClearDirtyRects(bool all)
     }
     _dirtyRects = std::move(kept);
     const auto gone = [this](const Rectangle* area) {
-        return std::none_of(_dirtyRects.begin(), _dirtyRects.end(),
-                            [area](const std::unique_ptr<Rectangle>& r) { return r.get() == area; });
+        return std::none_of(
+            _dirtyRects.begin(), _dirtyRects.end(),
+            [area](const std::unique_ptr<Rectangle>& r) { return r.get() == area; });
     };
     _cursorAreas.erase(std::remove_if(_cursorAreas.begin(), _cursorAreas.end(), gone),
                        _cursorAreas.end());

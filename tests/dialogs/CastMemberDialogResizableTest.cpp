@@ -801,8 +801,7 @@ TEST_F(CastMemberDialogResizableTest, TheCaretsBlinkBoundsTheIdleSleep)
         EXPECT_GT(idle, 0u);
         EXPECT_LE(idle, 501u) << "never past the next blink";
     }
-    EXPECT_LT(*std::min_element(idles.begin(), idles.end()),
-              AnimationManager::kIdleFrameMs - 100)
+    EXPECT_LT(*std::min_element(idles.begin(), idles.end()), AnimationManager::kIdleFrameMs - 100)
         << "the sleep follows the blink, not only its own bound";
 }
 

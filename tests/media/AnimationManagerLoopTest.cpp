@@ -979,7 +979,12 @@ TEST_F(FrameLoopTest, AFrameWhoseOnlyAreaIsAnUnchangedCursorLeavesTheScreenAlone
         {"the cursor moved", [&] { cursor.Move(312, 311, false); }, true},
         {"nothing changed after the move", [] {}, false},
         {"another kind of cursor", [&] { cursor.SetCursor(3); }, true},
-        {"the hand", [&] { cursor.SetCursor(2); cursor.StopLooping(); }, true},
+        {"the hand",
+         [&] {
+             cursor.SetCursor(2);
+             cursor.StopLooping();
+         },
+         true},
         {"the hand's other frame", [&] { cursor.SetFrame(1, 0); }, true},
         {"a sprite beneath repainted", [&] { beneath->Repaint(); }, true},
         {"a sprite where the cursor is taken off", [&] { game->Remove(twin, false); }, true},
