@@ -170,32 +170,27 @@ bool Image::Blit(SDL_Surface* dst, int x, int y)
 
 void Image::BlitInto(Image* src, int x, int y)
 {
-    if (src == nullptr || src->_canvas == nullptr || _canvas == nullptr) {
+    if (src == nullptr || src->_canvas == nullptr) {
         return;
     }
-    if (src->GetW() + x > GetW()) {
-        DebugVar(-1, "BlitInto Failed Width Too big %d > %d", src->GetW() + x, GetW());
-    }
-    if (src->GetH() + y > GetH()) {
-        DebugVar(-1, "BlitInto Failed Width Too big %d > %d", src->GetH() + y, GetH());
-    }
-    if (!BeforeChange()) {
-        return;
-    }
-    _canvas->Blit(*src->_canvas, x, y);
-    AfterChange();
+    BlitCanvasInto(*src->_canvas, src->GetW(), src->GetH(), x, y);
 }
 
 void Image::BlitInto(Canvas& src, int x, int y)
 {
+    BlitCanvasInto(src, src.GetW(), src.GetH(), x, y);
+}
+
+void Image::BlitCanvasInto(Canvas& src, int w, int h, int x, int y)
+{
     if (_canvas == nullptr) {
         return;
     }
-    if (src.GetW() + x > GetW()) {
-        DebugVar(-1, "BlitInto Failed Width Too big %d > %d", src.GetW() + x, GetW());
+    if (w + x > GetW()) {
+        DebugVar(-1, "BlitInto Failed Width Too big %d > %d", w + x, GetW());
     }
-    if (src.GetH() + y > GetH()) {
-        DebugVar(-1, "BlitInto Failed Width Too big %d > %d", src.GetH() + y, GetH());
+    if (h + y > GetH()) {
+        DebugVar(-1, "BlitInto Failed Width Too big %d > %d", h + y, GetH());
     }
     if (!BeforeChange()) {
         return;

@@ -110,6 +110,8 @@ private:
     // could be made, so nothing may be drawn), and the changed one is offered to the pool after.
     bool BeforeChange();
     void AfterChange();
+    // Both BlitInto: the whole of src at (x, y), logged when its w x h passes this image.
+    void BlitCanvasInto(Canvas& src, int w, int h, int x, int y);
 
     Canvas* _canvas = nullptr;            // owned when _ownsCanvas; _sharedFrame's when that is set
     std::shared_ptr<Canvas> _sharedFrame; // held with the images of the sheet that look alike
