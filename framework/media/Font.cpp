@@ -263,20 +263,30 @@ void Font::ParseStr(const std::string& text, std::vector<std::string>& lines)
 }
 
 SDL_Surface* Font::RenderBlended(const std::string& text, const Color& color,
-                                 const std::string& what)
+                                 const std::string& what, bool* mayFitLater)
 {
+    if (mayFitLater != nullptr) {
+        *mayFitLater = false;
+    }
     if (text.empty() || !CheckOpen()) {
         return nullptr;
     }
     SurfaceBudget& budget = SurfaceBudget::Process();
     SDL_Surface* made = budget.RenderTextBlended(_font, text, color, what);
+    if (made != nullptr) {
+        return made;
+    }
     int w = 0;
     int h = 0;
-    if (made == nullptr && RenderedSize(_font, text, w, h) &&
-        SurfaceBudget::BytesFor(w, h, 32) > budget.MostSurfaceBytes()) {
+    const bool sized = RenderedSize(_font, text, w, h);
+    const bool fits = sized && SurfaceBudget::BytesFor(w, h, 32) <= budget.MostSurfaceBytes();
+    if (sized && !fits) {
         // Not the room left, which comes back: this font at this size cannot make the text. The
         // budget has logged the refusal.
         ConfigFile::NoteUnusable(_file, _file + " " + kSomeTooLarge);
     }
-    return made;
+    if (mayFitLater != nullptr) {
+        *mayFitLater = fits;
+    }
+    return nullptr;
 }

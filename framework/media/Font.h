@@ -56,9 +56,11 @@ public:
 
     // The text rendered blended in color, charged to the process's surface budget under what;
     // null when the font is not open, the text is empty or it cannot be made. One that would pass
-    // the bound of one surface names the font's file to the player.
-    SDL_Surface* RenderBlended(const std::string& text, const Color& color,
-                               const std::string& what);
+    // the bound of one surface names the font's file to the player. mayFitLater, when given, says
+    // of a text not made whether it could be once room comes back: it is sized, and within that
+    // bound.
+    SDL_Surface* RenderBlended(const std::string& text, const Color& color, const std::string& what,
+                               bool* mayFitLater = nullptr);
 
 private:
     void Open(const std::string& file, int size);

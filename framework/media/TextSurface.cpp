@@ -70,21 +70,6 @@ SDL_Surface* CopySurface(SDL_Surface* src)
     return copy;
 }
 
-// Whether a rendering of text that was not made may be made once other surfaces are gone: its
-// size is known and within the bound of one surface, as the budget weighs a rendering (at least
-// the font's height, four bytes a pixel). A text past that bound never fits, and is not tried
-// again.
-bool MayFitLater(TTF_Font* font, const std::string& text)
-{
-    int w = 0;
-    int h = 0;
-    if (TTF_SizeText(font, text.c_str(), &w, &h) != 0) {
-        return false;
-    }
-    h = std::max(h, TTF_FontHeight(font));
-    return SurfaceBudget::BytesFor(w, h, 32) <= SurfaceBudget::Process().MostSurfaceBytes();
-}
-
 } // namespace
 
 TextSurface::TextSurface(const std::string& text, Font* font, Color& color, int alpha)
@@ -99,9 +84,12 @@ TextSurface::TextSurface(const std::string& text, Font* font, Color& color, int 
         return;
     }
     // The log names the text by its start.
-    _textSurfaceOrig = font->RenderBlended(text, color, "the text \"" + text.substr(0, 40) + "\"");
+    // A text past the bound of one surface never fits, and is not tried again.
+    bool mayFitLater = false;
+    _textSurfaceOrig =
+        font->RenderBlended(text, color, "the text \"" + text.substr(0, 40) + "\"", &mayFitLater);
     if (_textSurfaceOrig == nullptr) {
-        _refused = MayFitLater(rawFont, text);
+        _refused = mayFitLater;
         if (!_refused) {
             // A refusal for room is logged by the budget, counted; this one never passes.
             DebugVar(-1, "_textSurfaceOrig is NULL, GetError returns: %s", SDL_GetError());

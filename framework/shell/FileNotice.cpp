@@ -235,8 +235,8 @@ std::vector<FileNotice::FontChoice> FileNotice::OtherFonts() const
         }
     };
     // The notice's own, which failed, is not tried again.
-    const bool own = ConfigFile::AsInt(_description->Value(_section, "fontsize", 0.0, true)) != 0;
-    const FontChoice ownFont = read(_description, own ? _section : "dialog");
+    const FontChoice ownFont =
+        read(_description, FileNoticeLook::TextFontSection(*_description, _section));
     seen.insert({ownFont.file, ownFont.size, ownFont.style});
     Framework* app = Framework::GetApp();
     ConfigFile* theme = app != nullptr ? app->GetThemeConfig() : nullptr;

@@ -134,11 +134,16 @@ Font* FileNoticeLook::NewFont(std::string section, std::string fileKey, std::str
     return _description->NewFont(section, fileKey, sizeKey, styleKey);
 }
 
-Font* FileNoticeLook::NewTextFont()
+std::string FileNoticeLook::TextFontSection(ConfigFile& description, const std::string& section)
 {
     // As the dialog reads it: its own section's font when that names a size, else "dialog"'s.
-    const bool own = AsInt(Value(_section, "fontsize", 0.0, true)) != 0;
-    return NewFont(own ? _section : "dialog", "font", "fontsize", "fontstyle");
+    const bool own = AsInt(description.Value(section, "fontsize", 0.0, true)) != 0;
+    return own ? section : "dialog";
+}
+
+Font* FileNoticeLook::NewTextFont()
+{
+    return NewFont(TextFontSection(*this, _section), "font", "fontsize", "fontstyle");
 }
 
 Image* FileNoticeLook::NewPlainFrame()
@@ -156,12 +161,8 @@ Image* FileNoticeLook::NewPlainButton()
     const Color text = ValueAsColor("dialog", "fontcolor", kDefaultText);
     const Color shadow = ValueAsColor("dialog", "shadowcol", kDefaultShadow);
     std::unique_ptr<Font> font(NewTextFont());
-    SDL_Surface* word = nullptr;
-    if (font != nullptr && font->GetRawFont() != nullptr) {
-        const SDL_Color colour{text.GetR(), text.GetG(), text.GetB(), 0};
-        word = SurfaceBudget::Process().RenderTextBlended(font->GetRawFont(), kOk, colour,
-                                                          "the notice's OK");
-    }
+    SDL_Surface* word =
+        font != nullptr ? font->RenderBlended(kOk, text, "the notice's OK") : nullptr;
     if (word == nullptr) {
         // No word, no button: the notice is then built in another font.
         return nullptr;

@@ -38,6 +38,9 @@ public:
 
     bool IsPlain() const { return _plain; }
 
+    // The section whose font makes the notice's text, as the dialog reads it.
+    static std::string TextFontSection(ConfigFile& description, const std::string& section);
+
 private:
     // The font the notice's text is made with in this look (the section's, else the dialog's).
     Font* NewTextFont();
