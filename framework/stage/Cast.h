@@ -4,6 +4,7 @@
 #include "framework/core/Color.h"
 #include "framework/core/Debug.h"
 #include "framework/core/Export.h"
+#include "framework/core/Rectangle.h"
 
 #include <list>
 #include <memory>
@@ -20,7 +21,6 @@ class Font;
 class Image;
 class InputCatcher;
 class Receiver;
-class Rectangle;
 struct SDL_Surface;
 
 // The stage: the sprites that the frame loop animates, hit-tests and paints, kept sorted by
@@ -287,17 +287,19 @@ private:
     struct CursorLook
     {
         bool shown = false;
-        short x = 0, y = 0, w = 0, h = 0;
+        Rectangle area;
         int kind = 0;
         const void* picture = nullptr;
         int frame = 0;
         bool operator==(const CursorLook& o) const
         {
-            return shown == o.shown && x == o.x && y == o.y && w == o.w && h == o.h &&
-                   kind == o.kind && picture == o.picture && frame == o.frame;
+            return shown == o.shown && area == o.area && kind == o.kind && picture == o.picture &&
+                   frame == o.frame;
         }
     };
     CursorLook LookOfCursor();
+    // Marks area for the next frames as one of the cursor's own.
+    void MarkCursorArea(const Rectangle& area);
     CursorLook _paintedCursor;
     InputCatcher* _inputCatcher = nullptr;
     CastMemberText* _fpsText = nullptr; // a member; deleted with the members

@@ -199,11 +199,16 @@ void Cast::AddCursorDirty()
     if (_cursor == nullptr || !_cursor->IsVisible()) {
         return;
     }
-    auto area = std::make_unique<Rectangle>(_cursor->GetScaledRect());
-    if (area->OnScreen()) {
-        area->SetFrameCount(2);
-        _cursorAreas.push_back(area.get());
-        _dirtyRects.push_back(std::move(area));
+    MarkCursorArea(_cursor->GetScaledRect());
+}
+
+void Cast::MarkCursorArea(const Rectangle& area)
+{
+    auto marked = std::make_unique<Rectangle>(area);
+    if (marked->OnScreen()) {
+        marked->SetFrameCount(2);
+        _cursorAreas.push_back(marked.get());
+        _dirtyRects.push_back(std::move(marked));
     }
 }
 
@@ -341,15 +346,8 @@ void Cast::PaintCursor(Canvas* canvas, bool /*separate*/)
 void Cast::MarkPaintedCursor()
 {
     // Painted over again next frame, so that a cursor moved or hidden meanwhile leaves nothing.
-    const CursorLook& look = _paintedCursor;
-    if (!look.shown) {
-        return;
-    }
-    auto area = std::make_unique<Rectangle>(look.x, look.y, look.w, look.h);
-    if (area->OnScreen()) {
-        area->SetFrameCount(2);
-        _cursorAreas.push_back(area.get());
-        _dirtyRects.push_back(std::move(area));
+    if (_paintedCursor.shown) {
+        MarkCursorArea(_paintedCursor.area);
     }
 }
 
@@ -359,12 +357,8 @@ Cast::CursorLook Cast::LookOfCursor()
     if (_cursor == nullptr || !_cursor->IsVisible()) {
         return look;
     }
-    const Rectangle area = _cursor->GetScaledRect();
     look.shown = true;
-    look.x = area.GetX();
-    look.y = area.GetY();
-    look.w = area.GetW();
-    look.h = area.GetH();
+    look.area = _cursor->GetScaledRect();
     if (auto* image = dynamic_cast<CastMemberImage*>(_cursor)) {
         look.picture = image->GetImage();
         look.frame = image->GetFrame();
