@@ -64,9 +64,13 @@ void MjClassic::RecordBoard()
                 _progressFile->Write("global", "highestGameReached", _puzzle);
             }
         }
+        // A won board gives its life back at once: it stays in play through the scene and the
+        // map until the next board's fifth match, so leaving before then costs nothing; the
+        // next opening finds it in play and adds none.
+        _extraLives = 1;
         if (_progressFile != nullptr) {
             _progressFile->Write("global", "score", _score);
-            _progressFile->Write("global", "lives", _lives);
+            _progressFile->Write("global", "lives", _lives + _extraLives);
         }
     }
     // The player's own file first: a game stopped before the shared file is written leaves a

@@ -253,7 +253,8 @@ TEST_F(MjQuestFlowTest, YinYangOnTheFirstBoardCollectsTheBonusTilesAndRecords)
 
     EXPECT_EQ(Progress("highestGameReached"), 0);
     EXPECT_EQ(Progress("score"), score);
-    EXPECT_EQ(Progress("lives"), 4);
+    // The won board's life is back in play: the stored lives are those the player began with.
+    EXPECT_EQ(Progress("lives"), 5);
     EXPECT_EQ(Progress("losses"), 0);
     EXPECT_EQ(screen->_bonusTilesFlying, 3);
     EXPECT_EQ(screen->_bonusTilesLanded, 0);
