@@ -189,6 +189,10 @@ public:
     // The file a key names (looked up through the parents, a miss logged), "" when it names none.
     std::string FileValue(const std::string& section, const std::string& key);
 
+    // The name of the first named file, this one or a parent, that holds the key; "" when none
+    // does. Nothing is logged for a miss.
+    std::string FileHolding(const std::string& section, const std::string& key) const;
+
     const std::string& GetFileName() const { return _fileName; }
     bool IsChanged() const { return _changed; }
 

@@ -116,6 +116,17 @@ void ConfigFile::ReportMiss(const std::string& section, const std::string& key, 
     DebugVar(1, "INFO: %s %s/%s%s", _classLabel.c_str(), section.c_str(), key.c_str(), what);
 }
 
+std::string ConfigFile::FileHolding(const std::string& section, const std::string& key) const
+{
+    // A file held in memory may carry a copy of another's entries: the named one tells the player.
+    for (const ConfigFile* file = this; file != nullptr; file = file->_parent) {
+        if (!file->_fileName.empty() && file->_values.count(Combined(section, key)) != 0) {
+            return file->_fileName;
+        }
+    }
+    return std::string();
+}
+
 const MultiType* ConfigFile::Find(const std::string& section, const std::string& key)
 {
     const auto it = _values.find(Combined(section, key));

@@ -5,6 +5,7 @@
 #include "framework/dialogs/Control.h"
 #include "framework/dialogs/ControlBackground.h"
 #include "framework/dialogs/DialogItem.h"
+#include "framework/dialogs/PlainFrame.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
 #include "framework/media/Font.h"
@@ -17,8 +18,6 @@ namespace {
 constexpr int kStacked = 1;
 // The largest margin and least size a description may ask: past any screen the game opens.
 constexpr int kMostSide = 2048;
-// What an untiled dialog (no tile sheet to paint its frame) is filled with.
-const Color kUntiledFill(192, 192, 192, 255);
 
 // Tile size and the sheet's columns and rows, read once per paint pass.
 struct TileGrid
@@ -201,7 +200,7 @@ void CastMemberDialogResizable::Init(ConfigFile* cfg, const std::string& section
     } else {
         DebugVar(-1,
                  "Init: \"%s\" has no background control with a tile image among the controls "
-                 "of \"%s\"; the dialog is drawn untiled",
+                 "of \"%s\"; the dialog is drawn with a plain frame",
                  section.c_str(), _controlsSection.c_str());
     }
 
@@ -218,7 +217,9 @@ void CastMemberDialogResizable::Init(ConfigFile* cfg, const std::string& section
     if (top != 0 || bottom != 0) {
         canvas->Clear(kColourKey);
     } else if (!UsesTiles()) {
-        canvas->Clear(kUntiledFill);
+        // Without tiles that can be cut, the frame is drawn, so the text never lies over the
+        // screen behind it.
+        PlainFrame::Draw(*canvas, 0, 0, width, height, _fontColor, _shadowColor);
     }
     PaintBackground(canvas, width, height, top, bottom);
     PaintEdges(canvas, width, height, top, bottom);

@@ -66,7 +66,12 @@ Image* Control::NewImage(ConfigFile* file, Image* current, const std::string& se
     if (file == nullptr) {
         return current;
     }
-    Image* image = file->NewImage(section, key, perPixel, cols, rows);
+    return Adopt(file, current, file->NewImage(section, key, perPixel, cols, rows), section, key);
+}
+
+Image* Control::Adopt(ConfigFile* file, Image* current, Image* image, const std::string& section,
+                      const std::string& key)
+{
     if (image == nullptr) {
         return current;
     }

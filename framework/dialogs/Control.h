@@ -76,6 +76,10 @@ protected:
     // file does not load: logged) current is returned unchanged.
     virtual Image* NewImage(ConfigFile* file, Image* current, const std::string& section,
                             const std::string& key, bool perPixel, int cols, int rows);
+    // The rule of NewImage for an image already made from the file: image (may be null) replaces
+    // current when it loaded, else it is deleted and current kept.
+    Image* Adopt(ConfigFile* file, Image* current, Image* image, const std::string& section,
+                 const std::string& key);
     // The same rule for fonts: a font that cannot be opened is logged and current is kept.
     virtual Font* NewFont(ConfigFile* file, Font* current, const std::string& section,
                           const std::string& fileKey, const std::string& sizeKey,

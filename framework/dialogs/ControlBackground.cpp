@@ -4,6 +4,24 @@
 #include "framework/core/ConfigFile.h"
 #include "framework/dialogs/CastMemberDialog.h"
 #include "framework/media/Image.h"
+#include "framework/media/ImageResource.h"
+
+#include <string>
+
+namespace {
+
+// Whether a sheet that was read cuts into tiles of at least a pixel; a sheet not read is told
+// by its loader.
+bool SheetCutsIntoTiles(Image* tiles, int cols, int rows)
+{
+    ImageResource* sheet = tiles != nullptr ? tiles->GetImageResource() : nullptr;
+    if (sheet == nullptr || sheet->GetSurface() == nullptr) {
+        return true;
+    }
+    return cols > 0 && rows > 0 && sheet->GetW() / cols > 0 && sheet->GetH() / rows > 0;
+}
+
+} // namespace
 
 ControlBackground::ControlBackground() : Control(kBackground) {}
 
@@ -27,8 +45,38 @@ bool ControlBackground::Load(ConfigFile* file, const std::string& section)
     _tileRows = ConfigFile::AsInt(file->Value(section, "tilerows", _tileRows, true));
     _headerHeight = ConfigFile::AsInt(file->Value(section, "headerheight", _headerHeight, true));
     _footerHeight = ConfigFile::AsInt(file->Value(section, "footerheight", 0, true));
-    _tileImage = NewImage(file, _tileImage, section, "tileimage", false, _tileCols, _tileRows);
+    // A sheet that was read but cuts into no tile gives an image with nothing to draw: it is told
+    // before it is dropped.
+    Image* tiles = file->NewImage(section, "tileimage", false, _tileCols, _tileRows);
+    if (!SheetCutsIntoTiles(tiles, _tileCols, _tileRows)) {
+        NoteTilesUnfit(file, section, *tiles->GetImageResource());
+    }
+    _tileImage = Adopt(file, _tileImage, tiles, section, "tileimage");
     return _image != nullptr || _tileImage != nullptr;
+}
+
+void ControlBackground::NoteTilesUnfit(ConfigFile* file, const std::string& section,
+                                       ImageResource& sheet)
+{
+    const std::string picture = file->FileValue(section, "tileimage");
+    const bool colsFit = _tileCols > 0 && sheet.GetW() / _tileCols > 0;
+    std::string holder = file->FileHolding(section, colsFit ? "tilerows" : "tilecols");
+    for (const char* key : {"tilecols", "tilerows", "tileimage"}) {
+        if (holder.empty()) {
+            holder = file->FileHolding(section, key);
+        }
+    }
+    if (holder.empty()) {
+        holder = file->GetFileName();
+    }
+    const std::string size = std::to_string(sheet.GetW()) + " x " + std::to_string(sheet.GetH());
+    file->DebugVar(-1, "Frame tiles refused (%d x %d tiles of a %s sheet): [%s] of %s", _tileCols,
+                   _tileRows, size.c_str(), section.c_str(), holder.c_str());
+    // Every dialog reads the same theme: the player is told once, in the file's name.
+    ConfigFile::NoteUnusable(holder, holder + ": tilecols=" + std::to_string(_tileCols) +
+                                         " and tilerows=" + std::to_string(_tileRows) + " of [" +
+                                         section + "] do not cut " + picture + " (" + size +
+                                         ") into tiles; dialogs are drawn with a plain frame.");
 }
 
 void ControlBackground::AddTo(CastMemberDialog* dialog)

@@ -4,6 +4,10 @@
 #include "framework/core/Point.h"
 #include "framework/dialogs/Control.h"
 
+#include <string>
+
+class ImageResource;
+
 // The background of a dialog description ("type" "background"): "img" (a plain background
 // image), "tileimage" (the sheet of "tilecols" x "tilerows" tiles from which a resizable dialog
 // paints its frame), "headerheight", "footerheight", "shadow" (the drop shadow's offset),
@@ -39,6 +43,10 @@ public:
     int GetDimAlpha() const { return _dimAlpha; }
 
 private:
+    // Tells the player (through the notice of files) that the tile sheet was read but its
+    // columns and rows do not cut it into tiles, naming the file that set them.
+    void NoteTilesUnfit(ConfigFile* file, const std::string& section, ImageResource& sheet);
+
     Image* _image = nullptr; // owned
     int _dimAlpha = 160;
     int _headerHeight = 1;

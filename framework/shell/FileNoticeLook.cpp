@@ -2,7 +2,7 @@
 
 #include "SDL.h"
 #include "framework/core/Color.h"
-#include "framework/core/Rectangle.h"
+#include "framework/dialogs/PlainFrame.h"
 #include "framework/media/Canvas.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
@@ -22,11 +22,9 @@ constexpr const char* kPlainFrame = "plainnoticeframe";
 constexpr const char* kPlainButton = "plainnoticeok";
 // Pictures drawn here rather than read: the value only has to name something.
 constexpr const char* kDrawn = "drawn";
-// The frame's sheet: 3 x 3 tiles of this side; its border is this wide, with a dark line
-// outside it.
+// The frame's sheet: 3 x 3 tiles of this side.
 constexpr int kTileSide = 16;
 constexpr int kTiles = 3;
-constexpr int kBorder = 2;
 // The button's four looks (normal, pressed, mouse over, disabled), each at least the size of the
 // theme's buttons, with room around the word.
 constexpr int kButtonLooks = 4;
@@ -38,29 +36,6 @@ constexpr const char* kOk = "OK";
 // The theme's colours when its description names none.
 const Color kDefaultText(250, 238, 210);
 const Color kDefaultShadow(30, 6, 6);
-
-Color Mix(const Color& a, const Color& b, int percentOfB)
-{
-    const auto part = [percentOfB](int x, int y) {
-        return static_cast<unsigned char>((x * (100 - percentOfB) + y * percentOfB) / 100);
-    };
-    return Color(part(a.GetR(), b.GetR()), part(a.GetG(), b.GetG()), part(a.GetB(), b.GetB()));
-}
-
-void Fill(Canvas& canvas, int x, int y, int w, int h, const Color& colour)
-{
-    Rectangle r(static_cast<short>(x), static_cast<short>(y), static_cast<short>(w),
-                static_cast<short>(h));
-    canvas.FillRect(r, colour);
-}
-
-// A filled box with a dark outer line and a border of edge inside it.
-void Box(Canvas& canvas, int x, int y, int w, int h, const Color& edge, const Color& fill)
-{
-    Fill(canvas, x, y, w, h, Mix(fill, Color(0, 0, 0), 60));
-    Fill(canvas, x + 1, y + 1, w - 2, h - 2, edge);
-    Fill(canvas, x + 1 + kBorder, y + 1 + kBorder, w - 2 - 2 * kBorder, h - 2 - 2 * kBorder, fill);
-}
 
 // An image on a sheet of frames drawn here, which goes with it; a sheet the surface budget
 // refused gives an image without a picture, as a refused file does.
@@ -146,20 +121,26 @@ Font* FileNoticeLook::NewTextFont()
     return NewFont(TextFontSection(*this, _section), "font", "fontsize", "fontstyle");
 }
 
+PlainFrame::Colours FileNoticeLook::PlainColours()
+{
+    return PlainFrame::For(ValueAsColor("dialog", "fontcolor", kDefaultText),
+                           ValueAsColor("dialog", "shadowcol", kDefaultShadow));
+}
+
 Image* FileNoticeLook::NewPlainFrame()
 {
-    const Color text = ValueAsColor("dialog", "fontcolor", kDefaultText);
-    const Color shadow = ValueAsColor("dialog", "shadowcol", kDefaultShadow);
+    const PlainFrame::Colours colours = PlainColours();
     const int side = kTileSide * kTiles;
     auto* sheet = new ImageResource(side, side, kTiles, kTiles);
-    Box(*sheet, 0, 0, side, side, text, shadow);
+    PlainFrame::Box(*sheet, 0, 0, side, side, colours.edge, colours.fill);
     return SheetImage(sheet);
 }
 
 Image* FileNoticeLook::NewPlainButton()
 {
-    const Color text = ValueAsColor("dialog", "fontcolor", kDefaultText);
-    const Color shadow = ValueAsColor("dialog", "shadowcol", kDefaultShadow);
+    const PlainFrame::Colours colours = PlainColours();
+    const Color& text = colours.edge;
+    const Color& shadow = colours.fill;
     std::unique_ptr<Font> font(NewTextFont());
     SDL_Surface* word =
         font != nullptr ? font->RenderBlended(kOk, text, "the notice's OK") : nullptr;
@@ -172,13 +153,14 @@ Image* FileNoticeLook::NewPlainButton()
     // One picture of the looks side by side, as a button's file is: the button cuts it.
     auto* strip = new ImageResource(w * kButtonLooks, h, 1, 1);
     // Normal, pressed (darker, the word a pixel down), mouse over (lighter), disabled (faded).
-    const Color fills[kButtonLooks] = {Mix(shadow, text, 25), Mix(shadow, text, 10),
-                                       Mix(shadow, text, 40), shadow};
-    const Color edges[kButtonLooks] = {text, text, text, Mix(shadow, text, 50)};
+    const Color fills[kButtonLooks] = {PlainFrame::Mix(shadow, text, 25),
+                                       PlainFrame::Mix(shadow, text, 10),
+                                       PlainFrame::Mix(shadow, text, 40), shadow};
+    const Color edges[kButtonLooks] = {text, text, text, PlainFrame::Mix(shadow, text, 50)};
     const int drops[kButtonLooks] = {0, 1, 0, 0};
     for (int look = 0; look < kButtonLooks; ++look) {
         const int x = look * w;
-        Box(*strip, x, 0, w, h, edges[look], fills[look]);
+        PlainFrame::Box(*strip, x, 0, w, h, edges[look], fills[look]);
         strip->Blit(word, x + (w - word->w) / 2, (h - word->h) / 2 + drops[look]);
     }
     SurfaceBudget::Process().Free(word);

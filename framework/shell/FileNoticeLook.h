@@ -2,6 +2,7 @@
 
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Export.h"
+#include "framework/dialogs/PlainFrame.h"
 
 #include <string>
 
@@ -11,7 +12,7 @@ class Image;
 // One way of showing the file notice, laid over the notice's own description (its parent): the
 // description as it is, or with another font for the notice's text, or with a plain frame and an
 // OK button drawn here in place of the description's pictures. The plain look needs no picture
-// file: filled rectangles with a border in the theme's text and shadow colours ("dialog"
+// file: the plain frame of every dialog in the theme's text and shadow colours ("dialog"
 // "fontcolor" and "shadowcol"), and the word OK in the notice's font. Pictures and fonts it does
 // not make itself are asked of the description, so a description that keeps what it loaded
 // shares it. Held only while the dialog is built: the dialog keeps no reference to it.
@@ -44,6 +45,8 @@ public:
 private:
     // The font the notice's text is made with in this look (the section's, else the dialog's).
     Font* NewTextFont();
+    // The theme's text colour and the fill it reads on.
+    PlainFrame::Colours PlainColours();
     Image* NewPlainFrame();
     Image* NewPlainButton();
 

@@ -10,6 +10,7 @@
 #include "framework/core/Rectangle.h"
 #include "framework/dialogs/ControlBackground.h"
 #include "framework/dialogs/DialogItem.h"
+#include "framework/dialogs/PlainFrame.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
 #include "framework/media/Font.h"
@@ -605,6 +606,97 @@ TEST_F(CastMemberDialogResizableTest, WithoutBackgroundControlTheDialogIsUntiled
     Build(Description(""), "nothing");
     EXPECT_FALSE(dialog->UsesTiles());
     EXPECT_GT(dialog->GetW(), 0);
+}
+
+TEST_F(CastMemberDialogResizableTest, FrameTilesThatCannotBeUsedGiveThePlainFrame)
+{
+    ASSERT_TRUE(testsupport::WriteFile("img/notapicture.png", "not a picture"));
+    // 16 MB as a surface: past the bound of one.
+    ASSERT_TRUE(mediatest::WritePlainPng("img/huge.png", 4096, 1024));
+    const Color cream(250, 238, 210);
+    struct Case
+    {
+        const char* name;
+        const char* background; // the description's own [background] keys
+        Color shadow;
+        const char* told;     // what the notice of files says, after the description's name
+        const char* unreadOf; // a picture told as unread instead
+    };
+    const Case cases[] = {
+        {"a picture that cannot be read", "tileimage=img/notapicture.png", Color(30, 6, 6), nullptr,
+         "img/notapicture.png"},
+        {"a picture too large to hold", "tileimage=img/huge.png", Color(30, 6, 6), nullptr,
+         "img/huge.png"},
+        {"no tile columns", "tilecols=0", Color(30, 6, 6),
+         ": tilecols=0 and tilerows=3 of [background] do not cut img/tiles16.png (48 x 48) into "
+         "tiles; dialogs are drawn with a plain frame.",
+         nullptr},
+        {"tile rows past the sheet", "tilerows=49", Color(30, 6, 6),
+         ": tilecols=3 and tilerows=49 of [background] do not cut img/tiles16.png (48 x 48) into "
+         "tiles; dialogs are drawn with a plain frame.",
+         nullptr},
+        {"no tile columns under a light grey shadow colour", "tilecols=-2", Color(192, 192, 192),
+         ": tilecols=-2 and tilerows=3 of [background] do not cut", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigFile::TakeFileNotices(true);
+        const std::string name = "description" + std::to_string(descriptions.size()) + ".cfg";
+        const std::string shadow = std::to_string(c.shadow.GetR()) + "," +
+                                   std::to_string(c.shadow.GetG()) + "," +
+                                   std::to_string(c.shadow.GetB());
+        ConfigFile* cfg =
+            Description("[dialog]\ncontrols=c\nfontcolor=250,238,210\nshadowcol=" + shadow +
+                        "\ntext=Framed\n[c]\na=background\nb=okbutton\n" + "[background]\n" +
+                        c.background + "\n");
+        dialog.reset();
+        Probe* d = Build(cfg, "dialog");
+        EXPECT_FALSE(d->UsesTiles());
+
+        const std::vector<std::string> notices = ConfigFile::TakeFileNotices(true);
+        const auto told = [&](const std::string& text) {
+            return std::any_of(notices.begin(), notices.end(), [&](const std::string& line) {
+                return line.find(text) != std::string::npos;
+            });
+        };
+        if (c.told != nullptr) {
+            EXPECT_TRUE(told(name + c.told)) << ::testing::PrintToString(notices);
+        } else {
+            // Its loader told of the picture; the tiles add nothing.
+            EXPECT_TRUE(told(std::string(c.unreadOf) + " could not be read"))
+                << ::testing::PrintToString(notices);
+            EXPECT_FALSE(told("do not cut")) << ::testing::PrintToString(notices);
+        }
+
+        d->Show(0, 0, -1, -1, false, 200);
+        Frame(clock.Now() + 20);
+        ASSERT_EQ(cast->GetDialog(), d);
+        const int x = d->GetX();
+        const int y = d->GetY();
+        const int w = d->GetW();
+        const int h = d->GetH();
+        // On the screen: a dark outer line, the border in the text colour, then the fill the
+        // cream text reads on, all round the dialog's rectangle.
+        const Color fill = manager->GetPixel(x + 5, y + h / 2);
+        EXPECT_GE(PlainFrame::Contrast(cream, fill), PlainFrame::kLeastContrast);
+        if (PlainFrame::Contrast(cream, c.shadow) >= PlainFrame::kLeastContrast) {
+            EXPECT_TRUE(SameRgb(fill, c.shadow));
+        }
+        for (const auto& [px, py] : {std::pair{1, 1}, std::pair{w / 2, 2}, std::pair{w - 2, h / 2},
+                                     std::pair{w / 2, h - 3}, std::pair{2, h - 2}}) {
+            EXPECT_TRUE(SameRgb(manager->GetPixel(x + px, y + py), cream)) << px << "," << py;
+        }
+        for (const auto& [px, py] :
+             {std::pair{0, 0}, std::pair{w / 2, h - 1}, std::pair{w - 1, 4}}) {
+            const Color line = manager->GetPixel(x + px, y + py);
+            EXPECT_LT(line.GetR() + line.GetG() + line.GetB(),
+                      fill.GetR() + fill.GetG() + fill.GetB())
+                << px << "," << py;
+        }
+        for (const auto& [px, py] : {std::pair{w - 5, 4}, std::pair{4, h - 5}}) {
+            EXPECT_TRUE(SameRgb(manager->GetPixel(x + px, y + py), fill)) << px << "," << py;
+        }
+    }
 }
 
 // ---- text ----
