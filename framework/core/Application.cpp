@@ -1,6 +1,10 @@
 #include "framework/core/Application.h"
 
 #include "SDL.h"
+#include "framework/core/StartFailure.h"
+
+#include <cstdlib>
+#include <string>
 
 Application* Application::theApplication = nullptr;
 bool Application::_quit = false;
@@ -28,8 +32,15 @@ Application::Application()
 
     _seed = SDL_GetTicks();
 
+    // Kept as a copy: setting the variable may free what getenv gave.
+    const char* variable = std::getenv("SDL_VIDEODRIVER");
+    const std::string named = variable != nullptr ? variable : "";
+    // SDL reads its driver from the environment; the chosen one is set there for it.
+    setenv("SDL_VIDEODRIVER", StartFailure::VideoDriver(named.c_str()).c_str(), 1);
     if (SDL_Init(SDL_INIT_EVERYTHING) == -1) {
         DebugVar(-1, "Failed to Init SDL: %s", SDL_GetError());
+        StartFailure::Tell(StartFailure::SdlLine(named.c_str(), std::getenv("DISPLAY"),
+                                                 SDL_WasInit(SDL_INIT_VIDEO) != 0, SDL_GetError()));
         Quit(kSdlFailed);
     } else {
         // Nothing here uses SDL's timer callbacks (the engine's timers run on the main thread;

@@ -4,6 +4,7 @@
 #include "framework/core/ConfigFile.h"
 #include "framework/core/ConfigFileGame.h"
 #include "framework/core/DebugLifetime.h"
+#include "framework/core/StartFailure.h"
 #include "framework/core/WebUpdater.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Audio.h"
@@ -107,6 +108,7 @@ bool Framework::OnInit(int argc, char** argv)
     Application::OnInit(argc, argv);
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         DebugVar(-1, "SDL is not running: cannot start");
+        StartFailure::Tell("The game cannot start: SDL is not running");
         return FailInit();
     }
 
@@ -141,6 +143,8 @@ bool Framework::OnInit(int argc, char** argv)
 
     if (TTF_WasInit() == 0 && TTF_Init() == -1) {
         DebugVar(-1, "Could not initialize TTF system");
+        StartFailure::Tell("The game cannot start its font library (" +
+                           std::string(TTF_GetError()) + ")");
         return FailInit();
     }
 
@@ -171,6 +175,7 @@ AnimationManager* Framework::CreateAnimationManager(bool)
     }
     if (surface == nullptr) {
         DebugOut("Could not create primary Video Surface.");
+        StartFailure::Tell(StartFailure::WindowLine(SDL_GetError()));
         Debug::DebugFlush();
         return nullptr;
     }

@@ -1,6 +1,8 @@
 #include "framework/core/Application.h"
 #include "framework/core/ConfigFile.h"
+#include "framework/core/StartFailure.h"
 #include "mahjong/app/Mahjong.h"
+#include "mahjong/app/MjDataFolder.h"
 #include "mahjong/app/MjInstanceLock.h"
 
 #include <cstdlib>
@@ -23,6 +25,11 @@ int main(int argc, char** argv)
     ConfigFile::TurnEncryption(true);
 
     std::string message;
+    // Checked first: a folder that is not the game's gets no lock file or log of it.
+    if (!MjDataFolder::Check("", &message)) {
+        StartFailure::Tell(message);
+        std::exit(MjDataFolder::kExitCode);
+    }
     const MjInstanceLock::Result lock = MjInstanceLock::Acquire("", &message);
     if (lock != MjInstanceLock::kAcquired) {
         MjInstanceLock::Refuse("", message);

@@ -3,8 +3,10 @@
 #include "SDL.h"
 #include "framework/core/Debug.h"
 #include "framework/core/EventHandler.h"
+#include "framework/core/StartFailure.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -213,7 +215,8 @@ void Push(SDL_Event e)
     ASSERT_EQ(SDL_PushEvent(&e), 0) << SDL_GetError();
 }
 
-// Sets an environment variable for one test and puts the old value back afterwards.
+// Sets (or, for a null value, unsets) an environment variable for one test and puts the old
+// value back afterwards.
 class ScopedEnv
 {
 public:
@@ -224,7 +227,11 @@ public:
         if (_had) {
             _old = old;
         }
-        setenv(name, value, 1);
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
     }
     ~ScopedEnv()
     {
@@ -421,6 +428,72 @@ TEST_F(ApplicationTest, SdlFailureReturnsMinus1)
     const std::string log = Log();
     EXPECT_TRUE(Contains(log, "Failed to Init SDL: ")) << log;
     EXPECT_TRUE(Contains(log, "Exiting (Possibly Abnormally) with code -1")) << log;
+}
+
+// A display name with no server behind it: no socket and no lock file of one.
+std::string UnreachableDisplay()
+{
+    int number = 199;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+           std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
+        ++number;
+    }
+    return ":" + std::to_string(number);
+}
+
+// With no driver named, SDL gets the X11 window or nothing, never its fallback to a text
+// terminal that draws into the terminal and never ends; a named driver is honoured. A start
+// that fails tells why in one line on stderr, and the log keeps SDL's own reason.
+TEST_F(ApplicationTest, VideoIsTheNamedDriverOrAWindowAndAFailureIsTold)
+{
+    struct Case
+    {
+        const char* driver;  // SDL_VIDEODRIVER; null: unset
+        const char* display; // DISPLAY; null: unset
+        const char* started; // the driver SDL runs; null: no video
+        const char* told;    // part of the line on stderr; null: nothing told
+    };
+    const std::string unreachable = UnreachableDisplay();
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, "there is no display (DISPLAY is not set)"},
+        {"", nullptr, nullptr, "there is no display (DISPLAY is not set)"},
+        {nullptr, unreachable.c_str(), nullptr, "cannot be reached"},
+        {"x11", unreachable.c_str(), nullptr, "cannot be reached"},
+        {"dummy", nullptr, "dummy", nullptr},
+        {"no-such-driver", nullptr, nullptr, "\"no-such-driver\" named in SDL_VIDEODRIVER"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("driver ") + (c.driver ? c.driver : "unset") + ", display " +
+                     (c.display ? c.display : "unset"));
+        StartFailure::Forget();
+        ScopedEnv driver("SDL_VIDEODRIVER", c.driver);
+        ScopedEnv display("DISPLAY", c.display);
+        const std::string logBefore = Log();
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        std::string running;
+        {
+            RecordingApp app;
+            char name[32] = "";
+            if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_VideoDriverName(name, sizeof name)) {
+                running = name;
+            }
+        }
+        SDL_Quit();
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        const std::string drawn = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(running, c.started ? c.started : "");
+        EXPECT_EQ(drawn, "");
+        const std::string logged = Log().substr(logBefore.size());
+        if (c.told == nullptr) {
+            EXPECT_EQ(told, "");
+            EXPECT_FALSE(Contains(logged, "Failed to Init SDL: ")) << logged;
+        } else {
+            EXPECT_TRUE(Contains(told, c.told)) << told;
+            EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+            EXPECT_TRUE(Contains(logged, "Failed to Init SDL: ")) << logged;
+        }
+    }
 }
 
 // Threads of this process now.

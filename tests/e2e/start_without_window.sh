@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The real game program started where it cannot run: with no display, with a display that
+# cannot be reached, with a video driver that does not exist, and outside its data folder. Each
+# start ends by itself with a failure code and one line on stderr saying why, and draws nothing
+# into the terminal; the log keeps SDL's own reason. Then, under Xvfb with no video driver named,
+# the program still opens its window.
+#
+# Usage: start_without_window.sh PROGRAM CLOSE_WINDOW_HELPER DATA_FOLDER ARTIFACT_FOLDER
+set -euo pipefail
+source "$(dirname "$0")/../xvfb/xvfb_common.sh"
+
+program=$1
+closer=$2
+data=$3
+out=$4
+
+if [ "${START_WITHOUT_WINDOW_INSIDE:-}" = 1 ]; then
+    # Inside Xvfb: no driver named, so the program picks the window itself.
+    cd "$out/window"
+    wait_for_display
+    unset SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy
+    scene_what=program
+    scene_log=$out/window.log
+    scene_err=$out/window.err
+    "$program" >"$scene_log" 2>"$scene_err" &
+    scene_pid=$!
+    failures=0
+    trap 'kill "$scene_pid" 2>/dev/null || true' EXIT
+    wait_for_window Quorvane
+    close_and_expect_end "$closer"
+    exit $((failures != 0))
+fi
+
+check_tools
+rm -rf "$out"
+mkdir -p "$out"
+failures=0
+
+# A display number with no server: no socket and no lock file of one.
+unreachable=199
+while [ -e "/tmp/.X11-unix/X$unreachable" ] || [ -e "/tmp/.X$unreachable-lock" ]; do
+    unreachable=$((unreachable + 1))
+done
+
+# Runs the program in FOLDER with the environment changes given (env's syntax) and checks that
+# it ends by itself with a failure code, one line on stderr matching PATTERN (grep -E) and
+# nothing on stdout.
+# Usage: refused NAME FOLDER PATTERN [ENV-ARGUMENT...]
+refused() {
+    local name=$1 folder=$2 pattern=$3 status=0
+    shift 3
+    (cd "$folder" && env "$@" timeout -s KILL "$wait_seconds" "$program" \
+        >"$out/$name.out" 2>"$out/$name.err") || status=$?
+    # 137: killed by the bound, which is no refusal.
+    if [ "$status" -ne 0 ] && [ "$status" -ne 137 ]; then
+        echo "ok: $name: ended by itself with code $status"
+    else
+        fail "$name: exit code $status, expected the program to end with a failure code"
+    fi
+    expect "$(wc -l <"$out/$name.err")" 1 "$name: lines on stderr"
+    if grep -qE "$pattern" "$out/$name.err"; then
+        echo "ok: $name: says why ($(head -c 300 "$out/$name.err"))"
+    else
+        fail "$name: stderr does not match \"$pattern\": $(head -c 300 "$out/$name.err")"
+    fi
+    # Anything a text-terminal driver drew lands here.
+    expect "$(wc -c <"$out/$name.out")" 0 "$name: bytes on stdout"
+}
+
+copy_built_data "$data" "$out/no-display"
+refused no-display "$out/no-display" "no display.*DISPLAY is not set" \
+    -u DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy
+copy_built_data "$data" "$out/unreachable"
+refused unreachable "$out/unreachable" "display \":$unreachable\" cannot be reached" \
+    -u SDL_VIDEODRIVER DISPLAY=":$unreachable" SDL_AUDIODRIVER=dummy
+copy_built_data "$data" "$out/no-such-driver"
+refused no-such-driver "$out/no-such-driver" "video driver \"nosuchdriver\"" \
+    SDL_VIDEODRIVER=nosuchdriver SDL_AUDIODRIVER=dummy
+# The log keeps SDL's own reason beside what the player was told.
+for name in no-display unreachable no-such-driver; do
+    if grep -q "Failed to Init SDL: " "$out/$name/debug.txt"; then
+        echo "ok: $name: the log has SDL's reason"
+    else
+        fail "$name: debug.txt lacks \"Failed to Init SDL\""
+    fi
+done
+
+# Outside its data folder (with a driver that works): told so, and nothing written there.
+mkdir -p "$out/not-data" "$out/partial-data"
+refused not-data "$out/not-data" "$out/not-data is not its data folder" \
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+expect "$(find "$out/not-data" -mindepth 1 | wc -l)" 0 "not-data: files left in the folder"
+copy_built_data "$data" "$out/partial-data"
+rm -rf "$out/partial-data/fonts"
+refused partial-data "$out/partial-data" "no fonts folder" \
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+copy_built_data "$data" "$out/window"
+suppress_x11_leaks "$out"
+export START_WITHOUT_WINDOW_INSIDE=1
+status=0
+run_in_xvfb "$0" "$program" "$closer" "$data" "$out" || status=$?
+if [ "$status" -eq 0 ]; then
+    echo "ok: with no driver named, the window opened under Xvfb"
+else
+    fail "with no driver named, the window under Xvfb (code $status)"
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed; output in $out"
+    exit 1
+fi
+echo "all checks passed; output in $out"
+exit 0
