@@ -1013,7 +1013,8 @@ TEST_F(FrameLoopTest, AFrameWhoseOnlyAreaIsAnUnchangedCursorLeavesTheScreenAlone
 }
 
 // SDL makes a held key's repeats only while the loop pumps events: a held key bounds the idle
-// sleep by its repeat pace. A lock key reads as held while its lock is on, and does not.
+// sleep by its repeat pace. A lock key reads as held while its lock is on, and does not; nor
+// does a modifier, which SDL never repeats.
 TEST_F(FrameLoopTest, AHeldKeyBoundsTheIdleSleepByItsRepeatPace)
 {
     FrameAt(ticks.Now() + AnimationManager::kHoverAfterMs);
@@ -1030,6 +1031,15 @@ TEST_F(FrameLoopTest, AHeldKeyBoundsTheIdleSleepByItsRepeatPace)
         {"backspace", 500, 60, SDLK_BACKSPACE, 60},
         {"a letter", 300, 40, SDLK_a, 40},
         {"caps lock", 500, 60, SDLK_CAPSLOCK, AnimationManager::kIdleFrameMs},
+        {"left shift", 500, 60, SDLK_LSHIFT, AnimationManager::kIdleFrameMs},
+        {"right shift", 500, 60, SDLK_RSHIFT, AnimationManager::kIdleFrameMs},
+        {"left ctrl", 500, 60, SDLK_LCTRL, AnimationManager::kIdleFrameMs},
+        {"right alt", 500, 60, SDLK_RALT, AnimationManager::kIdleFrameMs},
+        {"left meta", 500, 60, SDLK_LMETA, AnimationManager::kIdleFrameMs},
+        {"alt gr", 500, 60, SDLK_MODE, AnimationManager::kIdleFrameMs},
+        {"compose", 500, 60, SDLK_COMPOSE, AnimationManager::kIdleFrameMs},
+        {"a key SDL does not know", 500, 60, SDLK_UNKNOWN, AnimationManager::kIdleFrameMs},
+        {"help, past the modifiers", 500, 60, SDLK_HELP, 60},
         {"keys that do not repeat", 0, 0, SDLK_a, AnimationManager::kIdleFrameMs},
     };
     for (const auto& c : cases) {
