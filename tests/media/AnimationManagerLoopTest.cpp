@@ -1,4 +1,5 @@
 #include "SDL.h"
+#include "SDL_ttf.h"
 #include "framework/core/Debug.h"
 #include "framework/core/IdleWake.h"
 #include "framework/core/Rectangle.h"
@@ -8,15 +9,18 @@
 #include "framework/core/TimerListener.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
+#include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "framework/media/ImageResource.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMember.h"
 #include "framework/stage/CastMemberCursor.h"
+#include "framework/stage/CastMemberText.h"
 #include "framework/stage/CueListener.h"
 #include "framework/stage/GameTime.h"
 #include "framework/stage/InputCatcher.h"
 #include "framework/stage/Script.h"
+#include "tests/media/MediaTestSupport.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TestSupport.h"
 
@@ -1051,6 +1055,41 @@ TEST_F(FrameLoopTest, AHeldKeyBoundsTheIdleSleepByItsRepeatPace)
         EXPECT_EQ(manager->IdleMs(), AnimationManager::kIdleFrameMs) << "let go";
     }
     SDL_EnableKeyRepeat(0, 0);
+}
+
+// A text the surface budget refused for room shows nothing; once room is given back it is made
+// and shown by the next frame, though nothing else on the stage moves or repaints its area.
+TEST_F(FrameLoopTest, ATextRefusedForRoomShowsOnceRoomIsGivenBackOnAStillScreen)
+{
+    AddBackdrop(0x000000);
+    ASSERT_EQ(TTF_Init(), 0);
+    Font font(mediatest::SansFont(), 20, 0);
+    ASSERT_NE(font.GetRawFont(), nullptr);
+    const auto whitePixels = [this] {
+        int n = 0;
+        for (int y = 100; y < 140; ++y) {
+            for (int x = 100; x < 200; ++x) {
+                n += ScreenPixel(x, y) == 0xFFFFFFu ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    auto full = std::make_unique<testsupport::FullSurfaceBudget>();
+    const Color white(255, 255, 255);
+    auto text = std::make_unique<CastMemberText>(game, "Still", &font, white, white, white, 10, 100,
+                                                 100, 1);
+    text->SetNoShadow(true);
+    FrameAt(ticks.Now() + AnimationManager::kHoverAfterMs);
+    FrameAt(ticks.Now() + 1);
+    ASSERT_EQ(whitePixels(), 0) << "nothing could be made";
+    ASSERT_EQ(manager->IdleMs(), AnimationManager::kIdleFrameMs) << "the stage is still";
+
+    full->Release();
+    EXPECT_EQ(manager->IdleMs(), 0u) << "the frame after room came back is due at once";
+    FrameAt(ticks.Now() + 1);
+    EXPECT_GT(whitePixels(), 0);
+    EXPECT_EQ(manager->IdleMs(), AnimationManager::kIdleFrameMs) << "made once, then still";
+    text.reset();
 }
 
 TEST_F(FrameLoopTest, TheFadeLayerHoldsPixelsOnlyWhileSeeThroughAndKeepsItsColour)
