@@ -1092,6 +1092,38 @@ TEST_F(FrameLoopTest, ATextRefusedForRoomShowsOnceRoomIsGivenBackOnAStillScreen)
     text.reset();
 }
 
+// In low detail a full fade darkens the screen as it stands, block by block: nothing is painted
+// over it before the blocks read it, neither the plain clear of a stage without a background
+// picture nor the pointer's area. A white screen at alpha 253 keeps 190/200 of its white in
+// blocks of 10: the top-left corner, the centre, and a block whose corners lie in the pointer's
+// area (the pointer itself is painted over the blocks).
+TEST_F(FrameLoopTest, ALowDetailFadeDarkensTheScreenAsItStands)
+{
+    AddBackdrop(0xFFFFFF);
+    auto* sheet = new ImageResource(16, 16, 1, 1);
+    sheet->Clear(Color(255, 255, 255));
+    CastMemberCursor cursor(game, new Image(sheet, 0, 0, 1), Point(0, 0), nullptr, Point(0, 0),
+                            nullptr, Point(0, 0), 0, 0, 0);
+    cursor.Move(203, 203, false);
+    manager->SetHighDetail(false);
+    const unsigned int start = ticks.Now() + 10;
+    FrameAt(start);
+    FrameAt(start + 1);
+    ASSERT_EQ(ScreenPixel(5, 5), 0xFFFFFFu);
+    ASSERT_EQ(ScreenPixel(400, 300), 0xFFFFFFu);
+
+    manager->FadeOut(1000, nullptr);
+    FrameAt(start + 9); // 255 x (1 - 0.008) = 253
+    ASSERT_EQ(game->GetFadeAlpha(), 253);
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, {5, 5}, {9, 9}, {201, 201}, {400, 300}, {795, 595}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        EXPECT_EQ(ScreenPixel(x, y), 0xF2F2F2u);
+    }
+    manager->SetHighDetail(true);
+    cursor.SetCast(nullptr);
+}
+
 TEST_F(FrameLoopTest, TheFadeLayerHoldsPixelsOnlyWhileSeeThroughAndKeepsItsColour)
 {
     AddBackdrop(0xFFFFFF);
