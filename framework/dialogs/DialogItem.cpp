@@ -232,12 +232,12 @@ DialogItem::TextBoxLine* DialogItem::RenderTextBoxLine(int index, int shownWidth
     }
     if (_shadowDepth > 0) {
         rendered.shadow.reset(new (std::nothrow) TextSurface(line, _font, _shadowColour, 255));
-        if (!rendered.shadow || rendered.shadow->Refused()) {
+        if (!rendered.shadow || rendered.shadow->RefusedForRoom()) {
             return nullptr;
         }
     }
     rendered.text.reset(new (std::nothrow) TextSurface(line, _font, _colour, 255));
-    if (!rendered.text || rendered.text->Refused()) {
+    if (!rendered.text || rendered.text->RefusedForRoom()) {
         return nullptr;
     }
     return &_textBoxLines.emplace(index, std::move(rendered)).first->second;

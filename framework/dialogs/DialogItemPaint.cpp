@@ -51,8 +51,8 @@ bool DialogItem::Paint(Canvas* canvas, int dx, int dy, bool front)
         return false;
     }
     // A text the surface budget refused is made again: room may have come back since.
-    if ((_textSurface && _textSurface->Refused()) ||
-        (_shadowSurface && _shadowSurface->Refused())) {
+    if ((_textSurface && _textSurface->RefusedForRoom()) ||
+        (_shadowSurface && _shadowSurface->RefusedForRoom())) {
         const int alpha = _textSurface ? _textSurface->GetAlpha() : 255;
         CheckTextSurfaces();
         for (TextSurface* made : {_shadowSurface.get(), _textSurface.get()}) {

@@ -36,6 +36,13 @@ int KeyCharacter(SDLKey sym, unsigned short unicode)
     return static_cast<int>(sym) < 128 ? static_cast<int>(sym) : 0;
 }
 
+// Whether SDL repeats the key while it is held: it repeats no lock key (read as held while its
+// lock is on), no modifier and no key it does not know.
+bool Repeats(int key)
+{
+    return key != SDLK_UNKNOWN && (key < SDLK_NUMLOCK || key > SDLK_COMPOSE);
+}
+
 // While a key is held SDL makes its repeats only as events are pumped: the pace at which an idle
 // sleep must look, or kNoRepeat when no key that repeats is held.
 constexpr unsigned int kNoRepeat = ~0u;
@@ -50,9 +57,7 @@ unsigned int KeyRepeatPace()
     int count = 0;
     const Uint8* keys = SDL_GetKeyState(&count);
     for (int key = 0; keys != nullptr && key < count; ++key) {
-        // A lock key reads as held while its lock is on, and never repeats.
-        const bool lock = key == SDLK_CAPSLOCK || key == SDLK_NUMLOCK || key == SDLK_SCROLLOCK;
-        if (keys[key] != 0 && !lock) {
+        if (keys[key] != 0 && Repeats(key)) {
             return static_cast<unsigned int>(interval);
         }
     }

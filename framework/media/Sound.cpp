@@ -75,6 +75,9 @@ bool Unchanged(const Refused& refused, const struct stat& st)
            SameTime(refused.changed, st.st_ctim);
 }
 
+constexpr const char* kOverOne = "more decoded sound than one sound may hold";
+constexpr const char* kOverAll = "more decoded sound than the game holds at once";
+
 struct Samples
 {
     std::mutex lock;
@@ -82,9 +85,7 @@ struct Samples
     std::map<std::string, Shared> byFile;
     std::map<std::string, Refused> refusedByFile;
     // What the decoded samples hold, with those being decoded.
-    ByteBudget budget{Sound::kMostBytesPerSound, Sound::kMostHeldBytes,
-                      "more decoded sound than one sound may hold",
-                      "more decoded sound than the game holds at once"};
+    ByteBudget budget{Sound::kMostBytesPerSound, Sound::kMostHeldBytes, kOverOne, kOverAll};
 };
 
 // The file as it stands, false when it cannot be looked at.
@@ -236,7 +237,7 @@ Mix_Chunk* Sound::Decode(int64_t& bytes)
     const char* refused = SoundFileCheck::Refusal(file, decoded);
     const int64_t reserved = refused == nullptr ? HeldAfterDecoding(decoded) : 0;
     if (refused == nullptr && reserved > kMostBytesPerSound) {
-        refused = "more decoded sound than one sound may hold";
+        refused = kOverOne;
     }
     if (refused != nullptr && looked) {
         // Refused for what it holds, not for the room left: so it stays while the file does.
@@ -263,12 +264,14 @@ Mix_Chunk* Sound::Decode(int64_t& bytes)
         samples.budget.Unreserve(reserved);
         return nullptr;
     }
-    if (samples.budget.Settle(reserved, bytes) != nullptr) {
-        // More than its header gave: let go of it at once rather than hold it.
+    if (const char* over = samples.budget.Settle(reserved, bytes)) {
+        // More than its header gave, and more than a bound lets it hold: let go of it at once.
+        // Past the bound of all sounds it may fit once others are gone; past the bound of one it
+        // never does, its header being wrong.
         Mix_FreeChunk(chunk);
         samples.budget.Unreserve(reserved);
         bytes = 0;
-        Mix_SetError("more decoded sound than its header gave");
+        Mix_SetError("%s", over == kOverAll ? kOverAll : "more decoded sound than its header gave");
         return nullptr;
     }
     DebugVar(1, "Sound decoded: %lld bytes held, %lld by every sound",

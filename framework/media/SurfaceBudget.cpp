@@ -77,6 +77,9 @@ bool SurfaceBudget::Reserve(int64_t bytes, int w, int h, const std::string& what
 void SurfaceBudget::Unreserve(int64_t bytes)
 {
     _bytes.Unreserve(bytes);
+    if (bytes > 0) {
+        ++_roomGiven;
+    }
 }
 
 SDL_Surface* SurfaceBudget::Settle(SDL_Surface* made, int64_t reserved, const std::string& what)
@@ -211,4 +214,7 @@ void SurfaceBudget::Free(SDL_Surface* s)
     // Given back once the memory is, so that no other maker is given it meanwhile.
     SDL_FreeSurface(s);
     _bytes.Unreserve(charge);
+    if (charge > 0) {
+        ++_roomGiven;
+    }
 }

@@ -5,6 +5,7 @@
 #include "framework/core/Export.h"
 #include "framework/media/ByteBudget.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -77,6 +78,10 @@ public:
     // Frees s (null is ignored) and gives back what it was charged.
     void Free(SDL_Surface* s);
 
+    // Grows each time bytes are given back: a maker refused for room may try again once it
+    // differs from what it was when the refusal was made.
+    uint64_t RoomGiven() const { return _roomGiven.load(); }
+
     // Bytes charged now, and the most ever charged at once.
     int64_t Held() { return _bytes.Held(); }
     int64_t MostHeld() { return _bytes.MostHeld(); }
@@ -95,6 +100,7 @@ private:
     void LogRefusal(const char* why, int64_t bytes, int w, int h, const std::string& what);
 
     ByteBudget _bytes;
+    std::atomic<uint64_t> _roomGiven{0};
     std::mutex _mutex;
     std::unordered_map<const SDL_Surface*, int64_t> _charged; // what each holds; under _mutex
 };

@@ -83,14 +83,13 @@ TextSurface::TextSurface(const std::string& text, Font* font, Color& color, int 
         DebugVar(-1, "TextSurface called without an open font for: %s", text.c_str());
         return;
     }
-    // The log names the text by its start.
-    // A text past the bound of one surface never fits, and is not tried again.
+    // The log names the text by its start. A text past the bound of one surface never fits.
     bool mayFitLater = false;
     _textSurfaceOrig =
         font->RenderBlended(text, color, "the text \"" + text.substr(0, 40) + "\"", &mayFitLater);
     if (_textSurfaceOrig == nullptr) {
-        _refused = mayFitLater;
-        if (!_refused) {
+        _refusedForRoom = mayFitLater;
+        if (!_refusedForRoom) {
             // A refusal for room is logged by the budget, counted; this one never passes.
             DebugVar(-1, "_textSurfaceOrig is NULL, GetError returns: %s", SDL_GetError());
             DebugFlush();
@@ -109,7 +108,7 @@ TextSurface::TextSurface(const std::string& text, Font* font, Color& color, int 
         // Without its copy the rendering shows nothing; it gives its room back at once.
         SurfaceBudget::Process().Free(_textSurfaceOrig);
         _textSurfaceOrig = nullptr;
-        _refused = true;
+        _refusedForRoom = true;
         return;
     }
     _srcRect.Set(0, 0, static_cast<short>(_surface->w), static_cast<short>(_surface->h));

@@ -31,9 +31,9 @@ public:
 
     // True when there was text to show with an open font but its rendering or the working copy
     // could not be made for want of room (the surface budget held too much else): nothing shows,
-    // and the owner makes the text again at a later paint rather than keep it as made. A text
-    // past the bound of one surface, or one the font cannot size, is never made: false.
-    bool Refused() const { return _refused; }
+    // and the owner makes the text again once room is given back. A text past the bound of one
+    // surface, or one the font cannot size, never fits: false.
+    bool RefusedForRoom() const { return _refusedForRoom; }
 
     virtual SDL_Surface* GetSurface();
     virtual Rectangle& SrcRect();
@@ -70,5 +70,5 @@ private:
     SDL_Surface* _dropShadow = nullptr; // owned
     int32_t _dropShadowAlpha = 0;
     uint32_t _shadowKeyPixel = 0;
-    bool _refused = false;
+    bool _refusedForRoom = false;
 };

@@ -176,6 +176,9 @@ public:
     void Paint(Canvas* canvas, bool all);
     // The low-detail screen fade; true when it drew (then no sprite is painted this frame).
     bool FadeSpecial(Canvas* canvas);
+    // Whether the low-detail screen fade paints this frame on canvas: its blocks darken what
+    // the screen shows, so nothing else is painted before them.
+    bool FadeSpecialDue(Canvas* canvas);
     void PaintCursor(Canvas* canvas, bool separate);
     // True when the cursor would show now just as PaintCursor last painted it (or shows neither
     // time): a frame whose only area is the cursor's then has nothing new to show.
@@ -185,7 +188,8 @@ public:
     // Marks the area where the cursor was last painted, for the next frame.
     void MarkPaintedCursor();
     // The background picture into the dirty rectangle clip, on the background colour wherever
-    // the picture does not cover it opaquely (everywhere when there is none).
+    // the picture does not cover it opaquely (everywhere when there is none). Nothing while the
+    // low-detail screen fade is due.
     void PaintBackground(Canvas* canvas, Rectangle* clip);
 
     // --- background and fade layer ---

@@ -263,7 +263,7 @@ void CastMemberProgress::Paint(Canvas* canvas)
     }
     if (!_text.empty()) {
         // A caption the surface budget refused is made again: room may have come back since.
-        if (_rebuildText || (_textSurface != nullptr && _textSurface->Refused())) {
+        if (_rebuildText || (_textSurface != nullptr && _textSurface->RefusedForRoom())) {
             ReplaceTextSurface();
             _rebuildText = false;
         }

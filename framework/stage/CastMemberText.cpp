@@ -5,6 +5,7 @@
 #include "framework/media/Canvas.h"
 #include "framework/media/ClipScope.h"
 #include "framework/media/Font.h"
+#include "framework/media/SurfaceBudget.h"
 #include "framework/media/TextSurface.h"
 #include "framework/stage/ButtonListener.h"
 
@@ -107,6 +108,8 @@ void CastMemberText::SizeToText()
 std::unique_ptr<TextSurface> CastMemberText::Render(Color& color)
 {
     auto surface = std::make_unique<TextSurface>(_text, _font, color, 255);
+    // Read after the rendering: room it gave back itself on a refusal is no reason to try again.
+    _roomSeen = SurfaceBudget::Process().RoomGiven();
     // A new rendering of a faded text keeps the fade.
     if (_alpha != 255) {
         surface->SetAlpha(_alpha);
@@ -267,7 +270,7 @@ void CastMemberText::SetAlpha(int alpha)
 void CastMemberText::RemakeRefusedSurfaces()
 {
     const auto refused = [](const std::unique_ptr<TextSurface>& s) {
-        return s != nullptr && s->Refused();
+        return s != nullptr && s->RefusedForRoom();
     };
     if (!refused(_textSurface) && !refused(_hoverSurface) && !refused(_shadowSurface)) {
         return;
@@ -283,6 +286,30 @@ void CastMemberText::RemakeRefusedSurfaces()
         _shadowSurface = Render(_textShadowColor);
     }
     _shownSurface = hover ? _hoverSurface.get() : _textSurface.get();
+}
+
+bool CastMemberText::RoomCameBack() const
+{
+    const auto refused = [](const std::unique_ptr<TextSurface>& s) {
+        return s != nullptr && s->RefusedForRoom();
+    };
+    return (refused(_textSurface) || refused(_hoverSurface) || refused(_shadowSurface)) &&
+           SurfaceBudget::Process().RoomGiven() != _roomSeen;
+}
+
+void CastMemberText::Animate(unsigned int now)
+{
+    CastMember::Animate(now);
+    // Made here rather than at the paint: a still screen paints nothing that would make it.
+    if (RoomCameBack()) {
+        RemakeRefusedSurfaces();
+        Repaint();
+    }
+}
+
+unsigned int CastMemberText::MsUntilFrameDue(unsigned int now) const
+{
+    return RoomCameBack() ? 0 : CastMember::MsUntilFrameDue(now);
 }
 
 void CastMemberText::CheckDropShadow()

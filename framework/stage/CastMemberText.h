@@ -5,6 +5,7 @@
 #include "framework/core/Export.h"
 #include "framework/stage/CastMember.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,9 @@ public:
     bool Clicked(Receiver* receiver, int button) override;
     void Paint(Canvas* canvas) override;
     void SetAlpha(int alpha) override;
+    // The step of every sprite; a rendering refused for room is made again, and shown, once the
+    // surface budget has given room back.
+    void Animate(unsigned int now) override;
 
     // Starts the sprite afresh with these values (the renderings are made again).
     virtual void Init(const std::string& text, Font* font, const Color& color,
@@ -97,7 +101,13 @@ private:
     // Called at each paint: renderings the surface budget refused are made again, keeping the
     // one shown (normal or hover).
     void RemakeRefusedSurfaces();
+    // A rendering was refused for room, and room was given back since the last rendering.
+    bool RoomCameBack() const;
 
+protected:
+    unsigned int MsUntilFrameDue(unsigned int now) const override;
+
+private:
     std::string _text;
     Dimension _textSize;
     int _justification = 1;
@@ -115,4 +125,5 @@ private:
     std::unique_ptr<TextSurface> _hoverSurface;
     std::unique_ptr<TextSurface> _shadowSurface;
     TextSurface* _shownSurface = nullptr; // one of the two above
+    uint64_t _roomSeen = 0;               // the budget's RoomGiven() after the last rendering
 };

@@ -283,7 +283,7 @@ void Cast::Paint(Canvas* canvas, bool all)
     }
 }
 
-bool Cast::FadeSpecial(Canvas* canvas)
+bool Cast::FadeSpecialDue(Canvas* canvas)
 {
     if (HighDetail() || !_fadeOn || _fadeCanvas == nullptr || _animationManager == nullptr ||
         canvas == nullptr || canvas->GetSurface() == nullptr) {
@@ -291,7 +291,12 @@ bool Cast::FadeSpecial(Canvas* canvas)
     }
     const int start = _animationManager->GetFadeStartAlpha();
     const int target = _animationManager->GetFadeTargetAlpha();
-    if (!((start == 0 && target == 255) || (start == 255 && target == 0))) {
+    return (start == 0 && target == 255) || (start == 255 && target == 0);
+}
+
+bool Cast::FadeSpecial(Canvas* canvas)
+{
+    if (!FadeSpecialDue(canvas)) {
         return false;
     }
     const int s = std::clamp(256 - _fadeAlpha, 10, 200);
@@ -377,7 +382,8 @@ bool Cast::CursorAsPainted()
 
 void Cast::PaintBackground(Canvas* canvas, Rectangle* clip)
 {
-    if (canvas == nullptr || clip == nullptr) {
+    // The fade's blocks read the screen as the last frame left it.
+    if (canvas == nullptr || clip == nullptr || FadeSpecialDue(canvas)) {
         return;
     }
     const ClipScope guard(canvas);

@@ -1,4 +1,5 @@
 #include "SDL.h"
+#include "SDL_ttf.h"
 #include "framework/core/Debug.h"
 #include "framework/core/IdleWake.h"
 #include "framework/core/Rectangle.h"
@@ -8,15 +9,18 @@
 #include "framework/core/TimerListener.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
+#include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "framework/media/ImageResource.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMember.h"
 #include "framework/stage/CastMemberCursor.h"
+#include "framework/stage/CastMemberText.h"
 #include "framework/stage/CueListener.h"
 #include "framework/stage/GameTime.h"
 #include "framework/stage/InputCatcher.h"
 #include "framework/stage/Script.h"
+#include "tests/media/MediaTestSupport.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TestSupport.h"
 
@@ -1013,7 +1017,8 @@ TEST_F(FrameLoopTest, AFrameWhoseOnlyAreaIsAnUnchangedCursorLeavesTheScreenAlone
 }
 
 // SDL makes a held key's repeats only while the loop pumps events: a held key bounds the idle
-// sleep by its repeat pace. A lock key reads as held while its lock is on, and does not.
+// sleep by its repeat pace. A lock key reads as held while its lock is on, and does not; nor
+// does a modifier, which SDL never repeats.
 TEST_F(FrameLoopTest, AHeldKeyBoundsTheIdleSleepByItsRepeatPace)
 {
     FrameAt(ticks.Now() + AnimationManager::kHoverAfterMs);
@@ -1030,6 +1035,15 @@ TEST_F(FrameLoopTest, AHeldKeyBoundsTheIdleSleepByItsRepeatPace)
         {"backspace", 500, 60, SDLK_BACKSPACE, 60},
         {"a letter", 300, 40, SDLK_a, 40},
         {"caps lock", 500, 60, SDLK_CAPSLOCK, AnimationManager::kIdleFrameMs},
+        {"left shift", 500, 60, SDLK_LSHIFT, AnimationManager::kIdleFrameMs},
+        {"right shift", 500, 60, SDLK_RSHIFT, AnimationManager::kIdleFrameMs},
+        {"left ctrl", 500, 60, SDLK_LCTRL, AnimationManager::kIdleFrameMs},
+        {"right alt", 500, 60, SDLK_RALT, AnimationManager::kIdleFrameMs},
+        {"left meta", 500, 60, SDLK_LMETA, AnimationManager::kIdleFrameMs},
+        {"alt gr", 500, 60, SDLK_MODE, AnimationManager::kIdleFrameMs},
+        {"compose", 500, 60, SDLK_COMPOSE, AnimationManager::kIdleFrameMs},
+        {"a key SDL does not know", 500, 60, SDLK_UNKNOWN, AnimationManager::kIdleFrameMs},
+        {"help, past the modifiers", 500, 60, SDLK_HELP, 60},
         {"keys that do not repeat", 0, 0, SDLK_a, AnimationManager::kIdleFrameMs},
     };
     for (const auto& c : cases) {
@@ -1041,6 +1055,73 @@ TEST_F(FrameLoopTest, AHeldKeyBoundsTheIdleSleepByItsRepeatPace)
         EXPECT_EQ(manager->IdleMs(), AnimationManager::kIdleFrameMs) << "let go";
     }
     SDL_EnableKeyRepeat(0, 0);
+}
+
+// A text the surface budget refused for room shows nothing; once room is given back it is made
+// and shown by the next frame, though nothing else on the stage moves or repaints its area.
+TEST_F(FrameLoopTest, ATextRefusedForRoomShowsOnceRoomIsGivenBackOnAStillScreen)
+{
+    AddBackdrop(0x000000);
+    ASSERT_EQ(TTF_Init(), 0);
+    Font font(mediatest::SansFont(), 20, 0);
+    ASSERT_NE(font.GetRawFont(), nullptr);
+    const auto whitePixels = [this] {
+        int n = 0;
+        for (int y = 100; y < 140; ++y) {
+            for (int x = 100; x < 200; ++x) {
+                n += ScreenPixel(x, y) == 0xFFFFFFu ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    auto full = std::make_unique<testsupport::FullSurfaceBudget>();
+    const Color white(255, 255, 255);
+    auto text = std::make_unique<CastMemberText>(game, "Still", &font, white, white, white, 10, 100,
+                                                 100, 1);
+    text->SetNoShadow(true);
+    FrameAt(ticks.Now() + AnimationManager::kHoverAfterMs);
+    FrameAt(ticks.Now() + 1);
+    ASSERT_EQ(whitePixels(), 0) << "nothing could be made";
+    ASSERT_EQ(manager->IdleMs(), AnimationManager::kIdleFrameMs) << "the stage is still";
+
+    full->Release();
+    EXPECT_EQ(manager->IdleMs(), 0u) << "the frame after room came back is due at once";
+    FrameAt(ticks.Now() + 1);
+    EXPECT_GT(whitePixels(), 0);
+    EXPECT_EQ(manager->IdleMs(), AnimationManager::kIdleFrameMs) << "made once, then still";
+    text.reset();
+}
+
+// In low detail a full fade darkens the screen as it stands, block by block: nothing is painted
+// over it before the blocks read it, neither the plain clear of a stage without a background
+// picture nor the pointer's area. A white screen at alpha 253 keeps 190/200 of its white in
+// blocks of 10: the top-left corner, the centre, and a block whose corners lie in the pointer's
+// area (the pointer itself is painted over the blocks).
+TEST_F(FrameLoopTest, ALowDetailFadeDarkensTheScreenAsItStands)
+{
+    AddBackdrop(0xFFFFFF);
+    auto* sheet = new ImageResource(16, 16, 1, 1);
+    sheet->Clear(Color(255, 255, 255));
+    CastMemberCursor cursor(game, new Image(sheet, 0, 0, 1), Point(0, 0), nullptr, Point(0, 0),
+                            nullptr, Point(0, 0), 0, 0, 0);
+    cursor.Move(203, 203, false);
+    manager->SetHighDetail(false);
+    const unsigned int start = ticks.Now() + 10;
+    FrameAt(start);
+    FrameAt(start + 1);
+    ASSERT_EQ(ScreenPixel(5, 5), 0xFFFFFFu);
+    ASSERT_EQ(ScreenPixel(400, 300), 0xFFFFFFu);
+
+    manager->FadeOut(1000, nullptr);
+    FrameAt(start + 9); // 255 x (1 - 0.008) = 253
+    ASSERT_EQ(game->GetFadeAlpha(), 253);
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, {5, 5}, {9, 9}, {201, 201}, {400, 300}, {795, 595}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        EXPECT_EQ(ScreenPixel(x, y), 0xF2F2F2u);
+    }
+    manager->SetHighDetail(true);
+    cursor.SetCast(nullptr);
 }
 
 TEST_F(FrameLoopTest, TheFadeLayerHoldsPixelsOnlyWhileSeeThroughAndKeepsItsColour)

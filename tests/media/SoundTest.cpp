@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -21,6 +23,35 @@
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
+
+namespace {
+
+// Bytes of silence the mixer's loader adds to what it decodes from now on: a decoder that makes
+// more than the file's header gave. 0: the loader as it is.
+std::atomic<int64_t> extraDecodedBytes{0};
+
+} // namespace
+
+extern "C" Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* src, int freesrc)
+{
+    using Load = Mix_Chunk* (*)(SDL_RWops*, int);
+    static const auto real = reinterpret_cast<Load>(dlsym(RTLD_NEXT, "Mix_LoadWAV_RW"));
+    Mix_Chunk* chunk = real(src, freesrc);
+    const int64_t extra = extraDecodedBytes.load();
+    if (chunk == nullptr || extra <= 0) {
+        return chunk;
+    }
+    const size_t length = chunk->alen + static_cast<size_t>(extra);
+    auto* longer = static_cast<Uint8*>(SDL_realloc(chunk->abuf, length));
+    if (longer == nullptr) {
+        Mix_FreeChunk(chunk);
+        return nullptr;
+    }
+    std::memset(longer + chunk->alen, 0, static_cast<size_t>(extra));
+    chunk->abuf = longer;
+    chunk->alen = static_cast<Uint32>(length);
+    return chunk;
+}
 
 namespace {
 
@@ -648,6 +679,65 @@ TEST_F(SoundTest, DecodedSoundStopsAtItsBudget)
 
     config.reset();
     EXPECT_EQ(Sound::HeldBytes(), 0);
+}
+
+// A sample the mixer decodes longer than its header gave is let go at once when it passes a
+// bound, and the log says which: past the bound of one sound its header was wrong; past the bound
+// of all sounds together, others held the room (the header may well be right).
+TEST_F(SoundTest, ASampleDecodedPastABoundIsLetGoAndLoggedForTheBoundItPassed)
+{
+    const std::string header = "more decoded sound than its header gave";
+    const std::string all = "more decoded sound than the game holds at once";
+    // Short enough that what it decodes to stays within the room the cases leave.
+    constexpr int64_t kShortBytes = 8192;
+    ASSERT_TRUE(testsupport::WriteFile("audio/short.wav", Wav(8000, 1, 8, 100)));
+    Sound probe("audio/short.wav", false);
+    ASSERT_TRUE(probe.IsValid());
+    ASSERT_LT(static_cast<int64_t>(probe.GetChunk()->alen), kShortBytes);
+
+    // One sound's bound passed on its own.
+    ASSERT_TRUE(testsupport::WriteFile("audio/long-one.wav", Wav(8000, 1, 8, 100)));
+    const int64_t heldBefore = Sound::HeldBytes();
+    extraDecodedBytes = Sound::kMostBytesPerSound;
+    {
+        Sound sound("audio/long-one.wav", false);
+        EXPECT_FALSE(sound.IsValid());
+    }
+    extraDecodedBytes = 0;
+    EXPECT_EQ(Sound::HeldBytes(), heldBefore);
+    EXPECT_EQ(testsupport::CountLogLines("Cannot load sound audio/long-one.wav: " + header), 1);
+    EXPECT_EQ(testsupport::CountLogLines("Cannot load sound audio/long-one.wav: " + all), 0);
+
+    // Within one sound's bound, past what all sounds may hold with the big ones held.
+    const int64_t one = WriteBigSounds();
+    ASSERT_GT(one, 0);
+    std::vector<std::unique_ptr<Sound>> big;
+    const int64_t extra = Sound::kMostBytesPerSound - kShortBytes;
+    while (Sound::HeldBytes() + extra <= Sound::kMostHeldBytes) {
+        ASSERT_LT(big.size(), static_cast<size_t>(kBigNames));
+        big.emplace_back(new Sound(BigName(static_cast<int>(big.size())).c_str(), false));
+        ASSERT_TRUE(big.back()->IsValid());
+    }
+    ASSERT_TRUE(testsupport::WriteFile("audio/long-all.wav", Wav(8000, 1, 8, 100)));
+    const int64_t heldWithBig = Sound::HeldBytes();
+    extraDecodedBytes = extra;
+    {
+        Sound sound("audio/long-all.wav", false);
+        EXPECT_FALSE(sound.IsValid());
+    }
+    extraDecodedBytes = 0;
+    EXPECT_EQ(Sound::HeldBytes(), heldWithBig);
+    EXPECT_EQ(testsupport::CountLogLines("Cannot load sound audio/long-all.wav: " + all), 1);
+    EXPECT_EQ(testsupport::CountLogLines("Cannot load sound audio/long-all.wav: " + header), 0);
+
+    // With the room given back the same sample is held.
+    big.clear();
+    extraDecodedBytes = extra;
+    {
+        Sound sound("audio/long-all.wav", false);
+        EXPECT_TRUE(sound.IsValid());
+    }
+    extraDecodedBytes = 0;
 }
 
 // Loading threads decode at once: the check and the charge are one step, so together they stay

@@ -198,16 +198,16 @@ TEST_F(TextSurfaceTest, OnlyARefusalForRoomIsMarkedToBeMadeAgain)
         testsupport::FullSurfaceBudget full;
         TextSurface text(kText, _font.get(), _red, 255);
         EXPECT_EQ(text.GetSurface(), nullptr);
-        EXPECT_TRUE(text.Refused());
+        EXPECT_TRUE(text.RefusedForRoom());
     }
     Font huge(mediatest::SansFont(), 300, 0);
     ASSERT_NE(huge.GetRawFont(), nullptr);
     TextSurface tooWide(std::string(200, 'W'), &huge, _red, 255);
     EXPECT_EQ(tooWide.GetSurface(), nullptr);
-    EXPECT_FALSE(tooWide.Refused());
+    EXPECT_FALSE(tooWide.RefusedForRoom());
     TextSurface made(kText, _font.get(), _red, 255);
     EXPECT_NE(made.GetSurface(), nullptr);
-    EXPECT_FALSE(made.Refused());
+    EXPECT_FALSE(made.RefusedForRoom());
 }
 
 TEST_F(TextSurfaceTest, DropShadowIsTheSilhouetteOfTheRenderedPixels)
