@@ -29,7 +29,7 @@ constexpr int kTiles = 3;
 constexpr int kBorder = 2;
 // The button's four looks (normal, pressed, mouse over, disabled), each at least the size of the
 // theme's buttons, with room around the word.
-constexpr int kButtonLooks = 4;
+constexpr int kButtonLooks = FileNotice::kOkLooks;
 constexpr int kLeastButtonW = 90;
 constexpr int kLeastButtonH = 32;
 constexpr int kButtonPadX = 16;
@@ -113,7 +113,12 @@ Image* FileNoticeLook::NewImage(std::string section, std::string key, bool perPi
                                 int rows)
 {
     if (!_plain) {
-        return _description->NewImage(section, key, perPixel, cols, rows);
+        Image* image = _description->NewImage(section, key, perPixel, cols, rows);
+        if (key == "img" &&
+            static_cast<std::string>(Value(section, "type", "", true)) == "button") {
+            return ClickableOk(image, Value(section, key, "", true));
+        }
+        return image;
     }
     if (section == kPlainFrame && key == "tileimage") {
         return NewPlainFrame();
@@ -144,6 +149,20 @@ std::string FileNoticeLook::TextFontSection(ConfigFile& description, const std::
 Font* FileNoticeLook::NewTextFont()
 {
     return NewFont(TextFontSection(*this, _section), "font", "fontsize", "fontstyle");
+}
+
+Image* FileNoticeLook::ClickableOk(Image* image, const std::string& file)
+{
+    const char* why = FileNotice::OkRefusal(image, FileNotice::kOkLooks);
+    if (why == nullptr) {
+        return image;
+    }
+    delete image;
+    if (!_okRefused) {
+        _okRefused = true;
+        FileNotice::NameRefusedOk(*this, file, why);
+    }
+    return nullptr;
 }
 
 Image* FileNoticeLook::NewPlainFrame()

@@ -44,6 +44,9 @@ public:
 private:
     // The font the notice's text is made with in this look (the section's, else the dialog's).
     Font* NewTextFont();
+    // image, or null (image deleted, file named to the player) when its OK cannot be seen or
+    // clicked.
+    Image* ClickableOk(Image* image, const std::string& file);
     Image* NewPlainFrame();
     Image* NewPlainButton();
 
@@ -51,4 +54,5 @@ private:
     std::string _section;
     bool _ownFont;
     bool _plain;
+    bool _okRefused = false; // logged once a look
 };
