@@ -9,7 +9,8 @@
 # sound named by 300 keys, a minute of sound at every sound's name, a WAV of two format chunks,
 # a PNG of two headers, a TGA, the rules book at size 96 or with 2 MB of rule, the intro's zoom
 # and scales far past the screen, a splash description without keys, a player name that is a
-# path, a dozen pictures that cannot be read), and the game is started there under an Xvfb server of its own. The script waits for its window, then
+# path, a dozen pictures that cannot be read, an OK picture of 1 x 1 or of one colour, the
+# dialog font at size 300, a pointer hotspot far outside its frame), and the game is started there under an Xvfb server of its own. The script waits for its window, then
 # for the game to come up (the menu on the screen) or to say why not (the case's line in
 # debug.txt); it closes the window as a window manager does and times the end. One line per
 # case: seconds from the start to the menu and to the case's line, seconds from the close to
@@ -35,7 +36,8 @@ cases=(link-debug link-exist link-save-tmp fifo-picture fifo-game-cfg fifo-game-
     rules-font-size rules-long-text splash-zoom splash-scales empty-splash-cfg
     player-name-path many-unreadable-pictures large-notice-pictures large-ok-button
     large-pictures-with-notice refused-menu-background cut-font damaged-font empty-music
-    wav-as-music large-cursor large-rules-sheet)
+    wav-as-music large-cursor large-rules-sheet tiny-ok-button clear-ok-button dialog-font-300
+    hotspot-out-of-frame)
 
 if outside_xvfb; then
     [ "$#" -gt 1 ] && cases=("${@:2}")
@@ -573,6 +575,30 @@ large-cursor)
         cp "$dir/large.png" "$f"
     done
     expect="Pointer picture refused .*: images/cursors/"
+    ;;
+tiny-ok-button | clear-ok-button)
+    # An OK picture too small to click, or of one colour (all keyed out): refused, named and the
+    # plain OK drawn; a sound refused for its length gives the notice something to tell.
+    rm -f images/dialog/okbutton.pnge
+    if [ "$name" = tiny-ok-button ]; then
+        convert -size 1x1 xc:white "PNG32:images/dialog/okbutton.png"
+    else
+        convert -size 360x32 xc:magenta "PNG32:images/dialog/okbutton.png"
+    fi
+    hour_ogg_at audio/S_Click.wav
+    expect="The notice's OK picture refused"
+    ;;
+dialog-font-300)
+    # The theme's dialog font at 300 (held to 96): the notice names the file in a smaller font.
+    set_value cfg/skin.cfg dialog fontsize 300
+    rm -f cfg/skin.cfge
+    hour_ogg_at audio/S_Click.wav
+    expect="File notice says: .*at size 300"
+    ;;
+hotspot-out-of-frame)
+    set_value cfg/splash.cfg arrowcursor hotspot -5000,99999
+    rm -f cfg/splash.cfge
+    expect="Pointer hotspot -5000,99999 outside"
     ;;
 large-rules-sheet)
     # The rules book's sheet far larger than the frame its description lays out.

@@ -18,6 +18,7 @@
 #include "framework/stage/CastMemberCursor.h"
 #include "framework/stage/GameTime.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -249,6 +250,7 @@ void Framework::CreateCursorSprite(const CursorLook& arrow, const CursorLook& ha
     SDL_PixelFormat* format = perPixelAlpha ? Canvas::PerPixelFormat() : nullptr;
     Image* images[3] = {};
     const CursorLook* looks[3] = {&arrow, &hand, &wait};
+    Point hotspots[3] = {arrow.hotspot, hand.hotspot, wait.hotspot};
     for (int i = 0; i < 3; ++i) {
         auto* sheet = new ImageResource(looks[i]->image, looks[i]->frames, 1, format);
         if (!sheet->IsLoaded()) {
@@ -266,6 +268,25 @@ void Framework::CreateCursorSprite(const CursorLook& arrow, const CursorLook& ha
             delete sheet;
             continue;
         }
+        // A hotspot outside the frame puts the whole picture off the pointer's position.
+        const Point held(std::clamp(hotspots[i].GetX(), 0, sheet->GetFrameW() - 1),
+                         std::clamp(hotspots[i].GetY(), 0, sheet->GetFrameH() - 1));
+        if (held != hotspots[i]) {
+            const std::string told =
+                std::to_string(hotspots[i].GetX()) + "," + std::to_string(hotspots[i].GetY());
+            const std::string kept =
+                std::to_string(held.GetX()) + "," + std::to_string(held.GetY());
+            const std::string where = looks[i]->from.empty() ? looks[i]->image : looks[i]->from;
+            DebugVar(-1, "Pointer hotspot %s outside its %d x %d frame, held at %s: %s",
+                     told.c_str(), sheet->GetFrameW(), sheet->GetFrameH(), kept.c_str(),
+                     where.c_str());
+            ConfigFile::NoteUnusable(
+                where + " hotspot",
+                where + ": the pointer's hotspot " + told + " is outside its picture (" +
+                    std::to_string(sheet->GetFrameW()) + " x " +
+                    std::to_string(sheet->GetFrameH()) + "); it is held at " + kept + ".");
+            hotspots[i] = held;
+        }
         // The cursor's images own their sheets.
         sheet->AllowImageDelete(true);
         images[i] = new Image(sheet, 0, 0, 0);
@@ -282,9 +303,8 @@ void Framework::CreateCursorSprite(const CursorLook& arrow, const CursorLook& ha
         return;
     }
     SDL_ShowCursor(SDL_DISABLE);
-    _cursor =
-        new CastMemberCursor(cast, images[0], arrow.hotspot, images[1], hand.hotspot, images[2],
-                             wait.hotspot, arrow.loopDelay, hand.loopDelay, wait.loopDelay);
+    _cursor = new CastMemberCursor(cast, images[0], hotspots[0], images[1], hotspots[1], images[2],
+                                   hotspots[2], arrow.loopDelay, hand.loopDelay, wait.loopDelay);
     _cursor->UseTransparentBackground();
     if (!perPixelAlpha) {
         _cursor->SetDropShadow(shadow.GetX(), shadow.GetY(), Color(0, 0, 0, 255),

@@ -54,8 +54,11 @@ public:
     {
         std::string image;
         int frames = 1;
+        // Held inside the picture's frame; one outside it is named to the player.
         Point hotspot;
         int loopDelay = 32;
+        // Where the look is described ("<file> [<section>]"), as the player is told of it.
+        std::string from;
     };
 
     static constexpr int kScreenWidth = 800;

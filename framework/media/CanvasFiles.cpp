@@ -488,6 +488,20 @@ SDL_Surface* ReplaceDamagedTwin(const std::string& plain, const std::string& scr
     return s;
 }
 
+// The plain picture decoded; only a picture that decoded within the budget gets its scrambled copy,
+// so a refused one never leaves a copy that would stand for it, or be set aside as damaged, once
+// it is mended.
+SDL_Surface* DecodeAndKeepCopy(std::string& bytes, const std::string& plain,
+                               const std::string& scrambled, bool keepCopy)
+{
+    SDL_Surface* s = DecodeBytes(bytes, plain);
+    if (s != nullptr && keepCopy && !WriteScrambled(bytes, scrambled)) {
+        // A read-only folder keeps no copy; the plain file still serves.
+        Debug("Canvas").DebugVar(-1, "Can't open encrypted image file %s", plain.c_str());
+    }
+    return s;
+}
+
 } // namespace
 
 bool Canvas::ScrambleImageFile(const std::string& plainFile, const std::string& scrambledFile)
@@ -523,10 +537,7 @@ SDL_Surface* Canvas::LoadImgToSurface(std::string name)
             if (ReadPlain(plain, plainBytes) != DataFile::Outcome::kRead) {
                 return nullptr;
             }
-            if (!WriteScrambled(plainBytes, scrambled)) {
-                Debug("Canvas").DebugVar(-1, "Can't open encrypted image file %s", plain.c_str());
-            }
-            return DecodeBytes(plainBytes, plain);
+            return DecodeAndKeepCopy(plainBytes, plain, scrambled, true);
         }
         Scramble(bytes);
         bool noRoom = false;
@@ -555,11 +566,7 @@ SDL_Surface* Canvas::LoadImgToSurface(std::string name)
     case DataFile::Outcome::kRead:
         break;
     }
-    if (ownFolder && !WriteScrambled(bytes, scrambled)) {
-        // A read-only folder keeps no copy; the plain file still serves.
-        Debug("Canvas").DebugVar(-1, "Can't open encrypted image file %s", plain.c_str());
-    }
-    return DecodeBytes(bytes, plain);
+    return DecodeAndKeepCopy(bytes, plain, scrambled, ownFolder);
 }
 
 SDL_Surface* Canvas::LoadImgCompatibleToSurface(std::string name, SDL_PixelFormat* format)

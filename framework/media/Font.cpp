@@ -13,10 +13,6 @@
 namespace {
 
 constexpr int kAllStyles = TTF_STYLE_BOLD | TTF_STYLE_ITALIC | TTF_STYLE_UNDERLINE;
-// The game's descriptions use sizes up to 40 points. Every glyph, and every text rendered, grows
-// with the square of the size: 2000 points took a gigabyte for one label. Below one point
-// SDL_ttf makes the one-point font.
-constexpr int kMostSize = 96;
 // Measured and rendered once at open: a capital and a descender span the font's line.
 constexpr char kProbeText[] = "Mg";
 // What the player is told after the file's name.
@@ -93,6 +89,9 @@ Font::~Font()
 void Font::Open(const std::string& file, int size)
 {
     _file = file;
+    // The game's descriptions use sizes up to 40 points. Every glyph, and every text rendered,
+    // grows with the square of the size: 2000 points took a gigabyte for one label. Below one
+    // point SDL_ttf makes the one-point font.
     const int clamped = std::clamp(size, 1, kMostSize);
     if (clamped != size) {
         DebugVar(-1, "Font size %d of %s made %d", size, file.c_str(), clamped);

@@ -22,6 +22,9 @@ class Color;
 class FRAMEWORK_API Font : public Debug
 {
 public:
+    // Sizes are held to 1..kMostSize points.
+    static constexpr int kMostSize = 96;
+
     Font(const std::string& file, int size);
     // The style is any combination of TTF_STYLE_BOLD, TTF_STYLE_ITALIC and TTF_STYLE_UNDERLINE.
     Font(const std::string& file, int size, int style);

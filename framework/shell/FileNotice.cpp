@@ -1,5 +1,6 @@
 #include "framework/shell/FileNotice.h"
 
+#include "SDL.h"
 #include "framework/core/Application.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Framework.h"
@@ -8,12 +9,14 @@
 #include "framework/dialogs/DialogItem.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
+#include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "framework/media/SurfaceBudget.h"
 #include "framework/shell/FileNoticeDescription.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -33,6 +36,8 @@ constexpr const char* kCut = "...";
 // Sections of the theme whose fonts are the notice's first choices after its own.
 constexpr const char* kThemeFontSections[] = {"dialog", "controllabel"};
 constexpr int kDefaultFontSize = 16;
+// The smallest size the notice's own font is tried at when its size is too large to name a file.
+constexpr int kSmallestTriedSize = 12;
 
 std::string ShortenLongWords(const std::string& line)
 {
@@ -126,6 +131,52 @@ bool FileNotice::ShowsWhole(CastMemberDialogResizable* dialog)
                         ok->GetFrameWidth(), ok->GetFrameHeight());
 }
 
+const char* FileNotice::OkRefusal(Image* image, int looks)
+{
+    if (!HasPicture(image)) {
+        return nullptr;
+    }
+    SDL_Surface* surface = image->GetCanvas()->GetSurface();
+    const int w = surface->w / std::max(looks, 1);
+    const int h = surface->h;
+    if (w < kLeastOkSide || h < kLeastOkSide) {
+        return "is too small to click";
+    }
+    // A button is drawn keyed on its top-left pixel.
+    const SDL_PixelFormat* format = surface->format;
+    bool visible = false;
+    SDL_LockSurface(surface);
+    const auto pixel = [&](int x, int y) {
+        const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+        const Uint8* at = row + x * format->BytesPerPixel;
+        switch (format->BytesPerPixel) {
+        case 1:
+            return Uint32{*at};
+        case 2:
+            return Uint32{*reinterpret_cast<const Uint16*>(at)};
+        case 3:
+            return Uint32{at[0]} | Uint32{at[1]} << 8 | Uint32{at[2]} << 16;
+        default:
+            return *reinterpret_cast<const Uint32*>(at);
+        }
+    };
+    const Uint32 key = pixel(0, 0);
+    for (int y = 0; y < h && !visible; ++y) {
+        for (int x = 0; x < w && !visible; ++x) {
+            const Uint32 p = pixel(x, y);
+            visible = p != key && (format->Amask == 0 || (p & format->Amask) != 0);
+        }
+    }
+    SDL_UnlockSurface(surface);
+    return visible ? nullptr : "has no visible pixel";
+}
+
+void FileNotice::NameRefusedOk(ConfigFile& by, const std::string& file, const char* why)
+{
+    by.DebugVar(-1, "The notice's OK picture refused (%s): %s", why, file.c_str());
+    ConfigFile::NoteUnusable(file, file + " " + why + "; the notice draws its own OK.");
+}
+
 CastMemberDialogResizable* FileNotice::Build(const std::vector<std::string>& lines)
 {
     _builds = 0;
@@ -137,37 +188,89 @@ CastMemberDialogResizable* FileNotice::Build(const std::vector<std::string>& lin
     // Told when pictures may have taken all the room surfaces have: what the notice makes (its
     // canvas, frame, lines, its pictures) may take the room kept for it.
     SurfaceBudget::RoomScope room(FileNoticeDescription::kReservedRoomBytes);
+    // A notice that names no file, only their count, is kept for when no font names one.
+    std::unique_ptr<CastMemberDialogResizable> countOnly;
+    std::string countOnlyText;
+    std::size_t named = 0;
     // Its own font first, then the others; in each, its own pictures, then the plain look.
     for (bool plain : {false, true}) {
         FileNoticeLook look(_description, _section, nullptr, plain);
-        if (CastMemberDialogResizable* dialog = Fit(look, shortened)) {
+        if (CastMemberDialogResizable* dialog = Fit(look, shortened, named)) {
+            if (named == 0 && !shortened.empty()) {
+                if (countOnly == nullptr) {
+                    countOnly.reset(dialog);
+                    countOnlyText = _text;
+                } else {
+                    delete dialog;
+                }
+                continue;
+            }
             if (plain) {
                 _description->DebugVar(-1, "File notice: its pictures do not show it whole "
                                            "inside the screen; drawn with a plain frame");
             }
-            return dialog;
+            return Shown(dialog);
         }
     }
-    for (const FontChoice& font : OtherFonts()) {
+    const FontChoice own =
+        ReadFont(*_description, FileNoticeLook::TextFontSection(*_description, _section));
+    std::vector<std::string> told = shortened;
+    std::size_t least = 1;
+    if (countOnly != nullptr) {
+        // Its own font makes the text, too large to name a file: the size is named first.
+        const int size = std::min(own.size, Font::kMostSize);
+        const std::string held = size == own.size ? "" : " (held to " + std::to_string(size) + ")";
+        told.insert(told.begin(), "The notice's font " + own.file + " at size " +
+                                      std::to_string(own.size) + held +
+                                      " is too large to name the files; a smaller one is used.");
+        least = 2;
+    }
+    for (const FontChoice& font : OtherFonts(countOnly != nullptr)) {
         for (bool plain : {false, true}) {
             FileNoticeLook look(_description, _section, &font, plain);
-            if (CastMemberDialogResizable* dialog = Fit(look, shortened)) {
-                _description->DebugVar(-1,
-                                       "File notice: its font cannot make its text; shown in %s "
-                                       "at size %d%s",
-                                       font.file.c_str(), font.size,
-                                       plain ? ", with a plain frame" : "");
-                return dialog;
+            CastMemberDialogResizable* dialog = Fit(look, told, named);
+            if (dialog == nullptr) {
+                continue;
             }
+            if (named < least && !shortened.empty()) {
+                if (countOnly == nullptr) {
+                    countOnly.reset(dialog);
+                    countOnlyText = _text;
+                } else {
+                    delete dialog;
+                }
+                continue;
+            }
+            _description->DebugVar(-1, "File notice: its font cannot %s; shown in %s at size %d%s",
+                                   least > 1 ? "name a file" : "make its text", font.file.c_str(),
+                                   font.size, plain ? ", with a plain frame" : "");
+            return Shown(dialog);
         }
     }
-    const char* told = "No font of the game can make the text of the notice of files that could "
+    if (countOnly != nullptr) {
+        _text = countOnlyText;
+        return Shown(countOnly.release());
+    }
+    const char* said = "No font of the game can make the text of the notice of files that could "
                        "not be read or saved; the program ends";
-    std::fprintf(stderr, "%s\n", told);
+    std::fprintf(stderr, "%s\n", said);
     std::fflush(stderr);
-    _description->DebugVar(-1, "%s", told);
+    _description->DebugVar(-1, "%s", said);
     Application::Quit(kNoFontExitCode);
     return nullptr;
+}
+
+CastMemberDialogResizable* FileNotice::Shown(CastMemberDialogResizable* dialog)
+{
+    // The log holds what the player was told, line by line as the dialog wrapped it.
+    const std::string& text = dialog->GetMessage();
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t end = std::min(text.find_first_of("@\n", at), text.size());
+        _description->DebugVar(-1, "File notice says: %s", text.substr(at, end - at).c_str());
+        at = end + 1;
+    }
+    return dialog;
 }
 
 CastMemberDialogResizable* FileNotice::BuildNamed(FileNoticeLook& look,
@@ -175,17 +278,19 @@ CastMemberDialogResizable* FileNotice::BuildNamed(FileNoticeLook& look,
                                                   std::size_t named)
 {
     ++_builds;
-    look.Write(_section, "text", NoticeText(lines, named));
+    _text = NoticeText(lines, named);
+    look.Write(_section, "text", _text);
     CastMemberDialogResizable* dialog = _make();
     dialog->UseReservedRoom(FileNoticeDescription::kReservedRoomBytes);
     dialog->Init(&look, _section);
     return dialog;
 }
 
-CastMemberDialogResizable* FileNotice::Fit(FileNoticeLook& look,
-                                           const std::vector<std::string>& lines)
+CastMemberDialogResizable*
+FileNotice::Fit(FileNoticeLook& look, const std::vector<std::string>& lines, std::size_t& named)
 {
     // Every line, as most notices name one or two files.
+    named = lines.size();
     CastMemberDialogResizable* dialog = BuildNamed(look, lines, lines.size());
     if (ShowsWhole(dialog)) {
         return dialog;
@@ -203,6 +308,7 @@ CastMemberDialogResizable* FileNotice::Fit(FileNoticeLook& look,
         delete dialog;
         return nullptr;
     }
+    named = 0;
     bool lastShows = true;
     while (fails - shows > 1) {
         delete dialog;
@@ -211,6 +317,7 @@ CastMemberDialogResizable* FileNotice::Fit(FileNoticeLook& look,
         lastShows = ShowsWhole(dialog);
         (lastShows ? shows : fails) = middle;
     }
+    named = shows;
     if (lastShows) {
         return dialog;
     }
@@ -218,16 +325,17 @@ CastMemberDialogResizable* FileNotice::Fit(FileNoticeLook& look,
     return BuildNamed(look, lines, shows);
 }
 
-std::vector<FileNotice::FontChoice> FileNotice::OtherFonts() const
+FileNotice::FontChoice FileNotice::ReadFont(ConfigFile& file, const std::string& section)
+{
+    return FontChoice{file.Value(section, "font", "", true),
+                      ConfigFile::AsInt(file.Value(section, "fontsize", kDefaultFontSize, true)),
+                      ConfigFile::AsInt(file.Value(section, "fontstyle", 0.0, true))};
+}
+
+std::vector<FileNotice::FontChoice> FileNotice::OtherFonts(bool smallerOwn) const
 {
     std::vector<FontChoice> fonts;
     std::set<std::tuple<std::string, int, int>> seen;
-    const auto read = [](ConfigFile* file, const std::string& section) {
-        return FontChoice{
-            file->Value(section, "font", "", true),
-            ConfigFile::AsInt(file->Value(section, "fontsize", kDefaultFontSize, true)),
-            ConfigFile::AsInt(file->Value(section, "fontstyle", 0.0, true))};
-    };
     const auto add = [&](const FontChoice& font) {
         if (ConfigFile::NamesFile(font.file) && font.size > 0 &&
             seen.insert({font.file, font.size, font.style}).second) {
@@ -236,13 +344,20 @@ std::vector<FileNotice::FontChoice> FileNotice::OtherFonts() const
     };
     // The notice's own, which failed, is not tried again.
     const FontChoice ownFont =
-        read(_description, FileNoticeLook::TextFontSection(*_description, _section));
+        ReadFont(*_description, FileNoticeLook::TextFontSection(*_description, _section));
     seen.insert({ownFont.file, ownFont.size, ownFont.style});
+    if (smallerOwn) {
+        // The same font, halved until it is as small as the game's texts get.
+        for (int size = std::min(ownFont.size, Font::kMostSize) / 2; size >= kSmallestTriedSize;
+             size /= 2) {
+            add(FontChoice{ownFont.file, size, ownFont.style});
+        }
+    }
     Framework* app = Framework::GetApp();
     ConfigFile* theme = app != nullptr ? app->GetThemeConfig() : nullptr;
     if (theme != nullptr) {
         for (const char* section : kThemeFontSections) {
-            add(read(theme, section));
+            add(ReadFont(*theme, section));
         }
     }
     for (ConfigFile* file : {_description, theme}) {
@@ -256,7 +371,7 @@ std::vector<FileNotice::FontChoice> FileNotice::OtherFonts() const
         for (const std::string& section : sections) {
             const std::vector<std::string> keys = file->GetKeysInSection(section);
             if (std::find(keys.begin(), keys.end(), "font") != keys.end()) {
-                add(read(file, section));
+                add(ReadFont(*file, section));
             }
         }
     }

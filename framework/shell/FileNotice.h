@@ -10,6 +10,7 @@
 
 class CastMemberDialogResizable;
 class ConfigFile;
+class Image;
 
 // The dialog of a notice telling lines (one per file that could not be read or saved), built
 // from a section of a description, its "text" written over it. It names as many lines as it
@@ -18,7 +19,9 @@ class ConfigFile;
 // whole inside the screen with its text and an OK (item 1) that takes a click, Return and
 // Escape. When the description's pictures do not give that (refused, missing, or larger than
 // the screen lets the notice be), the notice has a plain frame and button drawn by itself;
-// when its font cannot make its texts, it takes another of the game's fonts.
+// when its font cannot make its texts, it takes another of the game's fonts. A font that makes the
+// text too large to name even the first file gives way to a smaller size or another font, and the
+// notice says so in its first line. What the notice says, as shown, is logged line by line.
 //
 // The menu's and the game's notices are both built here. Its surfaces, as it is built, shown
 // and painted, may take the room the notice's description reserves in the surface budget.
@@ -45,23 +48,41 @@ public:
     // line of its message and its OK button's picture.
     static bool ShowsWhole(CastMemberDialogResizable* dialog);
 
+    // The least side of the OK's picture: a target a pointer reaches in one easy move.
+    static constexpr int kLeastOkSide = 16;
+    // Why a picture of looks side by side, as an OK button's, cannot be seen or clicked (its
+    // looks smaller than kLeastOkSide, or its first look with no pixel but the colour key its
+    // top-left pixel gives and no pixel that is not wholly see-through), or null when it can or
+    // there is no picture.
+    static const char* OkRefusal(Image* image, int looks);
+    // Logs by by and names to the player an OK picture file refused for why.
+    static void NameRefusedOk(ConfigFile& by, const std::string& file, const char* why);
+    // The looks side by side in an OK button's picture.
+    static constexpr int kOkLooks = 4;
+
     // How many dialogs the last Build made (its fit is found in a few).
     int BuildsMade() const { return _builds; }
 
 private:
     using FontChoice = FileNoticeLook::FontChoice;
 
-    // The notice in one look: the most lines that show whole; null when not even the count of
-    // files does.
-    CastMemberDialogResizable* Fit(FileNoticeLook& look, const std::vector<std::string>& lines);
+    // The notice in one look: the most lines that show whole (named says how many); null when
+    // not even the count of files does.
+    CastMemberDialogResizable* Fit(FileNoticeLook& look, const std::vector<std::string>& lines,
+                                   std::size_t& named);
+    // dialog, with the text it shows written to the log.
+    CastMemberDialogResizable* Shown(CastMemberDialogResizable* dialog);
     CastMemberDialogResizable* BuildNamed(FileNoticeLook& look,
                                           const std::vector<std::string>& lines, std::size_t named);
-    // The game's other fonts, in the order they are tried: those the description and the theme
-    // name (the theme's dialog font first), then the framework's default font.
-    std::vector<FontChoice> OtherFonts() const;
+    // The game's other fonts, in the order they are tried: with smallerOwn, the notice's own
+    // font at smaller sizes; those the description and the theme name (the theme's dialog font
+    // first), then the framework's default font.
+    std::vector<FontChoice> OtherFonts(bool smallerOwn) const;
+    static FontChoice ReadFont(ConfigFile& file, const std::string& section);
 
     ConfigFile* _description; // not owned
     std::string _section;
     DialogMaker _make;
     int _builds = 0;
+    std::string _text; // of the last dialog built
 };

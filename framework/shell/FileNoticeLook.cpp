@@ -27,7 +27,7 @@ constexpr int kTileSide = 16;
 constexpr int kTiles = 3;
 // The button's four looks (normal, pressed, mouse over, disabled), each at least the size of the
 // theme's buttons, with room around the word.
-constexpr int kButtonLooks = 4;
+constexpr int kButtonLooks = FileNotice::kOkLooks;
 constexpr int kLeastButtonW = 90;
 constexpr int kLeastButtonH = 32;
 constexpr int kButtonPadX = 16;
@@ -88,7 +88,12 @@ Image* FileNoticeLook::NewImage(std::string section, std::string key, bool perPi
                                 int rows)
 {
     if (!_plain) {
-        return _description->NewImage(section, key, perPixel, cols, rows);
+        Image* image = _description->NewImage(section, key, perPixel, cols, rows);
+        if (key == "img" &&
+            static_cast<std::string>(Value(section, "type", "", true)) == "button") {
+            return ClickableOk(image, Value(section, key, "", true));
+        }
+        return image;
     }
     if (section == kPlainFrame && key == "tileimage") {
         return NewPlainFrame();
@@ -125,6 +130,20 @@ PlainFrame::Colours FileNoticeLook::PlainColours()
 {
     return PlainFrame::For(ValueAsColor("dialog", "fontcolor", kDefaultText),
                            ValueAsColor("dialog", "shadowcol", kDefaultShadow));
+}
+
+Image* FileNoticeLook::ClickableOk(Image* image, const std::string& file)
+{
+    const char* why = FileNotice::OkRefusal(image, FileNotice::kOkLooks);
+    if (why == nullptr) {
+        return image;
+    }
+    delete image;
+    if (!_okRefused) {
+        _okRefused = true;
+        FileNotice::NameRefusedOk(*this, file, why);
+    }
+    return nullptr;
 }
 
 Image* FileNoticeLook::NewPlainFrame()

@@ -6,8 +6,8 @@
 
 namespace {
 
-Framework::CursorLook Look(const std::string& image, int frames, const Point& hotspot,
-                           int loopDelay)
+Framework::CursorLook Look(const ConfigFileSplash& d, const char* section, const std::string& image,
+                           int frames, const Point& hotspot, int loopDelay)
 {
     Framework::CursorLook look;
     // An absent key leaves the look without a picture: no file is opened for it.
@@ -16,6 +16,7 @@ Framework::CursorLook Look(const std::string& image, int frames, const Point& ho
     look.frames = std::max(frames, 1);
     look.hotspot = hotspot;
     look.loopDelay = loopDelay;
+    look.from = d.GetFileName() + " [" + section + "]";
     return look;
 }
 
@@ -27,8 +28,9 @@ void Framework::CreateCursors(ConfigFileSplash* description, Cast* cast)
         return;
     }
     const ConfigFileSplash& d = *description;
-    CreateCursorSprite(Look(d._arrowImg, d._arrowFrames, d._arrowHotspot, d._arrowLoopDelay),
-                       Look(d._handImg, d._handFrames, d._handHotspot, d._handLoopDelay),
-                       Look(d._waitImg, d._waitFrames, d._waitHotspot, d._waitLoopDelay),
-                       d._cursorsUsePerPixelAlpha, d._cursorShadow, cast);
+    CreateCursorSprite(
+        Look(d, "arrowcursor", d._arrowImg, d._arrowFrames, d._arrowHotspot, d._arrowLoopDelay),
+        Look(d, "handcursor", d._handImg, d._handFrames, d._handHotspot, d._handLoopDelay),
+        Look(d, "waitcursor", d._waitImg, d._waitFrames, d._waitHotspot, d._waitLoopDelay),
+        d._cursorsUsePerPixelAlpha, d._cursorShadow, cast);
 }

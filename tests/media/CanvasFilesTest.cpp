@@ -1053,3 +1053,53 @@ TEST(CanvasFilesTest, PicturesInALinkedFolderAreReadPlainAndNothingIsWrittenTher
     }
     EXPECT_EQ(DebugLog().find("ENCRYPTED FILE DAMAGED!"), std::string::npos);
 }
+
+namespace {
+
+// A picture refused at its load made its scrambled copy all the same: once the good picture was
+// put back, the copy of the refused one stood for it, did not decode and was set aside as a
+// damaged ".bad" file the player never made. Only a picture that decoded gets its copy.
+TEST(CanvasFilesTest, OnlyAPictureThatDecodedGetsItsScrambledCopy)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool emptyCopy; // an empty copy was there, made again from the plain picture
+    };
+    const std::vector<Case> cases = {
+        {"refused before decoding", GreyPngOfSize(4096, 4096), false},
+        {"over what it may become", GreyPngOfSize(2048, 1025), false},
+        {"no picture at all", std::string(4000, '\x5a'), false},
+        {"refused, with an empty copy there", GreyPngOfSize(4096, 4096), true},
+    };
+    mkdir("images", 0755);
+    const std::string good = FixtureBytes("sheet4x2.png");
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "images/refused" + std::to_string(n++) + ".png";
+        const std::string copy = name + "e";
+        ASSERT_TRUE(testsupport::WriteFile(name, c.bytes));
+        if (c.emptyCopy) {
+            ASSERT_TRUE(testsupport::WriteFile(copy, ""));
+        }
+        ConfigFile::TakeFileNotices(true);
+        EXPECT_EQ(Canvas::LoadImgToSurface(name), nullptr);
+        EXPECT_TRUE(!testsupport::FileExists(copy) || testsupport::ReadFile(copy).empty())
+            << "a copy of the refused picture";
+
+        // The good picture put back: read, with no word of a damaged copy, and copied now.
+        ASSERT_TRUE(testsupport::WriteFile(name, good));
+        ConfigFile::TakeFileNotices(true);
+        SDL_Surface* s = Canvas::LoadImgToSurface(name);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->w, 400);
+        SurfaceBudget::Process().Free(s);
+        EXPECT_EQ(ConfigFile::TakeFileNotices(true), std::vector<std::string>{});
+        EXPECT_FALSE(testsupport::FileExists(copy + ".bad"));
+        EXPECT_EQ(testsupport::ReadFile(copy).size(), good.size());
+    }
+}
+
+} // namespace

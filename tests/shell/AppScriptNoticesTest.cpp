@@ -56,7 +56,7 @@ protected:
         WriteData("allowloadingthread=0\n");
         // A twin written by an earlier run in this folder would be read in place of the file.
         std::filesystem::remove("cfg/menu.cfge");
-        EXPECT_TRUE(shelltest::WriteSheet("update.bmp", 40, 20));
+        EXPECT_TRUE(shelltest::WriteButtonStrip("update.bmp", 40, 20));
         std::string menu = testsupport::ReadFile("cfg/menu.cfg");
         menu += "[update]\nimg=update.bmp\nfont=fonts/bankgbtm.ttf\nfontsize=16\nheadersize=20\n"
                 "textcolor=250,238,210\n[updatedialog]\ncontrols=updatecontrols\n"
@@ -292,7 +292,7 @@ TEST_F(NoticeTest, ANoticeOfManyFilesNamesWhatFitsAndCountsTheRestWithItsButtonI
         EXPECT_TRUE(testsupport::ItemShownInsideScreen(*notice, 1)) << "the OK button";
         DialogItem* ok = notice->GetItemByID(1);
         ASSERT_NE(ok, nullptr);
-        EXPECT_EQ(ok->GetFrameWidth(), 40 / 4) << "one of the picture's four looks";
+        EXPECT_EQ(ok->GetFrameWidth(), 40) << "one of the picture's four looks";
     }
 }
 
@@ -476,7 +476,7 @@ TEST_P(UnusableMenuTest, IsToldFirstAndClosingTheNoticeEndsTheProgram)
     const UnusableMenuCase& c = GetParam();
     WriteData("allowloadingthread=0\n");
     std::filesystem::remove("cfg/menu.cfge");
-    ASSERT_TRUE(shelltest::WriteSheet("ok.bmp", 4 * 40, 20));
+    ASSERT_TRUE(shelltest::WriteButtonStrip("ok.bmp", 40, 20));
     ASSERT_TRUE(shelltest::WriteSheet("start.bmp", 4 * 40, 20));
     ASSERT_TRUE(testsupport::WriteFile("refused.png", "\x89PNG\r\n\x1a\n not a picture"));
     ASSERT_TRUE(testsupport::WriteFile(
@@ -527,7 +527,7 @@ TEST_F(NoticeTest, NoMenuWhereTheGameIsChosenInTheMenuShowsTheMenuAndNamesTheFil
     WriteData("allowloadingthread=0\n", "nomenu=1\n");
     std::filesystem::remove("cfg/menu.cfge");
     std::filesystem::remove("cfg/splash.cfge");
-    ASSERT_TRUE(shelltest::WriteSheet("ok.bmp", 4 * 40, 20));
+    ASSERT_TRUE(shelltest::WriteButtonStrip("ok.bmp", 40, 20));
     ASSERT_TRUE(testsupport::WriteFile(
         "cfg/skin.cfg", "[okbutton]\ntype=button\nimg=ok.bmp\nexitcode=1\nenter=1\n"));
     const std::string line =

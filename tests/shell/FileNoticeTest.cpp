@@ -41,7 +41,29 @@ enum class Planted {
     kRefused,    // 2048 x 1025: past the surface budget's bound of one surface
     kMissing,    // no file
     kUnreadable, // bytes of no picture
+    kTiny,       // 4 x 1: looks of one pixel, too small to click
+    kOneColour,  // the shipped size in one colour: keyed on it, nothing shows
+    kSmallest,   // looks of the least side that may be clicked, each with a mark
 };
+
+// A button strip of four looks of side x side, one colour with a mark in each look when marked.
+bool WriteOkStrip(const std::string& path, int side, bool marked)
+{
+    SDL_Surface* s =
+        SDL_CreateRGBSurface(0, 4 * side, side, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    if (s == nullptr) {
+        return false;
+    }
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 255, 0, 255));
+    for (int look = 0; marked && look < 4; ++look) {
+        SDL_Rect mark{static_cast<Sint16>(look * side + side / 4), static_cast<Sint16>(side / 4),
+                      static_cast<Uint16>(side / 2), static_cast<Uint16>(side / 2)};
+        SDL_FillRect(s, &mark, SDL_MapRGB(s->format, 240, 230, 200));
+    }
+    const bool ok = testsupport::SavePng(s, path);
+    SDL_FreeSurface(s);
+    return ok;
+}
 
 void Plant(const std::string& path, Planted what)
 {
@@ -59,6 +81,15 @@ void Plant(const std::string& path, Planted what)
         return;
     case Planted::kUnreadable:
         ASSERT_TRUE(testsupport::WriteFile(path, std::string(4000, '\x5a')));
+        return;
+    case Planted::kTiny:
+        ASSERT_TRUE(WriteOkStrip(path, 1, false));
+        return;
+    case Planted::kOneColour:
+        ASSERT_TRUE(WriteOkStrip(path, 32, false));
+        return;
+    case Planted::kSmallest:
+        ASSERT_TRUE(WriteOkStrip(path, FileNotice::kLeastOkSide, true));
         return;
     }
 }
@@ -237,6 +268,9 @@ const PictureCase kPictureCases[] = {
     {"RefusedFrameTiles", Planted::kRefused, Planted::kShipped, false, true},
     {"MissingFrameTilesAndOkButton", Planted::kMissing, Planted::kMissing, false, true},
     {"UnreadableOkButton", Planted::kShipped, Planted::kUnreadable, false, true},
+    {"TinyOkButton", Planted::kShipped, Planted::kTiny, false, true},
+    {"OneColourOkButton", Planted::kShipped, Planted::kOneColour, false, true},
+    {"SmallestClickableOkButton", Planted::kShipped, Planted::kSmallest, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Planted, NoticePictureTest,
@@ -288,6 +322,72 @@ INSTANTIATE_TEST_SUITE_P(Notices, NoticeFontTest, ::testing::Values(Which::kMenu
                          [](const ::testing::TestParamInfo<Which>& info) {
                              return info.param == Which::kMenu ? "InTheMenu" : "InAGame";
                          });
+
+// An OK picture no one can click or see is refused as the notice is built and named to the player
+// with why; the plain OK stands in for it.
+TEST_F(FileNoticeTest, AnOkThatCannotBeClickedOrSeenIsNamed)
+{
+    struct Case
+    {
+        Planted ok;
+        const char* why; // null: used as it is
+    };
+    const Case cases[] = {
+        {Planted::kTiny, "is too small to click"},
+        {Planted::kOneColour, "has no visible pixel"},
+        {Planted::kSmallest, nullptr},
+        {Planted::kShipped, nullptr},
+    };
+    // A file of its own each time: the player hears of a file once a run.
+    const std::string shipped = testsupport::ReadFile(kOkButton);
+    ASSERT_FALSE(shipped.empty());
+    int n = 0;
+    for (const Which which : {Which::kMenu, Which::kGame}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.why != nullptr ? c.why : "usable") +
+                         (which == Which::kMenu ? " in the menu" : " in a game"));
+            const std::string ok = "images/dialog/ok" + std::to_string(n++) + ".png";
+            ASSERT_TRUE(testsupport::WriteFile(ok, shipped));
+            Plant(ok, c.ok);
+            app->GetThemeConfig()->Write("okbutton", "img", ok);
+            ConfigFile::TakeFileNotices(true);
+            ASSERT_NE(Show(NoticeDescription(which), which, Lines(1)), nullptr);
+            const std::vector<std::string> told = ConfigFile::TakeFileNotices(true);
+            const std::string line = ok + " " + (c.why ? c.why : "");
+            const bool named = std::any_of(told.begin(), told.end(), [&](const std::string& t) {
+                return t.rfind(line, 0) == 0;
+            });
+            EXPECT_EQ(named, c.why != nullptr) << ::testing::PrintToString(told);
+        }
+    }
+}
+
+// A notice font so large that only the count of files fits gives way to a smaller size or
+// another font that names the first file, and its size is named in the notice. What the notice
+// says, as shown, is in the log.
+TEST_F(FileNoticeTest, AFontTooLargeToNameAFileGivesWayAndIsNamed)
+{
+    ConfigFile* theme = app->GetThemeConfig();
+    theme->Write("dialog", "fontsize", 300);
+    for (const Which which : {Which::kMenu, Which::kGame}) {
+        SCOPED_TRACE(which == Which::kMenu ? "in the menu" : "in a game");
+        ConfigFile* description = NoticeDescription(which);
+        CastMemberDialogResizable* shown = Show(description, which, Lines(3));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(FileNotice::ShowsWhole(shown));
+        const std::string message = shown->GetMessage();
+        EXPECT_NE(message.find("sound0.wav"), std::string::npos) << message;
+        EXPECT_NE(message.find("at size 300 (held to 96)"), std::string::npos) << message;
+        std::string line;
+        std::size_t at = 0;
+        while (at <= message.size()) {
+            const std::size_t end = std::min(message.find_first_of("@\n", at), message.size());
+            line = message.substr(at, end - at);
+            EXPECT_GE(testsupport::CountLogLines("File notice says: " + line), 1) << line;
+            at = end + 1;
+        }
+    }
+}
 
 // However many files are told, the notice is fitted in a few builds: the most lines it shows
 // whole, then a line counting the rest.

@@ -9,6 +9,7 @@
 #include "tests/media/MediaTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -142,8 +143,8 @@ TEST_F(FrameworkCursorsTest, PicturesLargerThanAPointerAreRefusedAndAPointerStil
         ASSERT_TRUE(mediatest::WritePlainPng(hand, c.handW, c.handH));
         ConfigFile::TakeFileNotices(true);
         app->ShowCursor();
-        const Framework::CursorLook arrowLook{arrow, c.arrowFrames, Point(1, 1), 0};
-        const Framework::CursorLook handLook{hand, 1, Point(2, 2), 0};
+        const Framework::CursorLook arrowLook{arrow, c.arrowFrames, Point(1, 1), 0, arrow};
+        const Framework::CursorLook handLook{hand, 1, Point(2, 2), 0, hand};
         app->CreateCursorSprite(arrowLook, handLook, handLook, false, Point(3, 3),
                                 app->_animationManager->GetCast());
         const std::vector<std::string> notices = ConfigFile::TakeFileNotices(true);
@@ -178,6 +179,51 @@ TEST_F(FrameworkCursorsTest, PicturesLargerThanAPointerAreRefusedAndAPointerStil
         EXPECT_EQ(cursor->GetCursor(), c.handRefused ? 1 : 2);
         ASSERT_NE(cursor->GetImage(), nullptr);
         EXPECT_LE(cursor->GetImage()->GetW(), most);
+    }
+}
+
+// A hotspot outside its frame put the whole picture off the pointer's position: no pointer was
+// seen for the whole run. It is held inside the frame (arrow.png's four frames are 100 x 100),
+// and one that was outside is named with where it is described.
+TEST_F(FrameworkCursorsTest, AHotspotOutsideItsFrameIsHeldInsideAndNamed)
+{
+    struct Case
+    {
+        const char* hotspot;
+        Point held;
+        bool named;
+    };
+    const Case cases[] = {
+        {"-5000,99999", Point(0, 99), true}, {"100,50", Point(99, 50), true},
+        {"-1,0", Point(0, 0), true},         {"99,99", Point(99, 99), false},
+        {"0,0", Point(0, 0), false},
+    };
+    // A description of its own each time: the player hears of one once a run.
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hotspot);
+        const std::string file = "splash" + std::to_string(n++) + ".cfg";
+        ASSERT_TRUE(
+            WriteFile(file, std::string("[arrowcursor]\nimg=images/arrow.png\nframes=4\nhotspot=") +
+                                c.hotspot + "\n"));
+        ConfigFile::TakeFileNotices(true);
+        ConfigFileSplash splash(file);
+        app->CreateCursors(&splash, app->_animationManager->GetCast());
+        CastMemberCursor* cursor = app->GetCursor();
+        ASSERT_NE(cursor, nullptr);
+        EXPECT_EQ(cursor->GetHotSpot(), c.held);
+        // The pointer at the middle of the screen lies on the picture it shows.
+        cursor->Move(400, 300, false);
+        EXPECT_LE(cursor->GetX(), 400);
+        EXPECT_GT(cursor->GetX() + cursor->GetImage()->GetW(), 400);
+        EXPECT_LE(cursor->GetY(), 300);
+        EXPECT_GT(cursor->GetY() + cursor->GetImage()->GetH(), 300);
+        const std::vector<std::string> told = ConfigFile::TakeFileNotices(true);
+        const std::string said = file + " [arrowcursor]: the pointer's hotspot " +
+                                 std::string(c.hotspot) + " is outside its picture";
+        const bool named = std::any_of(told.begin(), told.end(),
+                                       [&](const std::string& t) { return t.rfind(said, 0) == 0; });
+        EXPECT_EQ(named, c.named) << ::testing::PrintToString(told);
     }
 }
 
