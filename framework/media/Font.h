@@ -22,6 +22,8 @@ class Color;
 class FRAMEWORK_API Font : public Debug
 {
 public:
+    // A file text that names no file (ConfigFile::NamesFile) gives a font that is not open,
+    // without a failure logged or told.
     Font(const std::string& file, int size);
     // The style is any combination of TTF_STYLE_BOLD, TTF_STYLE_ITALIC and TTF_STYLE_UNDERLINE.
     Font(const std::string& file, int size, int style);
