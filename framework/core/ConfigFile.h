@@ -179,8 +179,12 @@ public:
                      Debug* teller = nullptr);
 
     // Whether a file key's text names a file: "0" is what an absent key reads as, and an empty
-    // one names none. Nothing is opened (nor told as unreadable) for either.
-    static bool NamesFile(const std::string& text) { return !text.empty() && text != "0"; }
+    // one names none; blanks around either change nothing. The loaders hold this rule, so no
+    // caller needs to: NewImage, NewImageResource, NewFont, the sounds listed here,
+    // Sound::LoadSound and Music::LoadMusic give no object for such a text (a canvas, image or
+    // font made from it is an empty one), open nothing, log no failure and tell the player
+    // nothing.
+    static bool NamesFile(const std::string& text);
     // A file key's text as the file to open: "" when it names none.
     static std::string FileToOpen(const std::string& text)
     {

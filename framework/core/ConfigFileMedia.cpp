@@ -25,6 +25,11 @@ void ConfigFile::HandleSounds(bool yield)
          ++it) {
         const std::string key = it->first.substr(kSoundsPrefix.size());
         const std::string file = it->second;
+        // Made unloaded, so that a text naming no file is passed over before the check below.
+        Sound* sound = Sound::LoadSound(file, true);
+        if (sound == nullptr) {
+            continue;
+        }
         File check(file);
         if (check.OpenR()) {
             check.Close();
@@ -34,9 +39,8 @@ void ConfigFile::HandleSounds(bool yield)
         }
         const bool deferLoad = key.compare(0, kDelayPrefix.size(), kDelayPrefix) == 0;
         const std::string name = deferLoad ? key.substr(kDelayPrefix.size()) : key;
-        Sound* sound = Sound::LoadSound(file, deferLoad);
-        if (sound == nullptr) {
-            continue;
+        if (!deferLoad) {
+            sound->Init();
         }
         _sounds[name] = sound;
         _ownedSounds.push_back(sound);
@@ -65,7 +69,7 @@ void ConfigFile::ReleaseSounds()
 Image* ConfigFile::NewImage(std::string section, std::string key, bool perPixel, int cols, int rows)
 {
     const std::string file = Value(section, key, "", true);
-    if (file.empty()) {
+    if (!NamesFile(file)) {
         return nullptr;
     }
     if (_yieldWhileLoading) {
@@ -89,7 +93,7 @@ ImageResource* ConfigFile::NewImageResource(const std::string& section, const st
     }
     std::vector<std::string> pieces;
     StringUtils::SplitString(*found, ",", pieces, false);
-    if (pieces.empty()) {
+    if (pieces.empty() || !NamesFile(pieces[0])) {
         return nullptr;
     }
     // A count of 0 or below, from a bad file, would leave a sheet without frames.
@@ -106,7 +110,7 @@ Font* ConfigFile::NewFont(std::string section, std::string fileKey, std::string 
     const std::string file = Value(section, fileKey, "", true);
     const int size = AsInt(Value(section, sizeKey, 16, true));
     const int style = AsInt(Value(section, styleKey, 0, true));
-    if (file.empty()) {
+    if (!NamesFile(file)) {
         return nullptr;
     }
     if (_yieldWhileLoading) {

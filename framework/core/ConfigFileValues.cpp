@@ -1,5 +1,6 @@
 // ConfigFile: queries and changes of the entries in memory.
 #include "framework/core/ConfigFile.h"
+#include "framework/core/StringUtils.h"
 
 #include <cctype>
 #include <climits>
@@ -52,6 +53,13 @@ int ConfigFile::AsInt(const MultiType& value)
         return INT_MIN;
     }
     return static_cast<int>(n);
+}
+
+bool ConfigFile::NamesFile(const std::string& text)
+{
+    // The picture loader trims a name, so " 0 " would otherwise open "0".
+    const std::string name = StringUtils::Trim(text);
+    return !name.empty() && name != "0";
 }
 
 std::string ConfigFile::FileValue(const std::string& section, const std::string& key)

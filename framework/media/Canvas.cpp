@@ -145,7 +145,7 @@ Canvas::Canvas(SDL_Surface* s) : Debug("Canvas")
 Canvas::Canvas(std::string file, SDL_PixelFormat* format) : Debug("Canvas")
 {
     CanvasDebugLevel() = DebugLifetime::SetDebugLevel("Canvas", this, CanvasDebugLevel());
-    if (file.empty()) {
+    if (!ConfigFile::NamesFile(file)) {
         Init(nullptr);
         return;
     }

@@ -21,7 +21,8 @@ class FRAMEWORK_API Canvas : public Debug
 public:
     // Owns s (may be null).
     explicit Canvas(SDL_Surface* s = nullptr);
-    // An empty name gives a canvas without surface. format: null for the default pixel format,
+    // A name that names no file (ConfigFile::NamesFile) gives a canvas without surface, quietly.
+    // format: null for the default pixel format,
     // PerPixelFormat() to keep the file's own format and alpha channel, else converted to it.
     Canvas(std::string file, SDL_PixelFormat* format);
     // A blank software surface in format, or in the default pixel format when it is null.

@@ -93,6 +93,12 @@ void Font::Open(const std::string& file, int size)
     // grows with the square of the size: 2000 points took a gigabyte for one label. Below one
     // point SDL_ttf makes the one-point font.
     const int clamped = std::clamp(size, 1, kMostSize);
+    if (!ConfigFile::NamesFile(file)) {
+        // Nothing to open, and no failure: a font key may name none.
+        _size = clamped;
+        _reportedClosed = true;
+        return;
+    }
     if (clamped != size) {
         DebugVar(-1, "Font size %d of %s made %d", size, file.c_str(), clamped);
     }

@@ -25,6 +25,8 @@ public:
     // Sizes are held to 1..kMostSize points.
     static constexpr int kMostSize = 96;
 
+    // A file text that names no file (ConfigFile::NamesFile) gives a font that is not open,
+    // without a failure logged or told.
     Font(const std::string& file, int size);
     // The style is any combination of TTF_STYLE_BOLD, TTF_STYLE_ITALIC and TTF_STYLE_UNDERLINE.
     Font(const std::string& file, int size, int style);

@@ -1,5 +1,6 @@
 #include "framework/media/Image.h"
 
+#include "framework/core/ConfigFile.h"
 #include "framework/core/DebugLifetime.h"
 #include "framework/media/Canvas.h"
 #include "framework/media/FramePool.h"
@@ -31,7 +32,9 @@ Image::Image(std::string file, SDL_PixelFormat* format) : Debug("Image-1-" + fil
     sheet->AllowImageDelete(true);
     if (!sheet->IsLoaded()) {
         delete sheet;
-        DebugVar(-1, "%s", ("Image Init Failed - " + file).c_str());
+        if (ConfigFile::NamesFile(file)) {
+            DebugVar(-1, "%s", ("Image Init Failed - " + file).c_str());
+        }
         return;
     }
     Init(sheet, 0, 0);

@@ -22,7 +22,8 @@ class ImageResource;
 class FRAMEWORK_API Image : public Debug
 {
 public:
-    // A one-frame image of the file; the image owns the sheet it makes.
+    // A one-frame image of the file; the image owns the sheet it makes. A text naming no file
+    // (ConfigFile::NamesFile) gives an image without canvas, quietly.
     Image(std::string file, SDL_PixelFormat* format);
     // Frame (col, row) of res; allowDelete other than 0 lets the image delete the sheet.
     Image(ImageResource* res, int col, int row, int allowDelete);

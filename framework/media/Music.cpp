@@ -81,6 +81,9 @@ Music::~Music()
 
 Music* Music::LoadMusic(const std::string& file)
 {
+    if (!ConfigFile::NamesFile(file)) {
+        return nullptr;
+    }
     return new Music(file.c_str());
 }
 

@@ -25,7 +25,8 @@ public:
     Music(const Music&) = delete;
     Music& operator=(const Music&) = delete;
 
-    // A new music, owned by the caller.
+    // A new music, owned by the caller; null for a text that names no file
+    // (ConfigFile::NamesFile).
     static Music* LoadMusic(const std::string& file);
 
     Mix_Music* GetMusic() const { return _music; }

@@ -161,6 +161,9 @@ Sound::~Sound()
 
 Sound* Sound::LoadSound(const std::string& file, bool deferLoad)
 {
+    if (!ConfigFile::NamesFile(file)) {
+        return nullptr;
+    }
     return new Sound(file.c_str(), deferLoad);
 }
 

@@ -41,7 +41,8 @@ public:
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
 
-    // A new sound, owned by the caller.
+    // A new sound, owned by the caller; null for a text that names no file
+    // (ConfigFile::NamesFile).
     static Sound* LoadSound(const std::string& file, bool deferLoad);
 
     // Loads the sample unless it is loaded: takes the one of its file when another sound holds

@@ -218,7 +218,7 @@ void AnimatedAppScript::PlayMusic(const std::vector<std::string>& pieces)
     const int loops = IntAt(pieces, 2, -1);
     const double position = DoubleAt(pieces, 3, 0.0);
     _music.reset();
-    _music = std::make_unique<Music>(pieces[0].c_str());
+    _music.reset(Music::LoadMusic(pieces[0]));
     if (ms > 0) {
         Music::FadeIn(_music.get(), ms, loops, position);
     } else {

@@ -277,9 +277,7 @@ void AppScript::StartUpSettings()
     ConfigFileGame* settings = _framework->_gameConfig;
     _framework->SetScript(this);
     _splashConfig = new ConfigFileSplash("cfg/splash.cfg");
-    if (ConfigFile::NamesFile(_splashConfig->_music)) {
-        _splashMusic = Music::LoadMusic(_splashConfig->_music);
-    }
+    _splashMusic = Music::LoadMusic(_splashConfig->_music);
     if (_splashConfig->_noMenu && !StartsGameWithoutMenu()) {
         const std::string& file = _splashConfig->GetFileName();
         DebugVar(-1,
@@ -358,10 +356,10 @@ void AppScript::EnterMenu()
         if (_menuUnusable.empty()) {
             _menuUnusable = UnusableMenu();
         }
-        if (_menuMusic == nullptr && ConfigFile::NamesFile(_menuConfig->_music)) {
+        if (_menuMusic == nullptr) {
             _menuMusic = Music::LoadMusic(_menuConfig->_music);
         }
-        if (_menuSound == nullptr && ConfigFile::NamesFile(_menuConfig->_volumeSound)) {
+        if (_menuSound == nullptr) {
             _menuSound = Sound::LoadSound(_menuConfig->_volumeSound, false);
         }
         Music::FadeIn(_menuMusic, kMusicFadeInMs, -1, 0.0);

@@ -70,7 +70,7 @@ Image* FileNoticeDescription::NewImage(std::string section, std::string key, boo
                                        int cols, int rows)
 {
     const std::string file = Value(section, key, "", true);
-    if (file.empty()) {
+    if (!NamesFile(file)) {
         return nullptr;
     }
     const std::lock_guard<std::mutex> hold(_mutex);
@@ -95,7 +95,7 @@ Font* FileNoticeDescription::NewFont(std::string section, std::string fileKey, s
     const std::string file = Value(section, fileKey, "", true);
     const int size = AsInt(Value(section, sizeKey, 16, true));
     const int style = AsInt(Value(section, styleKey, 0, true));
-    if (file.empty()) {
+    if (!NamesFile(file)) {
         return nullptr;
     }
     const std::lock_guard<std::mutex> hold(_mutex);

@@ -10,8 +10,7 @@ Framework::CursorLook Look(const ConfigFileSplash& d, const char* section, const
                            int frames, const Point& hotspot, int loopDelay)
 {
     Framework::CursorLook look;
-    // An absent key leaves the look without a picture: no file is opened for it.
-    look.image = ConfigFile::FileToOpen(image);
+    look.image = image;
     // The description keeps 0 as read; a sheet of 0 frames is shown as one.
     look.frames = std::max(frames, 1);
     look.hotspot = hotspot;

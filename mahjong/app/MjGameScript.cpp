@@ -157,8 +157,7 @@ void MjGameScript::StartGame(const std::string& boardConfigFile)
 {
     _boardConfig = new MjClassicConfig(boardConfigFile);
     Cast* cast = CurrentCast(_framework);
-    auto* sheet = new ImageResource(ConfigFile::FileToOpen(_boardConfig->_menuImg),
-                                    kMenuButtonLooks, 1, nullptr);
+    auto* sheet = new ImageResource(_boardConfig->_menuImg, kMenuButtonLooks, 1, nullptr);
     _menuButton = new CastMemberButton(cast, kMenuButtonId, _boardConfig->_menuPos.GetX(),
                                        _boardConfig->_menuPos.GetY(), kMenuButtonPriority, sheet);
     _menuButton->SetButtonListener(this);

@@ -148,7 +148,7 @@ Image* ZorvyAnimation::LoadBackground(int puzzle, Cast*, bool pictureOnly, int l
     const std::string section = Section(puzzle);
     // An absent key reads as "0": no file is opened for it.
     const std::string bg = ReadText(section, "bg", "0");
-    auto* picture = new Image(ConfigFile::FileToOpen(bg), nullptr);
+    auto* picture = new Image(bg, nullptr);
     if (pictureOnly) {
         return picture;
     }

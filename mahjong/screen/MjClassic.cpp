@@ -309,7 +309,7 @@ ImageResource* MjClassic::LoadAnimationStrip(const std::string& section,
         return nullptr;
     }
     const std::string file = ConfigText(_config, section, "img", defaultImage);
-    auto* strip = new ImageResource(ConfigFile::FileToOpen(file), frames, 1, nullptr);
+    auto* strip = new ImageResource(file, frames, 1, nullptr);
     if (!strip->IsLoaded()) {
         // A strip without frames would give every user of it nothing to draw.
         DebugVar(-1, "No animation in section %s: %s cannot be used", section.c_str(),
@@ -370,9 +370,8 @@ void MjClassic::MakeQuestSprites()
 
 CastMemberButton* MjClassic::MakeButton(int id, const std::string& image, const Point& pos)
 {
-    auto* button = new CastMemberButton(
-        _cast, id, pos.GetX(), pos.GetY(), kFramePriority,
-        new ImageResource(ConfigFile::FileToOpen(image), kButtonLooks, 1, nullptr));
+    auto* button = new CastMemberButton(_cast, id, pos.GetX(), pos.GetY(), kFramePriority,
+                                        new ImageResource(image, kButtonLooks, 1, nullptr));
     button->SetButtonListener(this);
     button->UseTransparency(true);
     return button;
@@ -402,17 +401,17 @@ void MjClassic::MakeFrame()
         _rimTop = new CastMemberImage(_cast, &rim, 0, ConfigInt(_config, "rim", "top", 0),
                                       kFramePriority, 0);
     }
-    _topImage = std::make_unique<Image>(ConfigFile::FileToOpen(_config->_topImg), nullptr);
-    _bottomImage = std::make_unique<Image>(ConfigFile::FileToOpen(_config->_bottomImg), nullptr);
+    _topImage = std::make_unique<Image>(_config->_topImg, nullptr);
+    _bottomImage = std::make_unique<Image>(_config->_bottomImg, nullptr);
     if (_quest) {
         // The bars take the two images over.
         _questTopBar = new CastMemberImage(_cast, _topImage.release(), 0, 0, kQuestBarPriority, 1);
         _questBottomBar = new CastMemberImage(_cast, _bottomImage.release(), 0, kBottomBarY,
                                               kQuestBarPriority, 1);
     }
-    _traySprite = new CastMemberImage(
-        _cast, new Image(ConfigFile::FileToOpen(_config->_thirdImg), nullptr),
-        _config->_thirdPos.GetX(), _config->_thirdPos.GetY(), kFramePriority, 1);
+    _traySprite = new CastMemberImage(_cast, new Image(_config->_thirdImg, nullptr),
+                                      _config->_thirdPos.GetX(), _config->_thirdPos.GetY(),
+                                      kFramePriority, 1);
 }
 
 void MjClassic::LoadSelectionImages()

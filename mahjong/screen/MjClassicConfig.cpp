@@ -50,7 +50,7 @@ MjClassicConfig::MjClassicConfig(const std::string& fileName)
     const std::string font = Text("popuppoints", "font");
     const int style = Int("popuppoints", "fontstyle");
     const int size = Int("popuppoints", "fontsize");
-    _popupPoints->_font = new Font(ConfigFile::FileToOpen(font), size, style);
+    _popupPoints->_font = new Font(font, size, style);
 }
 
 MjClassicConfig::~MjClassicConfig()

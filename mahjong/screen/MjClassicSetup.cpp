@@ -306,8 +306,7 @@ Image* MjClassic::MakeBackground()
         const int board = Shared().savedBoard != -1 ? Shared().savedBoard : _puzzle;
         picture = board % kBackgroundPictures;
     }
-    DrawPictureOnce(background, ConfigFile::FileToOpen(_config->_bgImg[picture]), 0, kBoardPictureY,
-                    false);
+    DrawPictureOnce(background, _config->_bgImg[picture], 0, kBoardPictureY, false);
     if (_topImage != nullptr) {
         background->BlitInto(_topImage.get(), 0, 0);
     }

@@ -421,9 +421,8 @@ void MjClassic::MakeSelectionCell(int column, int row, int x, int y)
 void MjClassic::DrawSelectionBackground()
 {
     const bool boardsPanel = _selectionKind == 0 && !_quest;
-    ImageResource skin(
-        ConfigFile::FileToOpen(ConfigText(_puzzlesFile.get(), _selectionTitle, "skin", "0")),
-        kSkinFrames, kSkinFrames, nullptr);
+    ImageResource skin(ConfigText(_puzzlesFile.get(), _selectionTitle, "skin", "0"), kSkinFrames,
+                       kSkinFrames, nullptr);
     const Point start = _puzzlesFile != nullptr
                             ? _puzzlesFile->ValueAsPoint(_selectionTitle, "start", Point(0, 0))
                             : Point(0, 0);
@@ -496,9 +495,9 @@ CastMemberButton* MakeChoiceButton(MjClassic& screen, const std::string& section
         screen._puzzlesFile != nullptr
             ? static_cast<std::string>(screen._puzzlesFile->Value(section, "img", "0", true))
             : std::string("0");
-    auto* button = new CastMemberButton(
-        screen._cast, id, x, y, kButtonPriority,
-        new ImageResource(ConfigFile::FileToOpen(file), MjClassic::kButtonLooks, 1, nullptr));
+    auto* button =
+        new CastMemberButton(screen._cast, id, x, y, kButtonPriority,
+                             new ImageResource(file, MjClassic::kButtonLooks, 1, nullptr));
     button->UseTransparency(true);
     button->SetButtonListener(&screen);
     return button;
@@ -619,8 +618,7 @@ void MjClassic::ShowSelectionScreen(int choice)
 
         const std::string plateFile = ConfigText(_puzzlesFile.get(), "levelplate", "img", "0");
         auto* plate = new CastMemberImage(
-            _cast, new Image(ConfigFile::FileToOpen(plateFile), nullptr),
-            page.pos.GetX() + page.space.GetX() + kPlateDx,
+            _cast, new Image(plateFile, nullptr), page.pos.GetX() + page.space.GetX() + kPlateDx,
             page.pos.GetY() + 2 * page.space.GetY() + kPlateDy, kPlatePriority, 1);
         plate->UseTransparency(true);
         plate->AllowInput(false);
