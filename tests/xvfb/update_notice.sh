@@ -150,10 +150,12 @@ blink_on_screen() {
         shots=$((shots + 1))
         red=$(inner_red "$run/blink.png" "$ux" "$uy" "$uw" "$uh")
         if [ $((red > lit_look ? red - lit_look : lit_look - red)) -le "$near" ]; then
-            [ -n "$seen_lit" ] || cp "$run/blink.png" "$run/blink-lit.png"
-            seen_lit=$shots
-        elif [ $((red > rest ? red - rest : rest - red)) -le "$near" ]; then
-            [ -n "$seen_rest" ] || cp "$run/blink.png" "$run/blink-dark.png"
+            if [ -z "$seen_lit" ]; then
+                cp "$run/blink.png" "$run/blink-lit.png"
+                seen_lit=$shots
+            fi
+        elif [ $((red > rest ? red - rest : rest - red)) -le "$near" ] && [ -z "$seen_rest" ]; then
+            cp "$run/blink.png" "$run/blink-dark.png"
             seen_rest=$shots
         fi
         # The run had ended before this shot: another one is needed for the lit look.
@@ -168,8 +170,8 @@ blink_on_screen() {
         echo "ok: the blink is painted: lit and dark both on the screen ($shots shots," \
             "$again more blink runs; blink-lit.png, blink-dark.png)"
     else
-        fail "the blink was not seen painted in $shots shots (lit: ${seen_lit:-never}," \
-            "dark: ${seen_rest:-never}; red $rest at rest, $lit_look lit)"
+        fail "the blink was not seen painted in $shots shots (first lit: ${seen_lit:-never}," \
+            "first dark: ${seen_rest:-never}; red $rest at rest, $lit_look lit)"
     fi
 }
 
