@@ -551,10 +551,7 @@ bool AutoPlayer::PlayBoard(MjClassic& screen, const std::function<void(int)>& on
                   !_move[n]->IsActive();
     }
     if (anyGone) {
-        if (_tileTries > 0) {
-            CountInput(kTilePress, _tileTries);
-            _tileTries = 0;
-        }
+        TilePressTaken();
         const std::vector<PlanTile> left = GridCopy(screen, nullptr);
         const int size = std::max(2, screen._layout->MatchSize());
         const int ordinary =
@@ -591,20 +588,30 @@ bool AutoPlayer::PlayBoard(MjClassic& screen, const std::function<void(int)>& on
         --_movePressed;
     }
     if (_movePressed < _move.size() && PressSprite(_move[_movePressed])) {
-        if (_tileTries > 0 && _tilePressed == _movePressed) {
-            ++_tileTries;
-            Say("again: " + std::string(kTilePress) + " (the game did not take it)");
-        } else {
-            // A press on the next tile: the one before it was taken.
-            if (_tileTries > 0) {
-                CountInput(kTilePress, _tileTries);
-            }
-            _tilePressed = _movePressed;
-            _tileTries = 1;
-        }
+        CountTilePress(_movePressed);
         ++_movePressed;
     }
     return false;
+}
+
+void AutoPlayer::CountTilePress(size_t index)
+{
+    if (_tileTries > 0 && _tilePressed == index) {
+        ++_tileTries;
+        Say("again: " + std::string(kTilePress) + " (the game did not take it)");
+        return;
+    }
+    TilePressTaken();
+    _tilePressed = index;
+    _tileTries = 1;
+}
+
+void AutoPlayer::TilePressTaken()
+{
+    if (_tileTries > 0) {
+        CountInput(kTilePress, _tileTries);
+        _tileTries = 0;
+    }
 }
 
 void AutoPlayer::Shot(const std::string& name)

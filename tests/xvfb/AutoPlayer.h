@@ -127,6 +127,12 @@ public:
     // With kBlock it presses groups chosen to leave no match; the caller watches for the end.
     bool PlayBoard(MjClassic& screen, const std::function<void(int)>& onMove,
                    Goal goal = Goal::kClear);
+    // Counts a press on the tile at `index` of the move being made, for the counts said as the
+    // run ends: a press on the same index as the one before is that press made again (said as
+    // "again: ..."), a press on another index tells the one before was taken.
+    void CountTilePress(size_t index);
+    // The move's last tile press was taken: the grid changed.
+    void TilePressTaken();
     // Forgets the board PlayBoard was playing, for a board that ended before it was cleared:
     // the next board's moves are counted from its own first move.
     void ForgetBoard();
