@@ -498,8 +498,14 @@ TEST_P(UnusableMenuTest, IsToldFirstAndClosingTheNoticeEndsTheProgram)
     }
     EXPECT_EQ(CountLogLines(lines[0]) + CountLogLines(lines[1]) - logged, c.why != nullptr ? 1 : 0);
     if (c.why == nullptr) {
-        EXPECT_TRUE(!noticeUp() || Message().find("menu cannot be used") == std::string::npos)
-            << Message();
+        if (c.menu == nullptr) {
+            EXPECT_FALSE(noticeUp()) << "the fixture's menu reads whole: " << Message();
+        } else {
+            // Only the refused picture is named; the menu is not told as unusable.
+            ASSERT_TRUE(noticeUp());
+            EXPECT_NE(Message().find("refused.png"), std::string::npos) << Message();
+            EXPECT_EQ(Message().find("menu cannot be used"), std::string::npos) << Message();
+        }
         s->ShowFileNotice({"a file could not be read; nothing was changed."});
         ASSERT_TRUE(noticeUp());
         s->DialogButtonClicked(AppScript::kFileNoticeDialog, 1, 1);

@@ -34,8 +34,10 @@ TEST(ScreenZoomTest, FactorsAreBoundedByWhatTheScreenShows)
         {"a screen zoomed 20 times", 800, 600, 0.0, 20.0f, 0.0f},
         {"a mirrored screen zoomed 20 times", 800, 600, 0.0, -20.0f, 0.0f},
         {"a sprite turned and scaled", 300, 200, 45.0, 10.0f, 0.0f},
-        // At its own size it would pass the bound of one surface by the budget's guard rows.
-        {"the largest picture at scale 10", 2048, 1024, 0.0, 10.0f, 0.0f},
+        // At its own size it passes the bound of one surface (8 MiB) by the budget's two guard
+        // rows; a thousandth less still makes 2046 x 1024 (a turn rounds each half side up), two
+        // thousandths less 2044 x 1022, which fits with its guard rows.
+        {"the largest picture at scale 10", 2048, 1024, 0.0, 10.0f, 0.999f * 0.999f},
         {"the largest picture halved", 2048, 1024, 0.0, 0.5f, 0.5f},
         {"no number", 800, 600, 0.0, nan, 1.0f},
     };

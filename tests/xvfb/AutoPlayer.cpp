@@ -24,6 +24,8 @@ namespace {
 // How often a pressed tile that was not taken is pressed again (a tile pressed twice is chosen
 // and let go, so a press is made again only once its answer is due).
 constexpr int kPressRetries = 3;
+// The kind a press on a tile of a planned move is counted as.
+constexpr const char kTilePress[] = "a press on a tile";
 // Positions the planner may look at for one plan.
 constexpr long kPlanBudget = 400000;
 // Points tried on a sprite, as fractions of its size from the middle outwards.
@@ -171,9 +173,47 @@ void AutoPlayer::Say(const std::string& line)
     std::fflush(stdout);
 }
 
+void AutoPlayer::CountInput(const std::string& kind, int tries)
+{
+    InputCount& count = _inputCounts[kind];
+    ++count.made;
+    count.first += tries == 1 ? 1 : 0;
+    count.later += tries > 1 ? 1 : 0;
+}
+
+void AutoPlayer::SayInputCounts() const
+{
+    InputCount all;
+    for (const auto& [kind, count] : _inputCounts) {
+        all.made += count.made;
+        all.first += count.first;
+        all.later += count.later;
+    }
+    const auto said = [](const InputCount& count) {
+        return std::to_string(count.made) + " made, " + std::to_string(count.first) +
+               " taken at the first try, " + std::to_string(count.later) + " taken later, " +
+               std::to_string(count.made - count.first - count.later) +
+               " left before their answer was read";
+    };
+    Say("inputs: " + said(all));
+    for (const auto& [kind, count] : _inputCounts) {
+        Say("inputs of " + kind + ": " + said(count));
+    }
+}
+
 void AutoPlayer::End()
 {
     _ended = true;
+    // An attempt still under way is left with its answer unread.
+    if (_attemptsMade > 0) {
+        CountInput(_attemptWhat, 0);
+        _attemptsMade = 0;
+    }
+    if (_tileTries > 0) {
+        CountInput(kTilePress, 0);
+        _tileTries = 0;
+    }
+    SayInputCounts();
     if (_failed) {
         Shot("last");
     }
@@ -235,6 +275,9 @@ bool AutoPlayer::MakeUntilTaken(const std::string& what, const std::function<boo
             if (_attemptsMade > 1) {
                 Say("note: " + what + " was taken at try " + std::to_string(_attemptsMade));
             }
+            if (_attemptsMade > 0) {
+                CountInput(what, _attemptsMade);
+            }
             _attemptWhat.clear();
             _attemptsMade = 0;
         }
@@ -243,6 +286,9 @@ bool AutoPlayer::MakeUntilTaken(const std::string& what, const std::function<boo
     // An attempt its step stopped asking for (a dialog gone before its answer was read, another
     // input in between) is over: the same input asked for later starts afresh.
     if (_attemptWhat != what || _stepRuns - _attemptRun > 1) {
+        if (_attemptsMade > 0) {
+            CountInput(_attemptWhat, 0);
+        }
         _attemptWhat = what;
         _attemptsMade = 0;
     }
@@ -441,6 +487,8 @@ void AutoPlayer::ForgetBoard()
     _movePressed = 0;
     _boardTiles = 0;
     _movesPlayed = 0;
+    // Whether the board's last press was taken is not known once the board ended.
+    _tileTries = 0;
 }
 
 bool AutoPlayer::PlayBoard(MjClassic& screen, const std::function<void(int)>& onMove, Goal goal)
@@ -503,6 +551,7 @@ bool AutoPlayer::PlayBoard(MjClassic& screen, const std::function<void(int)>& on
                   !_move[n]->IsActive();
     }
     if (anyGone) {
+        TilePressTaken();
         const std::vector<PlanTile> left = GridCopy(screen, nullptr);
         const int size = std::max(2, screen._layout->MatchSize());
         const int ordinary =
@@ -539,9 +588,30 @@ bool AutoPlayer::PlayBoard(MjClassic& screen, const std::function<void(int)>& on
         --_movePressed;
     }
     if (_movePressed < _move.size() && PressSprite(_move[_movePressed])) {
+        CountTilePress(_movePressed);
         ++_movePressed;
     }
     return false;
+}
+
+void AutoPlayer::CountTilePress(size_t index)
+{
+    if (_tileTries > 0 && _tilePressed == index) {
+        ++_tileTries;
+        Say("again: " + std::string(kTilePress) + " (the game did not take it)");
+        return;
+    }
+    TilePressTaken();
+    _tilePressed = index;
+    _tileTries = 1;
+}
+
+void AutoPlayer::TilePressTaken()
+{
+    if (_tileTries > 0) {
+        CountInput(kTilePress, _tileTries);
+        _tileTries = 0;
+    }
 }
 
 void AutoPlayer::Shot(const std::string& name)

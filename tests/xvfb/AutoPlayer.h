@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,9 @@ public:
     // `make` makes the input and says whether it did (false when it cannot be made now, such
     // as a sprite covered: tried again next frame); `taken` reads from the game whether it
     // acted on it. An input the game did not take by the time its answer is due is made again;
-    // after kInputTries the run fails, naming it.
+    // after kInputTries the run fails, naming it. Each input made is counted by its `what`: the
+    // run ends saying how many were taken at the first try, how many only at a later one, and
+    // how many were left before their answer was read.
     bool MakeUntilTaken(const std::string& what, const std::function<bool()>& make,
                         const std::function<bool()>& taken);
     static constexpr int kInputTries = 4;
@@ -124,6 +127,12 @@ public:
     // With kBlock it presses groups chosen to leave no match; the caller watches for the end.
     bool PlayBoard(MjClassic& screen, const std::function<void(int)>& onMove,
                    Goal goal = Goal::kClear);
+    // Counts a press on the tile at `index` of the move being made, for the counts said as the
+    // run ends: a press on the same index as the one before is that press made again (said as
+    // "again: ..."), a press on another index tells the one before was taken.
+    void CountTilePress(size_t index);
+    // The move's last tile press was taken: the grid changed.
+    void TilePressTaken();
     // Forgets the board PlayBoard was playing, for a board that ended before it was cleared:
     // the next board's moves are counted from its own first move.
     void ForgetBoard();
@@ -143,6 +152,11 @@ private:
     // Pushes an event onto SDL's queue; one the queue refuses (it is full) fails the run.
     void Push(SDL_Event& event);
     void InputMade();
+    // An input of this kind the game took at try `tries` (0: not known; the run ended or its
+    // step went on before the answer was read).
+    void CountInput(const std::string& kind, int tries);
+    // The counts said as the run ends: one line for all, one per kind.
+    void SayInputCounts() const;
     void End();
     unsigned int RealMs() const;
 
@@ -170,6 +184,13 @@ private:
     // Steps run so far, and at the last call for the attempt.
     unsigned int _stepRuns = 0;
     unsigned int _attemptRun = 0;
+    struct InputCount
+    {
+        int made = 0;
+        int first = 0;
+        int later = 0;
+    };
+    std::map<std::string, InputCount> _inputCounts;
     int _pressX = 0;
     int _pressY = 0;
     int _pressButton = SDL_BUTTON_LEFT;
@@ -179,6 +200,9 @@ private:
     std::vector<PlanTile> _moveCells;
     size_t _movePressed = 0;
     int _moveRetries = 0;
+    // The tile of the move pressed last (its index in _move) and how many times it was pressed.
+    size_t _tilePressed = 0;
+    int _tileTries = 0;
     int _movesPlayed = 0;
     int _boardTiles = 0; // ordinary tiles when the board's first move was planned
 };

@@ -323,6 +323,7 @@ private:
                 AutoPlayer::Say("power used " + AutoPlayerPowers::Name(_kind));
             }
             _pairs += _kind == 0 ? 1 : 0;
+            _player.TilePressTaken();
             _move.clear();
             _moveCells.clear();
             _lastSnap.clear();
@@ -355,6 +356,7 @@ private:
         int x = 0, y = 0;
         if (PressPoint(_player.GetCast(), _move[_pressed], &x, &y)) {
             _player.Press(x, y);
+            _player.CountTilePress(_pressed);
             ++_pressed;
             _pressMs = now;
             _lastPressGameMs = AutoPlayer::GameMs();

@@ -8,7 +8,9 @@
 // "moved X Y" once the frame after a mouse move is on the screen, when the animation clock stops
 // and runs again ("clock stopped", "clock running"), what an update or news notice shows ("notice
 // ID", its place, its buttons and "notice line TEXT" per line), which of its items was clicked, and
-// each change of the update button's look ("update button look N").
+// each change of the update button's look ("update button look N"). B in the menu blinks the
+// update button again ("update button blinks again"); the end of a blink run is said ("update
+// button blink over").
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Framework.h"
 #include "framework/dialogs/CastMemberDialog.h"
@@ -29,6 +31,7 @@
 namespace {
 
 constexpr int kGameFadeMs = 500;
+constexpr int kBlinksAgain = 25;
 
 class StandInScript final : public AnimatedAppScript
 {
@@ -69,6 +72,14 @@ public:
                 return true;
             }
         }
+        // B in the menu blinks the update button again: a script that has not yet caught both of
+        // its looks on the screen (a busy machine's screenshots are slow) gets another run.
+        if (GetState() == kMenuLive && sym == SDLK_b && GetUpdateButton() != nullptr &&
+            GetUpdateButton()->IsVisible()) {
+            GetUpdateButton()->Blink(kBlinksAgain);
+            xvfbscene::Say("update button blinks again");
+            return true;
+        }
         return AnimatedAppScript::KeyUp(sym, mod, unicode, alphanumeric);
     }
 
@@ -101,6 +112,13 @@ public:
             update != nullptr && update->IsVisible() && update->GetFrame() != _saidUpdateLook) {
             _saidUpdateLook = update->GetFrame();
             xvfbscene::Say("update button look " + std::to_string(_saidUpdateLook));
+        }
+        if (CastMemberButton* update = GetUpdateButton(); update != nullptr) {
+            const bool blinking = update->GetBlinkState() != 0;
+            if (_updateBlinking && !blinking) {
+                xvfbscene::Say("update button blink over");
+            }
+            _updateBlinking = blinking;
         }
     }
 
@@ -272,6 +290,7 @@ private:
     std::map<std::string, int> _saidControls;
     std::string _saidLabel;
     int _saidUpdateLook = -1;
+    bool _updateBlinking = false;
     bool _clockSaid = false;
     // Whether something changed since "settled" was said last; frames the stage stood still.
     bool _settling = true;

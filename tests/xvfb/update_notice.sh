@@ -4,10 +4,10 @@
 # run; the update check is off, so the stored link alone offers the update. A fake "xdg-open"
 # first on PATH records its arguments.
 #
-# With the link "ood*https://example.invalid/x*1*": the update button blinks (two screenshots
-# differ there), clicking it opens notice 60 with the newer-version text, Yes hands the address
-# to xdg-open as its one argument, the clock stops and runs again, and a start button still
-# starts the game. With a "file:" link: Yes starts nothing, pauses nothing and is logged.
+# With the link "ood*https://example.invalid/x*1*": the update button blinks (the program says
+# each change of its look, and screenshots catch it both lit and dark), clicking it opens notice
+# 60 with the newer-version text, Yes hands the address to xdg-open as its one argument, the
+# clock stops and runs again, and a start button still starts the game. With a "file:" link: Yes starts nothing, pauses nothing and is logged.
 # Screenshots stay in the artifact folder.
 #
 # Usage: update_notice.sh STAND_IN_PROGRAM DATA_FOLDER ARTIFACT_FOLDER
@@ -122,13 +122,65 @@ quit_menu() {
     expect "$(grep -c 'You Left' debug.txt || true)" 0 "objects left at exit"
 }
 
+# The mean red, in thousandths, of a button-sized rectangle of a picture without its rim and
+# shadow. Usage: inner_red FILE X Y W H
+inner_red() {
+    convert "$1" -crop "$(($4 - 12))x$(($5 - 12))+$(($2 + 6))+$(($3 + 6))" +repage \
+        -format "%[fx:round(mean.r*1000)]" info:
+}
+
+# The blink as painted: screenshots until the update button was seen in its lit look (1) and its
+# resting one (0), told apart by the button picture's own two looks. A blink run that ends before
+# a slow screenshot caught both is started again with B.
+blink_on_screen() {
+    local picture="$run/data/images/menu/btn_update.png"
+    local rest lit_look
+    rest=$(inner_red "$picture" 0 0 "$uw" "$uh")
+    lit_look=$(inner_red "$picture" "$uw" 0 "$uw" "$uh")
+    local near=$(((rest > lit_look ? rest - lit_look : lit_look - rest) / 4))
+    if [ "$near" -lt 5 ]; then
+        fail "the button's looks 0 and 1 are too alike to tell apart ($rest, $lit_look)"
+        return
+    fi
+    local deadline=$((SECONDS + wait_seconds)) shots=0 seen_lit="" seen_rest="" red m
+    local over=0 again=0
+    while [ "$SECONDS" -lt "$deadline" ] && { [ -z "$seen_lit" ] || [ -z "$seen_rest" ]; }; do
+        over=$(printed "update button blink over")
+        import -window root "$run/blink.png"
+        shots=$((shots + 1))
+        red=$(inner_red "$run/blink.png" "$ux" "$uy" "$uw" "$uh")
+        if [ $((red > lit_look ? red - lit_look : lit_look - red)) -le "$near" ]; then
+            if [ -z "$seen_lit" ]; then
+                cp "$run/blink.png" "$run/blink-lit.png"
+                seen_lit=$shots
+            fi
+        elif [ $((red > rest ? red - rest : rest - red)) -le "$near" ] && [ -z "$seen_rest" ]; then
+            cp "$run/blink.png" "$run/blink-dark.png"
+            seen_rest=$shots
+        fi
+        # The run had ended before this shot: another one is needed for the lit look.
+        if [ -z "$seen_lit" ] && [ "$over" -gt "$again" ]; then
+            m=$(mark)
+            key_until "$window" b "$m" "update button blinks again"
+            again=$((again + 1))
+        fi
+    done
+    rm -f "$run/blink.png"
+    if [ -n "$seen_lit" ] && [ -n "$seen_rest" ]; then
+        echo "ok: the blink is painted: lit and dark both on the screen ($shots shots," \
+            "$again more blink runs; blink-lit.png, blink-dark.png)"
+    else
+        fail "the blink was not seen painted in $shots shots (first lit: ${seen_lit:-never}," \
+            "first dark: ${seen_rest:-never}; red $rest at rest, $lit_look lit)"
+    fi
+}
+
 # An update link: the blinking button, the notice, the browser, the game afterwards.
 web_link() {
     start_menu web
 
     # Blinking (25 blinks of 200 ms): the button goes lit and back, as the program says of each
-    # change of its look in the frame it comes; a busy machine's screenshots may all come after
-    # the blinks ended.
+    # change of its look in the frame it comes.
     local deadline=$((SECONDS + wait_seconds))
     while [ "$SECONDS" -lt "$deadline" ] && [ "$(printed "update button look 0")" -lt 3 ]; do
         sleep 0.1
@@ -141,6 +193,7 @@ web_link() {
     else
         fail "the update button did not blink (lit $lit times, dark $dark times)"
     fi
+    blink_on_screen
 
     open_notice
     import -window root "$run/notice.png"
