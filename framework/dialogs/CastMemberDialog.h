@@ -389,8 +389,13 @@ protected:
     const Point& GetOverlayPosition() const { return _overlayPosition; }
     // Empty entries stand for list keys that made no control.
     const std::vector<Control*>& GetControls() const { return _controls; }
+    // Due at once while an item's text refused for room may show: room was given back since.
+    unsigned int MsUntilFrameDue(unsigned int now) const override;
 
 private:
+    // An item lacks a text the surface budget refused for room, and room was given back since
+    // the items last painted.
+    bool ItemTextMayShow() const;
     // The dialog as its items see it.
     class ItemOwner final : public DialogItem::Owner
     {
@@ -510,6 +515,7 @@ private:
     bool _disposeOnMouseDownOutside = false;
     bool _repaintAll = false;
     int64_t _reservedRoomBytes = 0;
+    uint64_t _roomSeen = 0; // the surface budget's RoomGiven() when the items last painted
     bool _dropShadowOn = true;
     bool _caret = true;
     unsigned int _caretTime = 0;

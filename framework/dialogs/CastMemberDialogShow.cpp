@@ -426,6 +426,17 @@ void CastMemberDialog::Animate(unsigned int now)
         }
     }
 
+    // A text refused for room shows once room is given back, on a still screen too.
+    if (ItemTextMayShow()) {
+        for (const auto& item : _items) {
+            if (item->TextRefusedForRoom()) {
+                item->SetDirty();
+            }
+        }
+        _roomSeen = SurfaceBudget::Process().RoomGiven();
+        Repaint();
+    }
+
     if (_textInputItem != nullptr) {
         Repaint();
         if (now - _caretTime > kCaretBlinkMs) {
@@ -440,6 +451,21 @@ void CastMemberDialog::Animate(unsigned int now)
     }
 
     CastMember::Animate(now);
+}
+
+bool CastMemberDialog::ItemTextMayShow() const
+{
+    if (SurfaceBudget::Process().RoomGiven() == _roomSeen) {
+        return false;
+    }
+    return std::any_of(_items.begin(), _items.end(), [](const std::unique_ptr<DialogItem>& item) {
+        return item->TextRefusedForRoom();
+    });
+}
+
+unsigned int CastMemberDialog::MsUntilFrameDue(unsigned int now) const
+{
+    return _visible && ItemTextMayShow() ? 0 : CastMember::MsUntilFrameDue(now);
 }
 
 void CastMemberDialog::DoState(int state)
@@ -750,6 +776,8 @@ void CastMemberDialog::Paint(Canvas* target)
         }
     }
     _canvas->UpdateRects();
+    // Read after the paint: room a refusal gave back itself is no reason to try again.
+    _roomSeen = SurfaceBudget::Process().RoomGiven();
 
     if (scaled) {
         if (painted) {

@@ -243,6 +243,14 @@ DialogItem::TextBoxLine* DialogItem::RenderTextBoxLine(int index, int shownWidth
     return &_textBoxLines.emplace(index, std::move(rendered)).first->second;
 }
 
+bool DialogItem::TextRefusedForRoom() const
+{
+    const auto refused = [](const std::unique_ptr<TextSurface>& s) {
+        return s != nullptr && s->RefusedForRoom();
+    };
+    return refused(_textSurface) || refused(_shadowSurface) || _lineRefused;
+}
+
 void DialogItem::CheckTextBoxSurfaces()
 {
     if (_type != kTextBox) {

@@ -206,6 +206,9 @@ public:
     void SetIndent(int indent);
     void SetDirty() { _changed = true; }
     bool IsDirty() const { return _changed; }
+    // Its last paint lacked a text the surface budget refused for room: a paint once room is
+    // given back shows it.
+    bool TextRefusedForRoom() const;
     // The dialog repaints everything.
     void RepaintAll();
     bool ImmediateAction() const { return _immediate; }
@@ -268,6 +271,7 @@ private:
     // A text box's text wrapped into lines, and the rendered lines in view keyed by index.
     std::vector<std::string> _textBoxText;
     std::map<int, TextBoxLine> _textBoxLines;
+    bool _lineRefused = false; // a text box line of the last paint could not be made
     int _verticalAlignment = 0;
     int _selection = 0;
     int _firstLine = 0;

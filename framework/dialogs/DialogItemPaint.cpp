@@ -305,9 +305,11 @@ void DialogItem::DrawTextBox(Canvas* canvas, int dx, int dy)
     }
     // Each line is aligned by its own width and cut only where it passes the box or the canvas.
     const int shownWidth = std::min(_alignWidth, canvas->GetW() - bx);
+    _lineRefused = false;
     for (int i = first; i <= last; ++i) {
         const TextBoxLine* rendered = RenderTextBoxLine(i, shownWidth);
         if (rendered == nullptr) {
+            _lineRefused = true;
             DebugVar(-1, "Text box line could not be made: %s",
                      _textBoxText[static_cast<std::size_t>(i)].c_str());
             continue;

@@ -495,3 +495,42 @@ TEST_F(CastMemberDialogTest, ListBoxArrowsShowTogetherWhenItCanScroll)
 }
 
 } // namespace
+
+namespace {
+
+// A dialog item's text the surface budget refused for room shows nothing; once room is given
+// back it is made and shown by the next frame, though nothing else on the stage moves.
+TEST_F(CastMemberDialogTest, AnItemTextRefusedForRoomShowsOnceRoomIsGivenBackOnAStillScreen)
+{
+    LogDialog* dialog = NewDialog();
+    DialogItem* line = dialog->AddText(" ", 10, 10, 0, kText, font.get());
+    ASSERT_NE(line, nullptr);
+    dialog->Show(1, 0, -1, -1, false);
+    RunTo(clock.Now() + 1000);
+    const auto textPixels = [&] {
+        int n = 0;
+        const int left = dialog->GetX() + line->GetX();
+        const int top = dialog->GetY() + 10;
+        for (int y = top; y < top + 20; ++y) {
+            for (int x = left; x < left + 60; ++x) {
+                n += SameRgb(ScreenPixel(x, y), kText) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    ASSERT_EQ(textPixels(), 0) << "a blank line";
+
+    auto full = std::make_unique<testsupport::FullSurfaceBudget>();
+    line->SetText("Room");
+    RunTo(clock.Now() + 1000);
+    ASSERT_EQ(textPixels(), 0) << "nothing could be made";
+    ASSERT_GT(manager->IdleMs(), 0u) << "no frame is due while nothing changed";
+
+    full->Release();
+    EXPECT_EQ(manager->IdleMs(), 0u) << "the frame after room came back is due at once";
+    FrameAt(clock.Now() + 1);
+    EXPECT_GT(textPixels(), 0);
+    EXPECT_GT(manager->IdleMs(), 0u) << "made once, then no frame due for it";
+}
+
+} // namespace
