@@ -191,18 +191,22 @@ CastMemberDialogResizable* FileNotice::Build(const std::vector<std::string>& lin
     // A notice that names no file, only their count, is kept for when no font names one.
     std::unique_ptr<CastMemberDialogResizable> countOnly;
     std::string countOnlyText;
+    // The first such notice is kept; a later one goes.
+    const auto keepCountOnly = [&](CastMemberDialogResizable* dialog) {
+        if (countOnly == nullptr) {
+            countOnly.reset(dialog);
+            countOnlyText = _text;
+        } else {
+            delete dialog;
+        }
+    };
     std::size_t named = 0;
     // Its own font first, then the others; in each, its own pictures, then the plain look.
     for (bool plain : {false, true}) {
         FileNoticeLook look(_description, _section, nullptr, plain);
         if (CastMemberDialogResizable* dialog = Fit(look, shortened, named)) {
             if (named == 0 && !shortened.empty()) {
-                if (countOnly == nullptr) {
-                    countOnly.reset(dialog);
-                    countOnlyText = _text;
-                } else {
-                    delete dialog;
-                }
+                keepCountOnly(dialog);
                 continue;
             }
             if (plain) {
@@ -233,12 +237,7 @@ CastMemberDialogResizable* FileNotice::Build(const std::vector<std::string>& lin
                 continue;
             }
             if (named < least && !shortened.empty()) {
-                if (countOnly == nullptr) {
-                    countOnly.reset(dialog);
-                    countOnlyText = _text;
-                } else {
-                    delete dialog;
-                }
+                keepCountOnly(dialog);
                 continue;
             }
             _description->DebugVar(-1, "File notice: its font cannot %s; shown in %s at size %d%s",

@@ -46,25 +46,6 @@ enum class Planted {
     kSmallest,   // looks of the least side that may be clicked, each with a mark
 };
 
-// A button strip of four looks of side x side, one colour with a mark in each look when marked.
-bool WriteOkStrip(const std::string& path, int side, bool marked)
-{
-    SDL_Surface* s =
-        SDL_CreateRGBSurface(0, 4 * side, side, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
-    if (s == nullptr) {
-        return false;
-    }
-    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 255, 0, 255));
-    for (int look = 0; marked && look < 4; ++look) {
-        SDL_Rect mark{static_cast<Sint16>(look * side + side / 4), static_cast<Sint16>(side / 4),
-                      static_cast<Uint16>(side / 2), static_cast<Uint16>(side / 2)};
-        SDL_FillRect(s, &mark, SDL_MapRGB(s->format, 240, 230, 200));
-    }
-    const bool ok = testsupport::SavePng(s, path);
-    SDL_FreeSurface(s);
-    return ok;
-}
-
 void Plant(const std::string& path, Planted what)
 {
     switch (what) {
@@ -83,13 +64,14 @@ void Plant(const std::string& path, Planted what)
         ASSERT_TRUE(testsupport::WriteFile(path, std::string(4000, '\x5a')));
         return;
     case Planted::kTiny:
-        ASSERT_TRUE(WriteOkStrip(path, 1, false));
+        ASSERT_TRUE(shelltest::WriteButtonStrip(path, 1, 1, false));
         return;
     case Planted::kOneColour:
-        ASSERT_TRUE(WriteOkStrip(path, 32, false));
+        ASSERT_TRUE(shelltest::WriteButtonStrip(path, 32, 32, false));
         return;
     case Planted::kSmallest:
-        ASSERT_TRUE(WriteOkStrip(path, FileNotice::kLeastOkSide, true));
+        ASSERT_TRUE(
+            shelltest::WriteButtonStrip(path, FileNotice::kLeastOkSide, FileNotice::kLeastOkSide));
         return;
     }
 }

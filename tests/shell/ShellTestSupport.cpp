@@ -81,14 +81,14 @@ bool WriteSheet(const std::string& path, int w, int h)
     return ok;
 }
 
-bool WriteButtonStrip(const std::string& path, int w, int h)
+bool WriteButtonStrip(const std::string& path, int w, int h, bool marked)
 {
     SDL_Surface* s = SDL_CreateRGBSurface(0, 4 * w, h, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
     if (s == nullptr) {
         return false;
     }
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 255, 0, 255));
-    for (int look = 0; look < 4; ++look) {
+    for (int look = 0; marked && look < 4; ++look) {
         SDL_Rect mark{static_cast<Sint16>(look * w + w / 4), static_cast<Sint16>(h / 4),
                       static_cast<Uint16>(w / 2), static_cast<Uint16>(h / 2)};
         SDL_FillRect(s, &mark, SDL_MapRGB(s->format, 240, 230, 200));

@@ -60,8 +60,9 @@ void WriteShellData(const std::string& settings, const std::string& splashExtra 
 
 // A picture of w x h pixels, left half red and right half blue, as a BMP file.
 bool WriteSheet(const std::string& path, int w, int h);
-// A button's picture of four looks of w x h side by side, each a pale mark on magenta.
-bool WriteButtonStrip(const std::string& path, int w, int h);
+// A button's picture of four looks of w x h side by side, each a pale mark on magenta (only
+// magenta, the colour its top-left pixel keys out, when not marked).
+bool WriteButtonStrip(const std::string& path, int w, int h, bool marked = true);
 
 // A script that notes every state it runs, with the clock's time, and what its hooks did.
 template <class Base> class Recording : public Base
