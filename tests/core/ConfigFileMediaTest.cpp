@@ -215,7 +215,7 @@ TEST_F(FileKeyLoaders, KeyNamingNoFileGivesNothingAndSaysNothing)
 }
 
 // The sounds a file lists: one naming no file is neither made nor checked, so nothing plays
-// under its name and no missing file is logged; the others are registered as before.
+// under its name and no missing file is logged; the others are registered.
 TEST_F(FileKeyLoaders, SoundsListNamingNoFileRegisterNothing)
 {
     ASSERT_TRUE(WriteFile("t.cfg", "[sounds]\nzero=0\nempty=\nblank= 0 \nDELAY_LATER=0\n"

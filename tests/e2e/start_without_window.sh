@@ -9,10 +9,7 @@
 set -euo pipefail
 source "$(dirname "$0")/../xvfb/xvfb_common.sh"
 
-program=$1
-closer=$2
-data=$3
-out=$4
+name_arguments "program closer data out" "$@"
 
 if [ "${START_WITHOUT_WINDOW_INSIDE:-}" = 1 ]; then
     # Inside Xvfb: no driver named, so the program picks the window itself.

@@ -1056,9 +1056,8 @@ TEST(CanvasFilesTest, PicturesInALinkedFolderAreReadPlainAndNothingIsWrittenTher
 
 namespace {
 
-// A picture refused at its load made its scrambled copy all the same: once the good picture was
-// put back, the copy of the refused one stood for it, did not decode and was set aside as a
-// damaged ".bad" file the player never made. Only a picture that decoded gets its copy.
+// Only a picture that decoded gets its scrambled copy: once the good picture is put back over a
+// refused one, it is read with no copy standing for it and nothing set aside as ".bad".
 TEST(CanvasFilesTest, OnlyAPictureThatDecodedGetsItsScrambledCopy)
 {
     struct Case

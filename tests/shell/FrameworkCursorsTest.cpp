@@ -182,9 +182,8 @@ TEST_F(FrameworkCursorsTest, PicturesLargerThanAPointerAreRefusedAndAPointerStil
     }
 }
 
-// A hotspot outside its frame put the whole picture off the pointer's position: no pointer was
-// seen for the whole run. It is held inside the frame (arrow.png's four frames are 100 x 100),
-// and one that was outside is named with where it is described.
+// A hotspot is held inside its frame (arrow.png's four frames are 100 x 100), so the picture
+// always lies under the pointer's position; one outside it is named with where it is described.
 TEST_F(FrameworkCursorsTest, AHotspotOutsideItsFrameIsHeldInsideAndNamed)
 {
     struct Case
