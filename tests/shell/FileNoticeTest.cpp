@@ -33,6 +33,7 @@ constexpr const char* kPlainLine = "drawn with a plain frame";
 constexpr const char* kOtherFontLine = "its font cannot make its text";
 constexpr const char* kNoFontLine = "No font of the game can make the text of the notice";
 constexpr const char* kTold = " could not be read; nothing was changed.";
+constexpr const char* kSays = "File notice says: ";
 
 // What is planted at one of the notice's pictures.
 enum class Planted {
@@ -156,9 +157,26 @@ protected:
         return lines;
     }
 
-    // Whether the notice on the stage shows the text and OK whole, and answers each way; with
-    // snug, whether it is laid out around them: no wider than its widest line or its OK in the
-    // theme's dialog font, with its margins and a tile of the frame.
+    // Whether each line the notice shows, as it was wrapped, went to the log as it was shown:
+    // saidBefore is the count of the log's lines of what notices say before it was built.
+    static void ExpectLoggedAsShown(CastMemberDialogResizable* shown, int saidBefore)
+    {
+        const std::string message = shown->GetMessage();
+        int lines = 0;
+        std::size_t at = 0;
+        while (at <= message.size()) {
+            const std::size_t end = std::min(message.find_first_of("@\n", at), message.size());
+            const std::string line = message.substr(at, end - at);
+            EXPECT_GE(testsupport::CountLogLines(kSays + line), 1) << line;
+            ++lines;
+            at = end + 1;
+        }
+        EXPECT_EQ(testsupport::CountLogLines(kSays) - saidBefore, lines) << message;
+    }
+
+    // Whether the notice on the stage shows the text and OK whole, is logged as shown, and
+    // answers each way; with snug, whether it is laid out around them: no wider than its widest
+    // line or its OK in the theme's dialog font, with its margins and a tile of the frame.
     void ExpectSeenAndAnswered(ConfigFile* description, Which which, bool snug = false)
     {
         const std::string clicked = "user clicked " + std::to_string(kNoticeId) + " 1";
@@ -174,8 +192,10 @@ protected:
         int way = 0;
         for (const auto& answer : answers) {
             SCOPED_TRACE("answer " + std::to_string(way++));
+            const int saidBefore = testsupport::CountLogLines(kSays);
             CastMemberDialogResizable* shown = Show(description, which, Lines(2));
             ASSERT_NE(shown, nullptr);
+            ExpectLoggedAsShown(shown, saidBefore);
             ASSERT_EQ(cast->GetDialog(), shown);
             EXPECT_TRUE(FileNotice::ShowsWhole(shown));
             EXPECT_TRUE(testsupport::ItemShownInsideScreen(*shown, FileNotice::kOkItem));
@@ -354,20 +374,14 @@ TEST_F(FileNoticeTest, AFontTooLargeToNameAFileGivesWayAndIsNamed)
     for (const Which which : {Which::kMenu, Which::kGame}) {
         SCOPED_TRACE(which == Which::kMenu ? "in the menu" : "in a game");
         ConfigFile* description = NoticeDescription(which);
+        const int saidBefore = testsupport::CountLogLines(kSays);
         CastMemberDialogResizable* shown = Show(description, which, Lines(3));
         ASSERT_NE(shown, nullptr);
         EXPECT_TRUE(FileNotice::ShowsWhole(shown));
         const std::string message = shown->GetMessage();
         EXPECT_NE(message.find("sound0.wav"), std::string::npos) << message;
         EXPECT_NE(message.find("at size 300 (held to 96)"), std::string::npos) << message;
-        std::string line;
-        std::size_t at = 0;
-        while (at <= message.size()) {
-            const std::size_t end = std::min(message.find_first_of("@\n", at), message.size());
-            line = message.substr(at, end - at);
-            EXPECT_GE(testsupport::CountLogLines("File notice says: " + line), 1) << line;
-            at = end + 1;
-        }
+        ExpectLoggedAsShown(shown, saidBefore);
     }
 }
 
