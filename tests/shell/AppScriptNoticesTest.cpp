@@ -247,6 +247,24 @@ TEST_F(NoticeTest, FilesThatCouldNotBeReadOrSavedAreToldOnTheMenuOneNoticeAtATim
     EXPECT_TRUE(std::filesystem::is_directory("players.cfge"));
 }
 
+// An OK picture no one can click is named in the first notice the menu shows, though nothing
+// else is to be told: the notice draws its own OK.
+TEST_F(NoticeTest, AnOkPictureTooSmallToClickIsToldInTheMenusFirstNotice)
+{
+    ConfigFile::TakeFileNotices(true);
+    MenuScript* s = ToMenu("0", [] {
+        ASSERT_TRUE(shelltest::WriteButtonStrip("tinyok.png", 1, 1));
+        std::string menu = testsupport::ReadFile("cfg/menu.cfg");
+        const std::string ok = "img=update.bmp\nid=1\nexitcode=1\n[promolink]";
+        const auto at = menu.find(ok);
+        ASSERT_NE(at, std::string::npos);
+        menu.replace(at, ok.size(), "img=tinyok.png\nid=1\nexitcode=1\n[promolink]");
+        ASSERT_TRUE(testsupport::WriteFile("cfg/menu.cfg", menu));
+    });
+    ASSERT_TRUE(RunUntil([s] { return FileNoticeUp(s); }));
+    EXPECT_EQ(Message(), "tinyok.png is too small to click; the notice draws its own OK.");
+}
+
 // However many files are told, the notice names those it shows whole and counts the rest, and
 // lies inside the screen with its OK button. Its pictures were loaded as the program started:
 // the OK button's picture gone since still shows.
