@@ -520,7 +520,7 @@ void MjClassic::ReleaseSprites()
             _score = 0;
         }
         _progressFile->Write("global", "score", _score);
-        _progressFile->Write("global", "lives", _lives + _extraLives);
+        _progressFile->Write("global", "lives", StoredLives());
         _progressFile->Flush();
     }
     // Tiles on their way to the tray must not report to a screen that is going.

@@ -227,6 +227,9 @@ public:
 
     // --- construction, teardown and background
     void ReleaseSprites();
+    // The lives a quest's progress file keeps: those left, the life in play (a player leaving
+    // keeps it) and a bonus life a won board earned that the next opening has not given yet.
+    int StoredLives() const { return _lives + _extraLives + _bonusLifeEarned; }
     // A new background image for the stage; the game script's previous one is replaced.
     Image* MakeBackground();
     // Draws the picture file onto the background at (x, y), keyed by its top-left pixel when

@@ -70,7 +70,7 @@ void MjClassic::RecordBoard()
         _extraLives = 1;
         if (_progressFile != nullptr) {
             _progressFile->Write("global", "score", _score);
-            _progressFile->Write("global", "lives", _lives + _extraLives);
+            _progressFile->Write("global", "lives", StoredLives());
         }
     }
     // The player's own file first: a game stopped before the shared file is written leaves a

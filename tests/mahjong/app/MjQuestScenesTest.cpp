@@ -293,6 +293,7 @@ struct LivesCase
     Leave leave;
     int storedLives;         // in the progress file once the game is gone
     const char* quitSection; // the prompt the Quit asks with; null when leaving by the window
+    int bonus = 0;           // 1: the won board's score earns a bonus life
 };
 
 std::ostream& operator<<(std::ostream& out, const LivesCase& c)
@@ -300,7 +301,8 @@ std::ostream& operator<<(std::ostream& out, const LivesCase& c)
     static const char* const kMoments[] = {"cut-scene", "map", "next board before its fifth match",
                                            "next board after its fifth match"};
     return out << kMoments[static_cast<int>(c.moment)] << ", "
-               << (c.leave == Leave::CloseWindow ? "window closed" : "menu Quit");
+               << (c.leave == Leave::CloseWindow ? "window closed" : "menu Quit")
+               << (c.bonus != 0 ? ", bonus life earned" : "");
 }
 
 class QuestLivesTest : public MjQuestScenesTest, public ::testing::WithParamInterface<LivesCase>
@@ -310,6 +312,7 @@ protected:
     static constexpr int kPairs = 6;
     static constexpr int kFifthMatch = 5;
     static constexpr int kLives = 3;
+    static constexpr double kDefaultThreshold = 20000;
 
     // Board `puzzle` of the quest: six free pairs of ordinary faces and the Yin-Yang pair, so
     // that its fifth match leaves it in play and its sixth clears it (the Yin-Yang pair alone
@@ -430,6 +433,12 @@ TEST_P(QuestLivesTest, LeavingAfterAWonBoardKeepsItsLifeUntilTheNextFifthMatch)
     ASSERT_NO_FATAL_FAILURE(MatchPairs(0, kFifthMatch));
     ASSERT_EQ(board->_extraLives, 0) << "the fifth match spends the life in play";
     ASSERT_NO_FATAL_FAILURE(MatchPairs(kFifthMatch, kPairs));
+    if (c.bonus != 0) {
+        // The board's score takes the total past the threshold of a bonus life.
+        const int threshold = ConfigFile::AsInt(
+            board->_config->Value("threshold", "points", kDefaultThreshold, true));
+        board->_score = threshold - 1;
+    }
     // The Yin-Yang pair ends the board.
     Press(Tile(kYinYangPair.i, kYinYangPair.j));
     Press(Tile(kYinYangPair.i + kPairSpan, kYinYangPair.j));
@@ -444,8 +453,9 @@ TEST_P(QuestLivesTest, LeavingAfterAWonBoardKeepsItsLifeUntilTheNextFifthMatch)
         Press(dynamic_cast<MjTile*>(board->_mapSprites[5]));
         ASSERT_TRUE(RunUntil([&] { return FreshBoardInPlay(); }, 20000))
             << "the map press was not taken";
-        // The opening of a board already paid for shows the lives as they were.
-        EXPECT_EQ(board->_lives, kLives - 1);
+        // The opening of a board already paid for shows the lives as they were, with the bonus
+        // life given.
+        EXPECT_EQ(board->_lives, kLives - 1 + c.bonus);
     }
     if (c.moment == Moment::NextAfterFifth) {
         Run(1000); // past the stage's guard, as on the first board
@@ -479,6 +489,9 @@ TEST_P(QuestLivesTest, LeavingAfterAWonBoardKeepsItsLifeUntilTheNextFifthMatch)
 INSTANTIATE_TEST_SUITE_P(
     Moments, QuestLivesTest,
     ::testing::Values(LivesCase{Moment::CutScene, Leave::CloseWindow, 3, nullptr},
+                      LivesCase{Moment::CutScene, Leave::CloseWindow, 4, nullptr, 1},
+                      LivesCase{Moment::Map, Leave::CloseWindow, 4, nullptr, 1},
+                      LivesCase{Moment::NextBeforeFifth, Leave::CloseWindow, 4, nullptr, 1},
                       LivesCase{Moment::Map, Leave::CloseWindow, 3, nullptr},
                       LivesCase{Moment::NextBeforeFifth, Leave::CloseWindow, 3, nullptr},
                       LivesCase{Moment::NextBeforeFifth, Leave::MenuQuit, 3, "quitprompt"},
