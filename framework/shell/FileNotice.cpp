@@ -136,38 +136,25 @@ const char* FileNotice::OkRefusal(Image* image, int looks)
     if (!HasPicture(image)) {
         return nullptr;
     }
-    SDL_Surface* surface = image->GetCanvas()->GetSurface();
+    const SDL_Surface* surface = image->GetCanvas()->GetSurface();
     const int w = surface->w / std::max(looks, 1);
     const int h = surface->h;
     if (w < kLeastOkSide || h < kLeastOkSide) {
         return "is too small to click";
     }
-    // A button is drawn keyed on its top-left pixel.
-    const SDL_PixelFormat* format = surface->format;
+    // A button is drawn keyed on its top-left pixel; a pixel of no alpha shows nothing either (a
+    // surface without alpha reads as opaque).
+    Canvas& canvas = *image->GetCanvas();
     bool visible = false;
-    SDL_LockSurface(surface);
-    const auto pixel = [&](int x, int y) {
-        const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
-        const Uint8* at = row + x * format->BytesPerPixel;
-        switch (format->BytesPerPixel) {
-        case 1:
-            return Uint32{*at};
-        case 2:
-            return Uint32{*reinterpret_cast<const Uint16*>(at)};
-        case 3:
-            return Uint32{at[0]} | Uint32{at[1]} << 8 | Uint32{at[2]} << 16;
-        default:
-            return *reinterpret_cast<const Uint32*>(at);
-        }
-    };
-    const Uint32 key = pixel(0, 0);
+    canvas.Lock();
+    const Color key = canvas.GetPixel(0, 0);
     for (int y = 0; y < h && !visible; ++y) {
         for (int x = 0; x < w && !visible; ++x) {
-            const Uint32 p = pixel(x, y);
-            visible = p != key && (format->Amask == 0 || (p & format->Amask) != 0);
+            const Color p = canvas.GetPixel(x, y);
+            visible = p != key && p.GetA() != 0;
         }
     }
-    SDL_UnlockSurface(surface);
+    canvas.Unlock();
     return visible ? nullptr : "has no visible pixel";
 }
 
@@ -229,7 +216,7 @@ CastMemberDialogResizable* FileNotice::Build(const std::vector<std::string>& lin
                                       " is too large to name the files; a smaller one is used.");
         least = 2;
     }
-    for (const FontChoice& font : OtherFonts(countOnly != nullptr)) {
+    for (const FontChoice& font : OtherFonts(own, countOnly != nullptr)) {
         for (bool plain : {false, true}) {
             FileNoticeLook look(_description, _section, &font, plain);
             CastMemberDialogResizable* dialog = Fit(look, told, named);
@@ -331,7 +318,8 @@ FileNotice::FontChoice FileNotice::ReadFont(ConfigFile& file, const std::string&
                       ConfigFile::AsInt(file.Value(section, "fontstyle", 0.0, true))};
 }
 
-std::vector<FileNotice::FontChoice> FileNotice::OtherFonts(bool smallerOwn) const
+std::vector<FileNotice::FontChoice> FileNotice::OtherFonts(const FontChoice& ownFont,
+                                                           bool smallerOwn) const
 {
     std::vector<FontChoice> fonts;
     std::set<std::tuple<std::string, int, int>> seen;
@@ -342,8 +330,6 @@ std::vector<FileNotice::FontChoice> FileNotice::OtherFonts(bool smallerOwn) cons
         }
     };
     // The notice's own, which failed, is not tried again.
-    const FontChoice ownFont =
-        ReadFont(*_description, FileNoticeLook::TextFontSection(*_description, _section));
     seen.insert({ownFont.file, ownFont.size, ownFont.style});
     if (smallerOwn) {
         // The same font, halved until it is as small as the game's texts get.

@@ -74,10 +74,10 @@ private:
     CastMemberDialogResizable* Shown(CastMemberDialogResizable* dialog);
     CastMemberDialogResizable* BuildNamed(FileNoticeLook& look,
                                           const std::vector<std::string>& lines, std::size_t named);
-    // The game's other fonts, in the order they are tried: with smallerOwn, the notice's own
-    // font at smaller sizes; those the description and the theme name (the theme's dialog font
-    // first), then the framework's default font.
-    std::vector<FontChoice> OtherFonts(bool smallerOwn) const;
+    // The game's other fonts than ownFont (the notice's own), in the order they are tried: with
+    // smallerOwn, ownFont at smaller sizes; those the description and the theme name (the
+    // theme's dialog font first), then the framework's default font.
+    std::vector<FontChoice> OtherFonts(const FontChoice& ownFont, bool smallerOwn) const;
     static FontChoice ReadFont(ConfigFile& file, const std::string& section);
 
     ConfigFile* _description; // not owned
