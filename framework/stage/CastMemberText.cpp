@@ -11,6 +11,16 @@
 
 #include <algorithm>
 
+namespace {
+
+// A rendering that was refused for room: made again once room is given back.
+bool Refused(const std::unique_ptr<TextSurface>& s)
+{
+    return s != nullptr && s->RefusedForRoom();
+}
+
+} // namespace
+
 CastMemberText::CastMemberText(Cast* cast, const std::string& text, Font* font, const Color& color,
                                const Color& hoverColor, const Color& shadowColor, int minimumWidth,
                                int x, int y, int priority)
@@ -269,20 +279,17 @@ void CastMemberText::SetAlpha(int alpha)
 
 void CastMemberText::RemakeRefusedSurfaces()
 {
-    const auto refused = [](const std::unique_ptr<TextSurface>& s) {
-        return s != nullptr && s->RefusedForRoom();
-    };
-    if (!refused(_textSurface) && !refused(_hoverSurface) && !refused(_shadowSurface)) {
+    if (!Refused(_textSurface) && !Refused(_hoverSurface) && !Refused(_shadowSurface)) {
         return;
     }
     const bool hover = HoverShown();
-    if (refused(_textSurface)) {
+    if (Refused(_textSurface)) {
         _textSurface = Render(_color);
     }
-    if (refused(_hoverSurface)) {
+    if (Refused(_hoverSurface)) {
         _hoverSurface = Render(_hoverColor);
     }
-    if (refused(_shadowSurface)) {
+    if (Refused(_shadowSurface)) {
         _shadowSurface = Render(_textShadowColor);
     }
     _shownSurface = hover ? _hoverSurface.get() : _textSurface.get();
@@ -290,10 +297,7 @@ void CastMemberText::RemakeRefusedSurfaces()
 
 bool CastMemberText::RoomCameBack() const
 {
-    const auto refused = [](const std::unique_ptr<TextSurface>& s) {
-        return s != nullptr && s->RefusedForRoom();
-    };
-    return (refused(_textSurface) || refused(_hoverSurface) || refused(_shadowSurface)) &&
+    return (Refused(_textSurface) || Refused(_hoverSurface) || Refused(_shadowSurface)) &&
            SurfaceBudget::Process().RoomGiven() != _roomSeen;
 }
 
