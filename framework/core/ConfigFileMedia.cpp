@@ -25,8 +25,9 @@ void ConfigFile::HandleSounds(bool yield)
          ++it) {
         const std::string key = it->first.substr(kSoundsPrefix.size());
         const std::string file = it->second;
-        // Made unloaded, so that a text naming no file is passed over before the check below.
-        Sound* sound = Sound::LoadSound(file, true);
+        const bool deferLoad = key.compare(0, kDelayPrefix.size(), kDelayPrefix) == 0;
+        // Null for a text that names no file: nothing plays under its name, nothing is checked.
+        Sound* sound = Sound::LoadSound(file, deferLoad);
         if (sound == nullptr) {
             continue;
         }
@@ -37,11 +38,7 @@ void ConfigFile::HandleSounds(bool yield)
             // The sound is still made: its first play reports the failure again.
             DebugVar(-1, "Missing Sound file %s", file.c_str());
         }
-        const bool deferLoad = key.compare(0, kDelayPrefix.size(), kDelayPrefix) == 0;
         const std::string name = deferLoad ? key.substr(kDelayPrefix.size()) : key;
-        if (!deferLoad) {
-            sound->Init();
-        }
         _sounds[name] = sound;
         _ownedSounds.push_back(sound);
         if (yield && sound->GetChunk() != nullptr) {
