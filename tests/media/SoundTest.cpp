@@ -695,18 +695,25 @@ TEST_F(SoundTest, ASampleDecodedPastABoundIsLetGoAndLoggedForTheBoundItPassed)
     ASSERT_TRUE(probe.IsValid());
     ASSERT_LT(static_cast<int64_t>(probe.GetChunk()->alen), kShortBytes);
 
+    // file decoded to extra bytes more than its header gave: let go, nothing more held, and
+    // logged for the reason said, not for the other one.
+    const auto refusedPast = [](const std::string& file, int64_t extra, const std::string& said,
+                                const std::string& other) {
+        const int64_t heldBefore = Sound::HeldBytes();
+        extraDecodedBytes = extra;
+        {
+            Sound sound(file.c_str(), false);
+            EXPECT_FALSE(sound.IsValid());
+        }
+        extraDecodedBytes = 0;
+        EXPECT_EQ(Sound::HeldBytes(), heldBefore);
+        EXPECT_EQ(testsupport::CountLogLines("Cannot load sound " + file + ": " + said), 1);
+        EXPECT_EQ(testsupport::CountLogLines("Cannot load sound " + file + ": " + other), 0);
+    };
+
     // One sound's bound passed on its own.
     ASSERT_TRUE(testsupport::WriteFile("audio/long-one.wav", Wav(8000, 1, 8, 100)));
-    const int64_t heldBefore = Sound::HeldBytes();
-    extraDecodedBytes = Sound::kMostBytesPerSound;
-    {
-        Sound sound("audio/long-one.wav", false);
-        EXPECT_FALSE(sound.IsValid());
-    }
-    extraDecodedBytes = 0;
-    EXPECT_EQ(Sound::HeldBytes(), heldBefore);
-    EXPECT_EQ(testsupport::CountLogLines("Cannot load sound audio/long-one.wav: " + header), 1);
-    EXPECT_EQ(testsupport::CountLogLines("Cannot load sound audio/long-one.wav: " + all), 0);
+    refusedPast("audio/long-one.wav", Sound::kMostBytesPerSound, header, all);
 
     // Within one sound's bound, past what all sounds may hold with the big ones held.
     const int64_t one = WriteBigSounds();
@@ -719,16 +726,7 @@ TEST_F(SoundTest, ASampleDecodedPastABoundIsLetGoAndLoggedForTheBoundItPassed)
         ASSERT_TRUE(big.back()->IsValid());
     }
     ASSERT_TRUE(testsupport::WriteFile("audio/long-all.wav", Wav(8000, 1, 8, 100)));
-    const int64_t heldWithBig = Sound::HeldBytes();
-    extraDecodedBytes = extra;
-    {
-        Sound sound("audio/long-all.wav", false);
-        EXPECT_FALSE(sound.IsValid());
-    }
-    extraDecodedBytes = 0;
-    EXPECT_EQ(Sound::HeldBytes(), heldWithBig);
-    EXPECT_EQ(testsupport::CountLogLines("Cannot load sound audio/long-all.wav: " + all), 1);
-    EXPECT_EQ(testsupport::CountLogLines("Cannot load sound audio/long-all.wav: " + header), 0);
+    refusedPast("audio/long-all.wav", extra, all, header);
 
     // With the room given back the same sample is held.
     big.clear();
