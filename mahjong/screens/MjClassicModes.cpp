@@ -66,6 +66,21 @@ void ShowLabel(MjTextLabel* label, bool shown)
     }
 }
 
+// Lines 1 to count - 1 under a heading, one paragraph in look font font: on the chooser they
+// share the room under the centre nameplate; elsewhere they stay where they are.
+void LayOutParagraph(MjClassic& screen, MjTextLabel* const* lines, int count, int font)
+{
+    const Rectangle room = screen.CentreTextRoom();
+    if (room.IsEmpty()) {
+        return;
+    }
+    std::vector<MjClassic::RoomLine> laid;
+    for (int k = 1; k < count; ++k) {
+        laid.push_back({lines[k], font});
+    }
+    screen.LayOutInRoom(laid, room, true);
+}
+
 } // namespace
 
 void MjClassic::MakeModeControls()
@@ -118,9 +133,9 @@ void MjClassic::MakeModeControls()
         auto* label = new MjTextLabel(this, _cast, " ", fonts[title ? 0 : 1],
                                       title ? kTitleColor : color1, title ? kTitleColor : color2,
                                       color3, kModeTextWidth, kModeTextX, y, kLabelPriority);
-        // The hard shadow of the panel's other texts: a drop shadow as far off as the tiles'
-        // reads as a second copy of the text.
         label->Justify(kCentred);
+        // No drop shadow: the line keeps the one-pixel shadow (colour3) of the panel's other
+        // texts, where one as far off as the tiles' read as a second copy of each line.
         _modeTextLines[line] = label;
     }
 }
@@ -153,15 +168,8 @@ void MjClassic::ShowModeText(MjTile* tile, bool entering, int, int)
             FitNameToPlate(title, plate, "HighlightText");
             CentreOnPlate(title, plate);
         }
-        const Rectangle room = CentreTextRoom();
-        if (!room.IsEmpty()) {
-            const int font = ConfigInt(_config, "modetext", "font", 0);
-            std::vector<RoomLine> help;
-            for (int k = 1; k < kModeLines; ++k) {
-                help.push_back({_modeTextLines[k], font});
-            }
-            LayOutInRoom(help, room, true);
-        }
+        LayOutParagraph(*this, _modeTextLines, kModeLines,
+                        ConfigInt(_config, "modetext", "font", 0));
         tile->SetFrame(n, kHoveredRow);
         _hoveredMode = n;
         return;
@@ -271,16 +279,7 @@ void MjClassic::ShowSceneText(int x, int y, int lineHeight)
         }
         label->Show();
     }
-    // On the chooser the lines below the heading share the room under the centre nameplate.
-    const Rectangle room = CentreTextRoom();
-    if (!room.IsEmpty()) {
-        const int font = ConfigInt(_config, "modetext", "font", 0);
-        std::vector<RoomLine> lines;
-        for (int k = 1; k < kSceneLines; ++k) {
-            lines.push_back({_infoLines[k], font});
-        }
-        LayOutInRoom(lines, room, true);
-    }
+    LayOutParagraph(*this, _infoLines, kSceneLines, ConfigInt(_config, "modetext", "font", 0));
 }
 
 void MjClassic::SetSceneChoice(int scene)

@@ -769,10 +769,7 @@ void MjClassic::FitNameToPlate(MjTextLabel* label, CastMember* plate, const std:
         return;
     }
     // Labels move from page to page: each name starts again from the look's own size.
-    int index = ConfigInt(_config, section, "font", 0);
-    if (index < 0 || index >= kFonts || _fonts[index] == nullptr) {
-        index = 0;
-    }
+    const int index = ConfigInt(_config, section, "font", 0);
     Font* font =
         LookFontAt(index, SizeToFit(index, label->GetText(), plate->GetW() - 2 * kPlateStudRoom));
     if (font != nullptr && label->GetFont() != font) {
@@ -842,10 +839,8 @@ void MjClassic::LayOutInRoom(const std::vector<RoomLine>& lines, const Rectangle
             continue;
         }
         const std::string text = line.label->GetText();
-        const int font =
-            line.font >= 0 && line.font < kFonts && _fonts[line.font] != nullptr ? line.font : 0;
         const int shadow = line.label->GetShadowDist() + 1;
-        fitted.push_back({line.label, font, SizeToFit(font, text, room.GetW() - shadow),
+        fitted.push_back({line.label, line.font, SizeToFit(line.font, text, room.GetW() - shadow),
                           text.find_first_not_of(' ') == std::string::npos, 0});
     }
     auto measure = [this](Fitted& line) {
