@@ -734,8 +734,9 @@ void MjClassic::ShowSelectionScreen(int choice)
     // The centre texts sit on their plates whatever the look's fonts and plate images.
     CastMember* centrePlate = _cellSprites[kNameplateRow][kCentrePlace];
     CentreOnPlate(_infoLines[0], centrePlate);
-    CentreOnPlate(dynamic_cast<MjTextLabel*>(_cellSprites[kLabelRow][kCentrePlace]),
-                  _selectionSprites[kLevelPlateSlot]);
+    auto* pageTitleLabel = dynamic_cast<MjTextLabel*>(_cellSprites[kLabelRow][kCentrePlace]);
+    FitNameToPlate(pageTitleLabel, _selectionSprites[kLevelPlateSlot], "TitleText2");
+    CentreOnPlate(pageTitleLabel, _selectionSprites[kLevelPlateSlot]);
 
     const int panelX = centreX + kPageTitleDx;
     if (boardsKind) {

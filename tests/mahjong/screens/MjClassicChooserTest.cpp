@@ -857,7 +857,7 @@ TEST_F(MjClassicChooserTest, CentreTextsStayInTheirPlaceClearOfThePlatesAndCentr
     };
     const Case cases[] = {
         {kClassicLook, 0, "replay8 page 1", 0, 0},
-        {kClassicLook, 0, "replay8 page 1", 1234567, 987654},
+        {kClassicLook, 0, "Classic Boards of the Four Winds", 1234567, 987654},
         {kTimedLook, 0, "replay8 page 1", 3599, 36000},
         {kClassicLook, 1, "replay5 page 1", 0, 0},
         {kQuestLook, 0, "replay5 page 1", 2147483, 45},
@@ -867,6 +867,10 @@ TEST_F(MjClassicChooserTest, CentreTextsStayInTheirPlaceClearOfThePlatesAndCentr
         SCOPED_TRACE(std::string(c.look) + " kind " + std::to_string(c.kind) + " high " +
                      std::to_string(c.high));
         OpenGame(c.look, 10);
+        if (c.kind == 0 && !screen->_quest) {
+            // A page title of any length sits on the level plate.
+            screen->_puzzlesFile->Write("replay8", "group1", std::string(c.title));
+        }
         if (!screen->_quest) {
             BuildPage();
             if (c.kind == 1) {
@@ -882,7 +886,6 @@ TEST_F(MjClassicChooserTest, CentreTextsStayInTheirPlaceClearOfThePlatesAndCentr
             screen->ShowSelectionScreen(0);
             BuildPage();
         }
-        ASSERT_EQ(PageTitle(), c.title);
         std::string holder;
         if (c.high != 0) {
             const std::string key = MjPuzzleRules::SeedKey(screen->_config->_type, 1);
@@ -897,6 +900,7 @@ TEST_F(MjClassicChooserTest, CentreTextsStayInTheirPlaceClearOfThePlatesAndCentr
         // Board 1 chosen: the panel shows its records.
         screen->ButtonClicked(MjClassic::kFirstCellId + 1, 1);
         ASSERT_EQ(screen->_puzzle, 1);
+        ASSERT_EQ(PageTitle(), c.title);
         CastMember* nameplate = Cell(2, 4);
         CastMember* levelPlate = screen->_selectionSprites[4];
         const int placeWidth = Cell(0, 0)->GetW();
