@@ -2,6 +2,7 @@
 
 #include "framework/core/Debug.h"
 #include "framework/core/Point.h"
+#include "framework/core/Rectangle.h"
 #include "framework/stage/ButtonListener.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CueListener.h"
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CastMember;
@@ -366,9 +368,29 @@ public:
     // Moves a label so that its text box is centred on the sprite (a nameplate or plate); a
     // missing label or sprite is left alone.
     static void CentreOnPlate(MjTextLabel* label, CastMember* plate);
-    // Gives a chooser name the look's name font, or a smaller size of it when the name is wider
-    // than its plate between the studs.
-    void FitNameToPlate(MjTextLabel* label, CastMember* plate);
+    // Gives a chooser name the font of its look section (its "font"), or a smaller size of it
+    // when the name is wider than its plate between the studs.
+    void FitNameToPlate(MjTextLabel* label, CastMember* plate, const std::string& section);
+    // One text of the chooser's centre place and the look font ("font%d") it is set in.
+    struct RoomLine
+    {
+        MjTextLabel* label;
+        int font;
+    };
+    // The centre place's room for texts: a cell's width centred under the centre nameplate,
+    // from the nameplate's foot to the level plate's top. Empty while either plate is missing.
+    Rectangle CentreTextRoom() const;
+    // Sets each line in its look font, or a smaller size of it where its text is wider than the
+    // room or the lines together taller, and stacks them down the room with equal gaps, each
+    // centred on the room's middle; blank lines are left out. With oneSize the lines (of one
+    // font) share the size that fits them all, as the lines of one paragraph.
+    void LayOutInRoom(const std::vector<RoomLine>& lines, const Rectangle& room, bool oneSize);
+    // The size of look font n for text: its own or, where the text would be wider than width,
+    // the largest smaller size (not below kSmallestNameSize) that fits.
+    int SizeToFit(int n, const std::string& text, int width);
+    // Look font n at the given size: the font itself at its own size, else a made copy kept for
+    // the screen's life. A font the look does not make stands in as font 0.
+    Font* LookFontAt(int n, int size);
     void ShowModeText(MjTile* tile, bool entering, int unused1, int unused2);
     void SetSceneChoice(int scene);
     void BuildSpiritMap(int board);
@@ -459,8 +481,8 @@ public:
     int _selectionKind = 0;
     std::string _selectionTitle;
     std::unique_ptr<Font> _fonts[kFonts];
-    // Smaller sizes of the chooser's name font, by size, made when a name needs one.
-    std::map<int, std::unique_ptr<Font>> _nameFonts;
+    // Smaller sizes of the look's fonts, by font and size, made when a chooser text needs one.
+    std::map<std::pair<int, int>, std::unique_ptr<Font>> _nameFonts;
     std::unique_ptr<Image> _highlightImage;
     MjTile* _selected[kSelectionSlots] = {}; // borrowed from the grid
     MjTile* _lastTile = nullptr;             // borrowed from the grid

@@ -13,6 +13,7 @@
 #include "mahjong/screen/MjClassicConfig.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,7 +32,6 @@ constexpr int kModeTextWidth = 300;
 constexpr int kModeTitleDrop = 2;
 constexpr int kModeTextTop = 220;
 constexpr int kModeTextPitch = 23;
-constexpr int kModeShadowAlpha = 223;
 constexpr int kCentred = 2;
 // The boards page of the classic looks sits this much lower than its layout says.
 constexpr int kBoardsPageDrop = 25;
@@ -64,6 +64,21 @@ void ShowLabel(MjTextLabel* label, bool shown)
     } else {
         label->Hide();
     }
+}
+
+// Lines 1 to count - 1 under a heading, one paragraph in look font font: on the chooser they
+// share the room under the centre nameplate; elsewhere they stay where they are.
+void LayOutParagraph(MjClassic& screen, MjTextLabel* const* lines, int count, int font)
+{
+    const Rectangle room = screen.CentreTextRoom();
+    if (room.IsEmpty()) {
+        return;
+    }
+    std::vector<MjClassic::RoomLine> laid;
+    for (int k = 1; k < count; ++k) {
+        laid.push_back({lines[k], font});
+    }
+    screen.LayOutInRoom(laid, room, true);
 }
 
 } // namespace
@@ -118,9 +133,9 @@ void MjClassic::MakeModeControls()
         auto* label = new MjTextLabel(this, _cast, " ", fonts[title ? 0 : 1],
                                       title ? kTitleColor : color1, title ? kTitleColor : color2,
                                       color3, kModeTextWidth, kModeTextX, y, kLabelPriority);
-        label->SetDropShadow(-_shadowWidth, _shadowWidth, kOpaqueBlack, kModeShadowAlpha);
         label->Justify(kCentred);
-        label->SetNoShadow(true);
+        // No drop shadow: the line keeps the one-pixel shadow (colour3) of the panel's other
+        // texts, where one as far off as the tiles' read as a second copy of each line.
         _modeTextLines[line] = label;
     }
 }
@@ -145,6 +160,16 @@ void MjClassic::ShowModeText(MjTile* tile, bool entering, int, int)
                 _modeTextLines[k]->Show();
             }
         }
+        // The title sits on the centre nameplate as the board's name does, the help in the
+        // room under it.
+        CastMember* plate = _cellSprites[kNameplateRow][kCentrePlace];
+        MjTextLabel* title = _modeTextLines[0];
+        if (plate != nullptr && title != nullptr) {
+            FitNameToPlate(title, plate, "HighlightText");
+            CentreOnPlate(title, plate);
+        }
+        LayOutParagraph(*this, _modeTextLines, kModeLines,
+                        ConfigInt(_config, "modetext", "font", 0));
         tile->SetFrame(n, kHoveredRow);
         _hoveredMode = n;
         return;
@@ -201,6 +226,16 @@ void MjClassic::ShowBestPanel(int x, int y, int lineHeight)
             label->SetText(line.text);
         }
     }
+    // On the chooser the lines share the room under the centre nameplate, whatever the values,
+    // the holder's name and the look's fonts.
+    const Rectangle room = CentreTextRoom();
+    if (!room.IsEmpty()) {
+        std::vector<RoomLine> laid;
+        for (int n = 0; n < kInfoLines - 1; ++n) {
+            laid.push_back({_infoLines[n + 1], ConfigInt(_config, lines[n].section, "font", 0)});
+        }
+        LayOutInRoom(laid, room, false);
+    }
     for (int k = 0; k < kInfoLines; ++k) {
         ShowLabel(_infoLines[k], true);
         ShowLabel(_modeTextLines[k], false);
@@ -213,9 +248,9 @@ void MjClassic::ShowSceneText(int x, int y, int lineHeight)
     int lineY = y;
     for (int k = 0; k < kSceneLines; ++k) {
         MjTextLabel*& label = _infoLines[k];
+        const char* look = k == 0 && !_quest ? "ReplayText" : "modetext";
         if (label == nullptr) {
-            label =
-                MakeLabel(k == 0 && !_quest ? "ReplayText" : "modetext", " ", kLabelPriority, x, y);
+            label = MakeLabel(look, " ", kLabelPriority, x, y);
             if (label == nullptr) {
                 continue;
             }
@@ -227,6 +262,7 @@ void MjClassic::ShowSceneText(int x, int y, int lineHeight)
             // On the selection screen the heading sits on the centre nameplate.
             CastMember* plate = _cellSprites[kNameplateRow][kCentrePlace];
             if (plate != nullptr) {
+                FitNameToPlate(label, plate, look);
                 CentreOnPlate(label, plate);
             } else {
                 label->Move(kSceneHeadingX, kSceneHeadingY, false);
@@ -243,6 +279,7 @@ void MjClassic::ShowSceneText(int x, int y, int lineHeight)
         }
         label->Show();
     }
+    LayOutParagraph(*this, _infoLines, kSceneLines, ConfigInt(_config, "modetext", "font", 0));
 }
 
 void MjClassic::SetSceneChoice(int scene)

@@ -92,11 +92,6 @@ constexpr int kCentreLabelDy = 2;
 constexpr int kBestPanelDy = 18;
 constexpr int kSceneTextDy = 13;
 constexpr int kInfoLineHeight = 20;
-// The best panel starts right under the centre nameplate; its lines are set closer than the
-// scene text's so that the last one still ends above the level plate.
-constexpr int kBestPanelGap = 1;
-constexpr int kBestLineHeight = 17;
-constexpr int kDefaultPanelWidth = 400;
 // Entries of _selectionSprites.
 constexpr int kRightArrowSlot = 0;
 constexpr int kPlaySlot = 1;
@@ -254,7 +249,7 @@ void MjClassic::LoadPreviewBoard()
     MakeSelectionCell(column, row, x, y);
     if (auto* label = dynamic_cast<MjTextLabel*>(_cellSprites[kLabelRow][place])) {
         label->SetText(title);
-        FitNameToPlate(label, _cellSprites[kNameplateRow][place]);
+        FitNameToPlate(label, _cellSprites[kNameplateRow][place], "ReplayText");
     }
 
     CastMember* normal = _cellSprites[kNormalRow][place];
@@ -265,7 +260,8 @@ void MjClassic::LoadPreviewBoard()
             bright->Show();
             if (_selectionKind == 0 && _infoLines[0] != nullptr) {
                 _infoLines[0]->SetText(title);
-                FitNameToPlate(_infoLines[0], _cellSprites[kNameplateRow][kCentrePlace]);
+                FitNameToPlate(_infoLines[0], _cellSprites[kNameplateRow][kCentrePlace],
+                               "ReplayText");
                 CentreOnPlate(_infoLines[0], _cellSprites[kNameplateRow][kCentrePlace]);
             }
         } else if (p > shared.selectableLimit || !exists) {
@@ -730,7 +726,7 @@ void MjClassic::ShowSelectionScreen(int choice)
             }
             _infoLines[0]->SetColorBoth(kChosenColour);
             _infoLines[0]->SetText(label->GetText());
-            FitNameToPlate(_infoLines[0], _cellSprites[kNameplateRow][kCentrePlace]);
+            FitNameToPlate(_infoLines[0], _cellSprites[kNameplateRow][kCentrePlace], "ReplayText");
             _infoLines[0]->Show();
         }
     }
@@ -738,21 +734,13 @@ void MjClassic::ShowSelectionScreen(int choice)
     // The centre texts sit on their plates whatever the look's fonts and plate images.
     CastMember* centrePlate = _cellSprites[kNameplateRow][kCentrePlace];
     CentreOnPlate(_infoLines[0], centrePlate);
-    CentreOnPlate(dynamic_cast<MjTextLabel*>(_cellSprites[kLabelRow][kCentrePlace]),
-                  _selectionSprites[kLevelPlateSlot]);
+    auto* pageTitleLabel = dynamic_cast<MjTextLabel*>(_cellSprites[kLabelRow][kCentrePlace]);
+    FitNameToPlate(pageTitleLabel, _selectionSprites[kLevelPlateSlot], "TitleText2");
+    CentreOnPlate(pageTitleLabel, _selectionSprites[kLevelPlateSlot]);
 
     const int panelX = centreX + kPageTitleDx;
     if (boardsKind) {
-        // Under the nameplate, on the page's middle axis (that of the plates).
-        int x = panelX;
-        int y = centreY + kBestPanelDy;
-        if (centrePlate != nullptr) {
-            const int width = ConfigFile::AsInt(
-                _config->Value("HighlightText", "size", kDefaultPanelWidth, true));
-            x = centrePlate->GetX() + (centrePlate->GetW() - width) / 2;
-            y = centrePlate->GetY() + centrePlate->GetH() + kBestPanelGap;
-        }
-        ShowBestPanel(x, y, kBestLineHeight);
+        ShowBestPanel(panelX, centreY + kBestPanelDy, kInfoLineHeight);
     } else {
         ShowSceneText(panelX, centreY + kSceneTextDy, kInfoLineHeight);
     }
@@ -776,31 +764,143 @@ void MjClassic::CentreOnPlate(MjTextLabel* label, CastMember* plate)
                 plate->GetY() + (plate->GetH() - textH) / 2, false);
 }
 
-void MjClassic::FitNameToPlate(MjTextLabel* label, CastMember* plate)
+void MjClassic::FitNameToPlate(MjTextLabel* label, CastMember* plate, const std::string& section)
 {
-    const int index = ConfigInt(_config, "ReplayText", "font", 0);
-    if (label == nullptr || plate == nullptr || index < 0 || index >= kFonts ||
-        _fonts[index] == nullptr) {
+    if (label == nullptr || plate == nullptr) {
         return;
     }
     // Labels move from page to page: each name starts again from the look's own size.
-    const std::string text = label->GetText();
-    const int room = plate->GetW() - 2 * kPlateStudRoom;
-    Font* font = _fonts[index].get();
-    if (font->TextDim(text).GetW() > room) {
-        for (int size = LookFontSize(index) - 1; size >= kSmallestNameSize; --size) {
-            std::unique_ptr<Font>& smaller = _nameFonts[size];
-            if (smaller == nullptr) {
-                smaller = MakeLookFont(index, size);
+    const int index = ConfigInt(_config, section, "font", 0);
+    Font* font =
+        LookFontAt(index, SizeToFit(index, label->GetText(), plate->GetW() - 2 * kPlateStudRoom));
+    if (font != nullptr && label->GetFont() != font) {
+        label->SetFont(font);
+    }
+}
+
+Font* MjClassic::LookFontAt(int n, int size)
+{
+    if (n < 0 || n >= kFonts || _fonts[n] == nullptr) {
+        n = 0;
+    }
+    if (size == LookFontSize(n) || _fonts[n] == nullptr) {
+        return _fonts[n].get();
+    }
+    std::unique_ptr<Font>& made = _nameFonts[{n, size}];
+    if (made == nullptr) {
+        made = MakeLookFont(n, size);
+    }
+    return made.get();
+}
+
+int MjClassic::SizeToFit(int n, const std::string& text, int width)
+{
+    if (n < 0 || n >= kFonts || _fonts[n] == nullptr) {
+        n = 0;
+    }
+    int size = LookFontSize(n);
+    Font* font = LookFontAt(n, size);
+    while (font != nullptr && size > kSmallestNameSize && font->TextDim(text).GetW() > width) {
+        font = LookFontAt(n, --size);
+    }
+    return size;
+}
+
+Rectangle MjClassic::CentreTextRoom() const
+{
+    CastMember* nameplate = _cellSprites[kNameplateRow][kCentrePlace];
+    CastMember* levelPlate = _selectionSprites[kLevelPlateSlot];
+    if (nameplate == nullptr || levelPlate == nullptr) {
+        return Rectangle();
+    }
+    // The centre place is a cell's size, its nameplate centred at its top as on every cell.
+    Image* cell = _cellImages[kPlainFrame].get();
+    const int width = cell != nullptr && cell->GetW() > 0 ? cell->GetW() : nameplate->GetW();
+    const int top = nameplate->GetY() + nameplate->GetH();
+    const int middle = nameplate->GetX() + nameplate->GetW() / 2;
+    return Rectangle(static_cast<short>(middle - width / 2), static_cast<short>(top),
+                     static_cast<short>(width),
+                     static_cast<short>(std::max(0, levelPlate->GetY() - top)));
+}
+
+void MjClassic::LayOutInRoom(const std::vector<RoomLine>& lines, const Rectangle& room,
+                             bool oneSize)
+{
+    struct Fitted
+    {
+        MjTextLabel* label;
+        int font;
+        int size;
+        bool blank; // takes no room: the others stand together
+        int height; // the text's and its shadow's
+    };
+    std::vector<Fitted> fitted;
+    for (const RoomLine& line : lines) {
+        if (line.label == nullptr) {
+            continue;
+        }
+        const std::string text = line.label->GetText();
+        const int shadow = line.label->GetShadowDist() + 1;
+        fitted.push_back({line.label, line.font, SizeToFit(line.font, text, room.GetW() - shadow),
+                          text.find_first_not_of(' ') == std::string::npos, 0});
+    }
+    auto measure = [this](Fitted& line) {
+        Font* font = LookFontAt(line.font, line.size);
+        line.height = line.blank || font == nullptr ? 0
+                                                    : font->TextDim(line.label->GetText()).GetH() +
+                                                          line.label->GetShadowDist() + 1;
+        return line.height;
+    };
+    int smallest = 0;
+    int count = 0;
+    for (const Fitted& line : fitted) {
+        if (!line.blank) {
+            smallest = count == 0 ? line.size : std::min(smallest, line.size);
+            ++count;
+        }
+    }
+    int total = 0;
+    for (Fitted& line : fitted) {
+        if (oneSize && !line.blank) {
+            line.size = smallest;
+        }
+        total += measure(line);
+    }
+    // Lines too tall together: the tallest that can still shrink gives up a size at a time
+    // (all of them at once when they share one).
+    while (total > room.GetH()) {
+        Fitted* tallest = nullptr;
+        for (Fitted& line : fitted) {
+            if (!line.blank && line.size > kSmallestNameSize &&
+                (tallest == nullptr || line.height > tallest->height)) {
+                tallest = &line;
             }
-            font = smaller.get();
-            if (font->TextDim(text).GetW() <= room) {
-                break;
+        }
+        if (tallest == nullptr) {
+            break;
+        }
+        for (Fitted& line : fitted) {
+            if (&line == tallest || (oneSize && !line.blank && line.size > kSmallestNameSize)) {
+                total -= line.height;
+                --line.size;
+                total += measure(line);
             }
         }
     }
-    if (label->GetFont() != font) {
-        label->SetFont(font);
+    const int gap = std::max(0, room.GetH() - total) / (count + 1);
+    const int middle = room.GetX() + room.GetW() / 2;
+    int y = room.GetY() + gap;
+    for (Fitted& line : fitted) {
+        MjTextLabel* label = line.label;
+        Font* font = LookFontAt(line.font, line.size);
+        if (font != nullptr && label->GetFont() != font) {
+            label->SetFont(font);
+        }
+        const int textW = font != nullptr ? font->TextDim(label->GetText()).GetW() : 0;
+        label->Move(middle - textW / 2 - label->JustifyOffset(), y, false);
+        if (!line.blank) {
+            y += line.height + gap;
+        }
     }
 }
 

@@ -4,7 +4,9 @@
 #include "framework/core/Framework.h"
 #include "framework/media/SurfaceBudget.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -13,8 +15,21 @@ namespace {
 constexpr int kMostW = ScreenZoom::kScreenZoomSides * Framework::kScreenWidth;
 constexpr int kMostH = ScreenZoom::kScreenZoomSides * Framework::kScreenHeight;
 
-// The factors the game itself uses pass unchanged; larger ones are brought down until the made
-// surface fits the bound, never below the source's own size when a scale up was asked.
+// Whether a w x h source turned by angle at factor zoom makes a surface within both bounds: its
+// sides within the screen's bound (or the source's own, when larger) and its bytes within what
+// one surface may hold.
+bool Fits(int w, int h, double angle, double zoom)
+{
+    int madeW = 0;
+    int madeH = 0;
+    const int64_t bytes = SurfaceBudget::RotozoomBytes(w, h, angle, zoom, &madeW, &madeH);
+    return madeW <= std::max(kMostW, w) && madeH <= std::max(kMostH, h) &&
+           bytes <= SurfaceBudget::Process().MostSurfaceBytes();
+}
+
+// The factors the game itself uses pass unchanged; a larger one is brought down to a factor
+// that fits both bounds while one slightly larger does not, never below the source's own size
+// when the screen's bound alone brought it down.
 TEST(ScreenZoomTest, FactorsAreBoundedByWhatTheScreenShows)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -24,7 +39,7 @@ TEST(ScreenZoomTest, FactorsAreBoundedByWhatTheScreenShows)
         int w, h;
         double angle;
         float zoom;
-        float expected; // 0: clamped, checked against the bound
+        float expected; // 0: clamped, checked against the bounds
     };
     const Case cases[] = {
         {"the splash's largest zoom of the screen", 800, 600, 0.0, 1.10f, 1.10f},
@@ -34,10 +49,8 @@ TEST(ScreenZoomTest, FactorsAreBoundedByWhatTheScreenShows)
         {"a screen zoomed 20 times", 800, 600, 0.0, 20.0f, 0.0f},
         {"a mirrored screen zoomed 20 times", 800, 600, 0.0, -20.0f, 0.0f},
         {"a sprite turned and scaled", 300, 200, 45.0, 10.0f, 0.0f},
-        // At its own size it passes the bound of one surface (8 MiB) by the budget's two guard
-        // rows; a thousandth less still makes 2046 x 1024 (a turn rounds each half side up), two
-        // thousandths less 2044 x 1022, which fits with its guard rows.
-        {"the largest picture at scale 10", 2048, 1024, 0.0, 10.0f, 0.999f * 0.999f},
+        // At its own size it passes the bound of one surface by the budget's guard rows.
+        {"the largest picture at scale 10", 2048, 1024, 0.0, 10.0f, 0.0f},
         {"the largest picture halved", 2048, 1024, 0.0, 0.5f, 0.5f},
         {"no number", 800, 600, 0.0, nan, 1.0f},
     };
@@ -51,14 +64,10 @@ TEST(ScreenZoomTest, FactorsAreBoundedByWhatTheScreenShows)
         }
         EXPECT_LT(std::fabs(used), std::fabs(c.zoom));
         EXPECT_EQ(used < 0.0f, c.zoom < 0.0f) << "a mirror stays a mirror";
-        int w = 0;
-        int h = 0;
-        rotozoomSurfaceSize(c.w, c.h, c.angle, std::fabs(used), &w, &h);
-        // A source larger than the screen's bound is at most its own size.
-        EXPECT_LE(w, std::max(kMostW, c.w));
-        EXPECT_LE(h, std::max(kMostH, c.h));
-        // Brought down no further than the bound needs.
-        EXPECT_TRUE(w > kMostW * 0.98 || h > kMostH * 0.98) << w << " x " << h;
+        const double size = std::fabs(used);
+        EXPECT_TRUE(Fits(c.w, c.h, c.angle, size)) << "factor " << size;
+        // Brought down no further than the bounds need: half a percent more passes one.
+        EXPECT_FALSE(Fits(c.w, c.h, c.angle, size * 1.005)) << "factor " << size * 1.005;
     }
 }
 

@@ -7,11 +7,14 @@
 // It reports on stdout: "started"; once a page is complete "page N TITLE", "cell PLACE X Y W H"
 // for each cell, "point X Y R,G,B" for points of the cells' pictures (miniature or frame) that no
 // other sprite covers, "label X Y W H R,G,B TEXT" for the cell labels and the centre label,
-// "button ID X Y W H ENABLED FILE" for the page's buttons and "ready N" (N counts the pages
-// shown). When the chosen board changes and has stood so a while: "chosen P", with "bright X Y
-// R,G,B" (the chosen cell's highlighted frame) and "normal X Y R,G,B" (the cell chosen before).
-// Once play has left the chooser: "chooser left"; once the board it started is in play: "board P
-// TITLE", "tiles N", "face X Y R,G,B" and "playing". Escape ends it.
+// "plate nameplate|levelplate X Y W H" for the centre place's two plates, "panel X Y W H SHADOW
+// R,G,B TEXT" for the text boxes of the lines between them (the chosen board's records), "button
+// ID X Y W H ENABLED FILE" for the page's buttons and "ready N" (N counts the pages shown).
+// Before the game starts it plants board 0's records, held by the longest name a player can
+// type, and says "holder NAME". When the chosen board changes and has stood so a while: "chosen P",
+// with "bright X Y R,G,B" (the chosen cell's highlighted frame) and "normal X Y R,G,B" (the cell
+// chosen before). Once play has left the chooser: "chooser left"; once the board it started is in
+// play: "board P TITLE", "tiles N", "face X Y R,G,B" and "playing". Escape ends it.
 //
 // With "leave" after the variant it quits the program once the first cells of the page are built
 // and the rest are still to come, saying "leaving": the game ends in the middle of the build.
@@ -20,9 +23,11 @@
 #include "SDL.h"
 #include "framework/core/Application.h"
 #include "framework/core/ConfigFile.h"
+#include "framework/core/Dimension.h"
 #include "framework/core/Framework.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
+#include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberButton.h"
@@ -53,7 +58,12 @@ constexpr int kPlaces = 9;
 constexpr int kCentrePlace = 4;
 constexpr int kNormalRow = 0;
 constexpr int kBrightRow = 1;
+constexpr int kNameplateRow = 2;
 constexpr int kLabelRow = 3;
+constexpr int kLevelPlateSlot = 4;
+// Board 0's planted records: a score of seven digits, and a time of just under an hour.
+constexpr int kPlantedScore = 1234567;
+constexpr int kPlantedTime = 3599;
 // Points inside a cell above its nameplate, and on the highlighted frame's rim.
 constexpr std::pair<int, int> kCellPoints[] = {{60, 30}, {116, 60}, {170, 90}, {30, 80}};
 constexpr std::pair<int, int> kFramePoint = {2, 70};
@@ -96,6 +106,7 @@ private:
     {
         const unsigned int now = _animationManager->Time();
         if (_step == 0) {
+            PlantRecords();
             _script->LoadGameConfigs(false);
             _script->DoState(MjScriptStates::kStartGame);
             if (_script->GetScreen() == nullptr) {
@@ -251,6 +262,7 @@ private:
             SayLabel(dynamic_cast<MjTextLabel*>(screen._cellSprites[kLabelRow][place]), colour);
         }
         SayLabel(screen._infoLines[0], kChosenColour);
+        SayPanel(screen);
         const std::pair<int, const char*> buttons[] = {
             {0, "right"}, {1, "play"}, {2, "left"}, {3, "cancel"}};
         for (const auto& [slot, section] : buttons) {
@@ -266,6 +278,54 @@ private:
                 file);
         }
         Say("ready " + std::to_string(_pages));
+    }
+
+    // Board 0's shared records, held by the longest name a player can type (as many W as the
+    // name field takes): a score for the classic boards, a time for the puzzles.
+    static void PlantRecords()
+    {
+        ConfigFile field("cfg/dentername.cfg", false, false, false);
+        const int limit = ConfigFile::AsInt(field.Value("textinput", "limit", 16, true));
+        const std::string holder(static_cast<std::size_t>(limit), 'W');
+        ConfigFile records("HighScores.cfg", false, false, false);
+        records.Write("prevHighScore", "t0p0", kPlantedScore);
+        records.Write("prevHighScore", "t1p0", kPlantedTime);
+        records.Write("achieved", "t0p0", holder);
+        records.Write("achieved", "t1p0", holder);
+        records.Flush();
+        Say("holder " + holder);
+    }
+
+    // The texts under the centre nameplate (text boxes, as drawn) and the two plates.
+    static void SayPanel(MjClassic& screen)
+    {
+        for (const auto& [what, plate] :
+             {std::pair<const char*, CastMember*>{"nameplate",
+                                                  screen._cellSprites[kNameplateRow][kCentrePlace]},
+              {"levelplate", screen._selectionSprites[kLevelPlateSlot]}}) {
+            if (plate != nullptr) {
+                Say(std::string("plate ") + what + " " + std::to_string(plate->GetX()) + " " +
+                    std::to_string(plate->GetY()) + " " + std::to_string(plate->GetW()) + " " +
+                    std::to_string(plate->GetH()));
+            }
+        }
+        for (int n = 1; n < MjClassic::kInfoLines; ++n) {
+            MjTextLabel* line = screen._infoLines[n];
+            if (line == nullptr || !line->IsVisible() ||
+                line->GetText().find_first_not_of(' ') == std::string::npos) {
+                continue;
+            }
+            // Lines 1 and 3 are headings in their look's colour, the others values.
+            const Color colour =
+                n == 1 || n == 3
+                    ? screen._config->ValueAsColor("HighlightText", "color1", Color(0, 0, 0, 255))
+                    : kOtherColour;
+            const Dimension size = line->GetFont()->TextDim(line->GetText());
+            Say("panel " + std::to_string(line->GetX() + line->JustifyOffset()) + " " +
+                std::to_string(line->GetY()) + " " + std::to_string(size.GetW()) + " " +
+                std::to_string(size.GetH()) + " " + std::to_string(line->GetShadowDist()) + " " +
+                Rgb(colour) + " " + line->GetText());
+        }
     }
 
     // The label and the colour the chooser gave it.

@@ -3,8 +3,9 @@
 # real X window under Xvfb, from a copy of the game's data folder. Once the first page is
 # complete a screenshot must show each cell's picture (miniature or locked frame) at its points,
 # the cell labels and the centre label in their colours, and the page's buttons in their
-# enabled look. The next page is shown (key n) and the first again (key p): the first page drawn
-# twice gives identical pixels. A press on the cell of board 1 (xdotool) makes it the chosen
+# enabled look; board 0's records, planted with the longest name a player can type as their
+# holder, stand between the centre plates, centred. The next page is shown (key n) and the first
+# again (key p): the first page drawn twice gives identical pixels. A press on the cell of board 1 (xdotool) makes it the chosen
 # cell (its highlighted frame shows, the cell chosen before its plain one); a press on the play
 # button starts board 1: a screenshot shows its tiles on the board.
 # Then the program is run again and quits while the first page's cells are still being built:
@@ -67,6 +68,36 @@ case $variant in
 esac
 expect "$(page_lines 1 | grep '^label ' | tail -1 | cut -d' ' -f7-)" \
     "$(page_lines 1 | grep '^label ' | head -1 | cut -d' ' -f7-)" "centre label repeats the chosen cell's"
+
+# Board 0's records, held by the longest name a player can type: each line under the centre
+# nameplate lies in the centre place (a cell's width under the nameplate), below the nameplate
+# or the line before it and above the level plate with its shadow, centred on the plates'
+# middle, and drawn there.
+holder=$(grep '^holder ' "$log" | head -1 | cut -d' ' -f2-)
+read -r _ _ nx ny nw nh <<<"$(page_lines 1 | grep '^plate nameplate ')"
+read -r _ _ _ ly _ _ <<<"$(page_lines 1 | grep '^plate levelplate ')"
+read -r _ _ _ _ cw _ <<<"$(page_lines 1 | grep '^cell ' | head -1)"
+left=$((nx + nw / 2 - cw / 2))
+right=$((left + cw))
+above=$((ny + nh))
+lines=0
+held=0
+while read -r _ x y w h s rgb text; do
+    if [ "$x" -lt "$left" ] || [ $((x + w + s)) -gt "$right" ]; then
+        fail "\"$text\" leaves the centre place: $x..$((x + w + s)) outside $left..$right"
+    fi
+    if [ "$y" -lt "$above" ]; then fail "\"$text\" runs into what is above it ($y < $above)"; fi
+    if [ $((y + h + s)) -gt "$ly" ]; then fail "\"$text\" runs into the level plate"; fi
+    off=$((2 * x + w - 2 * nx - nw))
+    if [ "${off#-}" -gt 2 ]; then fail "\"$text\" is $off half pixels off the plates' middle"; fi
+    expect_at_least "$first" "${w}x${h}+${x}+${y}" "$(printf '%02X%02X%02X' ${rgb//,/ })" 4 \
+        "panel line \"$text\" drawn"
+    above=$((y + h + s))
+    lines=$((lines + 1))
+    if [ "$text" = "$holder" ]; then held=1; fi
+done < <(page_lines 1 | grep '^panel ')
+expect "$lines" 5 "lines under the centre nameplate"
+expect "$held" 1 "the holder's name among them"
 
 # The next page, then the first again.
 m=$(mark)

@@ -1763,7 +1763,7 @@ RULES_PAGES = {
     ],
     "images/rules/rules_classic.png": [
         PAIR_PAGE,
-        page(show_tiles([4, 13, 22], scale=0.8), "Three suits:", "dots, bamboo, signs"),
+        page(show_tiles([4, 13, 22], scale=0.8), "Suits: dots,", "bamboo, characters"),
         page(show_points, "Quick matches", "score more"),
         page(show_cord("classic"), "The fuse burns:", "beat the clock"),
         page(show_buttons, "Ask for a hint", "or take back"),

@@ -20,6 +20,8 @@ GOLD_DARK = (140, 100, 36)
 LACQUER = (170, 28, 26)
 LACQUER_DARK = (92, 12, 12)
 INK = (18, 14, 28)
+# The game's name, as its window title and splash give it.
+GAME_NAME = "Quorvane"
 
 
 def lerp(a, b, t):
@@ -220,7 +222,7 @@ def menu_background(out, save):
     lake(img, horizon, rng)
     pines(img, horizon, rng)
     grain(img, rng, 3)
-    title(img, "Mahjong", 22)
+    title(img, GAME_NAME, 22)
     save(img, out, "images/menu/menu_bg.png")
 
 

@@ -13,7 +13,7 @@ import random
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 # The menu's gold, so that the splash and the menu share one palette.
-from shell_art import FONT_SERIF_BOLD, GOLD, GOLD_DARK, GOLD_LIGHT, SS, lerp
+from shell_art import FONT_SERIF_BOLD, GAME_NAME, GOLD, GOLD_DARK, GOLD_LIGHT, SS, lerp
 
 CJK = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
 
@@ -231,8 +231,8 @@ def splash_logo(out, save):
     # The title in gold: dark relief, then a light-to-deep gradient through the letters.
     cx, cy = big[0] // 2, big[1] // 2 - 12 * SS
     title_font = ImageFont.truetype(FONT_SERIF_BOLD, 66 * SS)
-    letters = text_mask(big, "Quorvane", title_font, (cx, cy))
-    relief = text_mask(big, "Quorvane", title_font, (cx + 3 * SS, cy + 4 * SS))
+    letters = text_mask(big, GAME_NAME, title_font, (cx, cy))
+    relief = text_mask(big, GAME_NAME, title_font, (cx + 3 * SS, cy + 4 * SS))
     seal.paste(Image.new("RGBA", big, (60, 6, 8, 255)), (0, 0), relief.filter(ImageFilter.GaussianBlur(SS)))
     gold = gradient([(0, GOLD_LIGHT), (0.45, GOLD), (0.55, (196, 146, 56)), (1, (246, 210, 120))],
                     big[0], big[1]).convert("RGBA")

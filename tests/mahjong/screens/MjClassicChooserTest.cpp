@@ -785,20 +785,92 @@ void ExpectOnPlate(MjTextLabel* label, CastMember* plate, const std::string& wha
     EXPECT_NEAR(text.top + text.bottom, top + bottom, 2);
 }
 
-TEST_F(MjClassicChooserTest, CentreTextsSitOnTheirPlatesAndThePanelUnderTheNameplate)
+// The longest name a player can type: as many of the widest character the name field takes
+// as its limit allows, in the font the chooser shows a record holder in.
+std::string LongestName(Font* font)
+{
+    ConfigFile field("cfg/dentername.cfg", false, false, false);
+    const int limit = std::stoi(testsupport::ConfigValue(field, "textinput", "limit"));
+    std::string allowed = "_ 0123456789";
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        allowed += c;
+        allowed += static_cast<char>(c - 'A' + 'a');
+    }
+    char widest = 'W';
+    for (char c : allowed) {
+        if (font->TextDim(std::string(1, c)).GetW() >
+            font->TextDim(std::string(1, widest)).GetW()) {
+            widest = c;
+        }
+    }
+    return std::string(static_cast<std::size_t>(limit), widest);
+}
+
+// The lines of the centre place between its two plates, blank ones aside: each inside the
+// place (a cell's width under the centre nameplate), below the nameplate and above the level
+// plate with its shadow, below the line before it, and centred on the plates' middle.
+void ExpectStackedInRoom(const std::vector<MjTextLabel*>& lines, CastMember* nameplate,
+                         CastMember* levelPlate, int placeWidth, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_NE(nameplate, nullptr);
+    ASSERT_NE(levelPlate, nullptr);
+    const int middle2 = 2 * nameplate->GetX() + nameplate->GetW();
+    const int left = nameplate->GetX() + nameplate->GetW() / 2 - placeWidth / 2;
+    const int right = left + placeWidth;
+    int above = nameplate->GetY() + nameplate->GetH();
+    int shown = 0;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        MjTextLabel* line = lines[n];
+        ASSERT_NE(line, nullptr) << "line " << n;
+        if (line->GetText().find_first_not_of(' ') == std::string::npos) {
+            continue;
+        }
+        SCOPED_TRACE("\"" + line->GetText() + "\"");
+        const TextBox text = BoxOf(line);
+        const int shadow = line->GetShadowDist();
+        EXPECT_GE(text.left, left);
+        EXPECT_LE(text.right + shadow, right);
+        EXPECT_GE(text.top, above);
+        EXPECT_LE(text.bottom + shadow, levelPlate->GetY());
+        EXPECT_NEAR(text.left + text.right, middle2, 2);
+        above = text.bottom + shadow;
+        ++shown;
+    }
+    EXPECT_GT(shown, 0);
+}
+
+// Every text of the centre place for each kind of page, look, result and mode: the chosen
+// board's name on its nameplate, the page title on the level plate, and between the two the
+// records (with the longest name a player can type as the holder), a mode's help or a scene's
+// lines, clear of both plates and centred. A mode's help casts the panel's one-pixel shadow,
+// not a drop shadow that reads as a second copy of each line.
+TEST_F(MjClassicChooserTest, CentreTextsStayInTheirPlaceClearOfThePlatesAndCentred)
 {
     struct Case
     {
         const char* look;
         int kind;
         const char* title; // the page title
+        int high;          // the shared record of board 1, 0 for none
+        int best;          // the player's own
     };
-    for (const Case& c :
-         {Case{kClassicLook, 0, "replay8 page 1"}, Case{kTimedLook, 0, "replay8 page 1"},
-          Case{kClassicLook, 1, "replay5 page 1"}, Case{kQuestLook, 0, "replay5 page 1"},
-          Case{kQuestLook, 1, "Zorvy Movie - Act I"}}) {
-        SCOPED_TRACE(std::string(c.look) + " kind " + std::to_string(c.kind));
+    const Case cases[] = {
+        {kClassicLook, 0, "replay8 page 1", 0, 0},
+        {kClassicLook, 0, "Classic Boards of the Four Winds", 1234567, 987654},
+        {kTimedLook, 0, "replay8 page 1", 3599, 36000},
+        {kClassicLook, 1, "replay5 page 1", 0, 0},
+        {kQuestLook, 0, "replay5 page 1", 2147483, 45},
+        {kQuestLook, 1, "Zorvy Movie - Act I", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.look) + " kind " + std::to_string(c.kind) + " high " +
+                     std::to_string(c.high));
         OpenGame(c.look, 10);
+        if (c.kind == 0 && !screen->_quest) {
+            // A page title of any length sits on the level plate.
+            screen->_puzzlesFile->Write("replay8", "group1", std::string(c.title));
+        }
         if (!screen->_quest) {
             BuildPage();
             if (c.kind == 1) {
@@ -814,26 +886,49 @@ TEST_F(MjClassicChooserTest, CentreTextsSitOnTheirPlatesAndThePanelUnderTheNamep
             screen->ShowSelectionScreen(0);
             BuildPage();
         }
+        std::string holder;
+        if (c.high != 0) {
+            const std::string key = MjPuzzleRules::SeedKey(screen->_config->_type, 1);
+            holder = LongestName(screen
+                                     ->_fonts[std::stoi(testsupport::ConfigValue(
+                                         *screen->_config, "TitleText", "font"))]
+                                     .get());
+            screen->_highScoresFile->Write("prevHighScore", key, c.high);
+            screen->_highScoresFile->Write("achieved", key, holder);
+            screen->_progressFile->Write("prevBestScore", key, c.best);
+        }
+        // Board 1 chosen: the panel shows its records.
+        screen->ButtonClicked(MjClassic::kFirstCellId + 1, 1);
+        ASSERT_EQ(screen->_puzzle, 1);
         ASSERT_EQ(PageTitle(), c.title);
         CastMember* nameplate = Cell(2, 4);
         CastMember* levelPlate = screen->_selectionSprites[4];
+        const int placeWidth = Cell(0, 0)->GetW();
         ExpectOnPlate(screen->_infoLines[0], nameplate, "centre label");
         ExpectOnPlate(dynamic_cast<MjTextLabel*>(screen->_cellSprites[3][4]), levelPlate,
                       "page title");
-        // The lines under the centre label start below its plate, each under the one before;
-        // the best panel's last line stands on the level plate, not in it.
-        const int plateBottom = nameplate->GetY() + nameplate->GetH();
-        const int lines = c.kind == 0 ? 5 : 4;
-        int previousTop = plateBottom - 1;
-        for (int n = 1; n <= lines; ++n) {
-            MjTextLabel* line = screen->_infoLines[n];
-            ASSERT_NE(line, nullptr) << "line " << n;
-            EXPECT_GT(line->GetY(), previousTop) << "line " << n;
-            previousTop = line->GetY();
-        }
-        EXPECT_GE(screen->_infoLines[1]->GetY(), plateBottom);
+        const std::vector<MjTextLabel*> panel(screen->_infoLines + 1,
+                                              screen->_infoLines + (c.kind == 0 ? 6 : 5));
         if (c.kind == 0) {
-            EXPECT_LE(BoxOf(screen->_infoLines[5]).baseline, levelPlate->GetY());
+            ASSERT_EQ(panel.back()->GetText(), holder.empty() ? " " : holder);
+        }
+        ExpectStackedInRoom(panel, nameplate, levelPlate, placeWidth, "panel");
+
+        // Each mode's help in place of the panel while its tile is hovered.
+        for (int n = 0; c.kind == 0 && !screen->_quest && n < MjClassic::kModeTiles; ++n) {
+            SCOPED_TRACE("mode tile " + std::to_string(n));
+            MjTile* tile = screen->_modeTiles[n];
+            ASSERT_NE(tile, nullptr);
+            screen->ShowModeText(tile, true, 0, 0);
+            ExpectOnPlate(screen->_modeTextLines[0], nameplate, "mode title");
+            ExpectStackedInRoom(
+                std::vector<MjTextLabel*>(screen->_modeTextLines + 1, screen->_modeTextLines + 5),
+                nameplate, levelPlate, placeWidth, "mode help");
+            for (int k = 0; k < 5; ++k) {
+                EXPECT_EQ(screen->_modeTextLines[k]->GetShadowPos().GetX(), 0) << "line " << k;
+                EXPECT_EQ(screen->_modeTextLines[k]->GetShadowPos().GetY(), 0) << "line " << k;
+            }
+            screen->ShowModeText(tile, false, 0, 0);
         }
         DropScreen();
     }
