@@ -3,6 +3,8 @@
 #include "framework/core/Color.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/dialogs/CastMemberDialog.h"
+#include "framework/dialogs/DialogParts.h"
+#include "framework/media/Canvas.h"
 #include "framework/media/Image.h"
 #include "framework/media/ImageResource.h"
 
@@ -47,11 +49,23 @@ bool ControlBackground::Load(ConfigFile* file, const std::string& section)
     _footerHeight = ConfigFile::AsInt(file->Value(section, "footerheight", 0, true));
     // A sheet that was read but cuts into no tile gives an image with nothing to draw: it is told
     // before it is dropped.
-    Image* tiles = file->NewImage(section, "tileimage", false, _tileCols, _tileRows);
+    // Read with its alpha, so a sheet that shows nothing is known as one.
+    Image* tiles = file->NewImage(section, "tileimage", true, _tileCols, _tileRows);
     if (!SheetCutsIntoTiles(tiles, _tileCols, _tileRows)) {
         NoteTilesUnfit(file, section, *tiles->GetImageResource());
     }
     _tileImage = Adopt(file, _tileImage, tiles, section, "tileimage");
+    if (_tileImage != nullptr) {
+        _tileSection = section;
+        _tileHolder = DialogParts::Holder(*file, section, "tileimage");
+        _tilePicture = static_cast<std::string>(file->Value(section, "tileimage", "", true));
+        Canvas* sheet = _tileImage->GetCanvas();
+        // A sheet of see-through or keyed pixels only would leave the dialog unframed.
+        if (sheet->GetSurface() != nullptr &&
+            !DialogParts::ShowsAPixel(_tileImage, 0, 0, sheet->GetW(), sheet->GetH(), false)) {
+            DropTiles(*file, "has no visible pixel");
+        }
+    }
     return _image != nullptr || _tileImage != nullptr;
 }
 
@@ -73,10 +87,23 @@ void ControlBackground::NoteTilesUnfit(ConfigFile* file, const std::string& sect
     file->DebugVar(-1, "Frame tiles refused (%d x %d tiles of a %s sheet): [%s] of %s", _tileCols,
                    _tileRows, size.c_str(), section.c_str(), holder.c_str());
     // Every dialog reads the same theme: the player is told once, in the file's name.
-    ConfigFile::NoteUnusable(holder, holder + ": tilecols=" + std::to_string(_tileCols) +
-                                         " and tilerows=" + std::to_string(_tileRows) + " of [" +
-                                         section + "] do not cut " + picture + " (" + size +
-                                         ") into tiles; dialogs are drawn with a plain frame.");
+    // Keyed apart from other notes of the same file, which would hide it.
+    ConfigFile::NoteUnusable(holder + " tiles",
+                             holder + ": tilecols=" + std::to_string(_tileCols) +
+                                 " and tilerows=" + std::to_string(_tileRows) + " of [" + section +
+                                 "] do not cut " + picture + " (" + size +
+                                 ") into tiles; dialogs are drawn with a plain frame.");
+}
+
+void ControlBackground::DropTiles(Debug& by, const std::string& why)
+{
+    if (_tileImage == nullptr) {
+        return;
+    }
+    DialogParts::NamePart(by, _tileHolder, _tileSection, "tileimage", _tilePicture, why,
+                          "the plain frame");
+    delete _tileImage;
+    _tileImage = nullptr;
 }
 
 void ControlBackground::AddTo(CastMemberDialog* dialog)

@@ -5,6 +5,7 @@
 #include "framework/core/Framework.h"
 #include "framework/dialogs/CastMemberDialogResizable.h"
 #include "framework/dialogs/DialogItem.h"
+#include "framework/dialogs/DialogParts.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Font.h"
 #include "framework/media/SurfaceBudget.h"
@@ -71,8 +72,8 @@ void Plant(const std::string& path, Planted what)
         ASSERT_TRUE(shelltest::WriteButtonStrip(path, 32, 32, false));
         return;
     case Planted::kSmallest:
-        ASSERT_TRUE(
-            shelltest::WriteButtonStrip(path, FileNotice::kLeastOkSide, FileNotice::kLeastOkSide));
+        ASSERT_TRUE(shelltest::WriteButtonStrip(path, DialogParts::kLeastButtonSide,
+                                                DialogParts::kLeastButtonSide));
         return;
     }
 }

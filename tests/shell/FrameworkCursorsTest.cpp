@@ -143,8 +143,8 @@ TEST_F(FrameworkCursorsTest, PicturesLargerThanAPointerAreRefusedAndAPointerStil
         ASSERT_TRUE(mediatest::WritePlainPng(hand, c.handW, c.handH));
         ConfigFile::TakeFileNotices(true);
         app->ShowCursor();
-        const Framework::CursorLook arrowLook{arrow, c.arrowFrames, Point(1, 1), 0, arrow};
-        const Framework::CursorLook handLook{hand, 1, Point(2, 2), 0, hand};
+        const Framework::CursorLook arrowLook{arrow, c.arrowFrames, Point(1, 1), 0, arrow, ""};
+        const Framework::CursorLook handLook{hand, 1, Point(2, 2), 0, hand, ""};
         app->CreateCursorSprite(arrowLook, handLook, handLook, false, Point(3, 3),
                                 app->_animationManager->GetCast());
         const std::vector<std::string> notices = ConfigFile::TakeFileNotices(true);
