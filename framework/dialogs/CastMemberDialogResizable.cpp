@@ -18,6 +18,8 @@ namespace {
 constexpr int kStacked = 1;
 // The largest margin and least size a description may ask: past any screen the game opens.
 constexpr int kMostSide = 2048;
+// Tiles no larger than the theme's own never dwarf a dialog, however small its damaged sizes.
+constexpr int kSmallTile = 16;
 
 // Tile size and the sheet's columns and rows, read once per paint pass.
 struct TileGrid
@@ -164,7 +166,8 @@ void CastMemberDialogResizable::CalculateDialogDims(int& width, int& height, int
     // the frame: the dialog takes the plain frame.
     if (UsesTiles()) {
         Image* sheet = GetBackgroundControl()->GetTileImage();
-        if (2 * sheet->GetW() > w || 2 * sheet->GetH() > h) {
+        const bool large = sheet->GetW() > kSmallTile || sheet->GetH() > kSmallTile;
+        if (large && (2 * sheet->GetW() > w || 2 * sheet->GetH() > h)) {
             GetBackgroundControl()->DropTiles(*this, "is so large that its frame dwarfs a dialog");
         }
     }

@@ -8,6 +8,7 @@
 #include "framework/media/Image.h"
 #include "framework/media/ImageResource.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -49,8 +50,7 @@ bool ControlBackground::Load(ConfigFile* file, const std::string& section)
     _footerHeight = ConfigFile::AsInt(file->Value(section, "footerheight", 0, true));
     // A sheet that was read but cuts into no tile gives an image with nothing to draw: it is told
     // before it is dropped.
-    // Read with its alpha, so a sheet that shows nothing is known as one.
-    Image* tiles = file->NewImage(section, "tileimage", true, _tileCols, _tileRows);
+    Image* tiles = file->NewImage(section, "tileimage", false, _tileCols, _tileRows);
     if (!SheetCutsIntoTiles(tiles, _tileCols, _tileRows)) {
         NoteTilesUnfit(file, section, *tiles->GetImageResource());
     }
@@ -60,10 +60,17 @@ bool ControlBackground::Load(ConfigFile* file, const std::string& section)
         _tileHolder = DialogParts::Holder(*file, section, "tileimage");
         _tilePicture = static_cast<std::string>(file->Value(section, "tileimage", "", true));
         Canvas* sheet = _tileImage->GetCanvas();
-        // A sheet of see-through or keyed pixels only would leave the dialog unframed.
+        // A sheet of see-through pixels only would leave the dialog unframed. Read without its
+        // alpha it is of one colour: only such a sheet is read again, with its alpha, to know.
         if (sheet->GetSurface() != nullptr &&
-            !DialogParts::ShowsAPixel(_tileImage, 0, 0, sheet->GetW(), sheet->GetH(), false)) {
-            DropTiles(*file, "has no visible pixel");
+            !DialogParts::ShowsAPixel(_tileImage, 0, 0, sheet->GetW(), sheet->GetH(), true)) {
+            const std::unique_ptr<Image> probe(
+                file->NewImage(section, "tileimage", true, _tileCols, _tileRows));
+            Canvas* seen = probe != nullptr ? probe->GetCanvas() : nullptr;
+            if (seen != nullptr && seen->GetSurface() != nullptr &&
+                !DialogParts::ShowsAPixel(probe.get(), 0, 0, seen->GetW(), seen->GetH(), false)) {
+                DropTiles(*file, "has no visible pixel");
+            }
         }
     }
     return _image != nullptr || _tileImage != nullptr;

@@ -150,11 +150,10 @@ Image* DialogParts::UsableButton(ConfigFile& file, const std::string& section, I
     const std::string word = ButtonWord(file, section);
     if (why != nullptr) {
         NameFallback(file, section, "img", why, "a plain " + word + " button");
-    } else if (!ConfigFile::NamesFile(named)) {
-        NameFallback(file, section, "img", "names no picture", "a plain " + word + " button");
     } else {
-        // A file that cannot be read is named by its loader.
-        file.DebugVar(-1, "Button picture not read: [%s] img %s; a plain %s button is shown",
+        // A key naming no file is the theme's choice, not a fault to tell; a file that cannot
+        // be read is named by its loader.
+        file.DebugVar(-1, "No button picture: [%s] img \"%s\"; a plain %s button is shown",
                       section.c_str(), named.c_str(), word.c_str());
     }
     const PlainFrame::Colours colours = Colours(file);
@@ -188,5 +187,5 @@ void DialogParts::NamePart(Debug& by, const std::string& holder, const std::stri
             ? picture + " " + why + " (" + where + "); dialogs show " + instead + " in its place."
             : holder + ": [" + section + "] " + key + " " + why + "; dialogs show " + instead + ".";
     // Every dialog reads the same theme: told once, whichever dialog met it first.
-    ConfigFile::NoteUnusable(holder + " [" + section + "] " + key, text);
+    ConfigFile::NoteUnusable(holder + " [" + section + "] " + key + "=" + picture, text);
 }

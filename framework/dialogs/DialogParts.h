@@ -40,8 +40,8 @@ public:
 
     // The picture of the button file describes in section, as the dialog uses it: loaded (the
     // image read from the section's "img", may be null) when it serves, else (loaded deleted)
-    // a plain button with the button's word, named to the player. Null only when no font of the
-    // description makes the word.
+    // a plain button with the button's word; a picture read but refused is named to the player.
+    // Null only when no font of the description makes the word.
     static Image* UsableButton(ConfigFile& file, const std::string& section, Image* loaded);
     // A button's word: its section's "word", else the section's name without "button".
     static std::string ButtonWord(ConfigFile& file, const std::string& section);
