@@ -98,8 +98,10 @@ std::string DialogParts::ButtonWord(ConfigFile& file, const std::string& section
     if (at != std::string::npos && name.size() > 6) {
         name.erase(at, 6);
     }
-    if (!name.empty()) {
-        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    // "ok" reads as the word it is; longer names take a capital.
+    const std::size_t capitals = name.size() <= 2 ? name.size() : 1;
+    for (std::size_t i = 0; i < capitals; ++i) {
+        name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
     }
     return name;
 }
@@ -179,13 +181,15 @@ void DialogParts::NamePart(Debug& by, const std::string& holder, const std::stri
                            const std::string& key, const std::string& picture,
                            const std::string& why, const std::string& instead)
 {
-    const std::string where = "[" + section + "] " + key + " of " + holder;
+    // A description made in memory has no file to name.
+    const std::string where = "[" + section + "] " + key + (holder.empty() ? "" : " of " + holder);
     by.DebugVar(-1, "Dialog part refused (%s): %s %s; %s is shown", why.c_str(), where.c_str(),
                 picture.c_str(), instead.c_str());
     const std::string text =
         ConfigFile::NamesFile(picture)
             ? picture + " " + why + " (" + where + "); dialogs show " + instead + " in its place."
-            : holder + ": [" + section + "] " + key + " " + why + "; dialogs show " + instead + ".";
+            : (holder.empty() ? "" : holder + ": ") + "[" + section + "] " + key + " " + why +
+                  "; dialogs show " + instead + ".";
     // Every dialog reads the same theme: told once, whichever dialog met it first.
     ConfigFile::NoteUnusable(holder + " [" + section + "] " + key + "=" + picture, text);
 }
