@@ -271,20 +271,24 @@ void Framework::CreateCursorSprite(const CursorLook& arrow, const CursorLook& ha
         // A hotspot outside the frame puts the whole picture off the pointer's position.
         const Point held(std::clamp(hotspots[i].GetX(), 0, sheet->GetFrameW() - 1),
                          std::clamp(hotspots[i].GetY(), 0, sheet->GetFrameH() - 1));
-        if (held != hotspots[i]) {
-            const std::string told =
-                std::to_string(hotspots[i].GetX()) + "," + std::to_string(hotspots[i].GetY());
+        const std::string& unread = looks[i]->hotspotUnread;
+        if (held != hotspots[i] || !unread.empty()) {
+            const std::string told = !unread.empty() ? unread
+                                                     : std::to_string(hotspots[i].GetX()) + "," +
+                                                           std::to_string(hotspots[i].GetY());
+            const std::string fault =
+                !unread.empty() ? "is not two numbers" : "is outside its picture";
             const std::string kept =
                 std::to_string(held.GetX()) + "," + std::to_string(held.GetY());
             const std::string where = looks[i]->from.empty() ? looks[i]->image : looks[i]->from;
-            DebugVar(-1, "Pointer hotspot %s outside its %d x %d frame, held at %s: %s",
-                     told.c_str(), sheet->GetFrameW(), sheet->GetFrameH(), kept.c_str(),
+            DebugVar(-1, "Pointer hotspot %s %s (%d x %d frame), held at %s: %s", told.c_str(),
+                     fault.c_str(), sheet->GetFrameW(), sheet->GetFrameH(), kept.c_str(),
                      where.c_str());
-            ConfigFile::NoteUnusable(
-                where + " hotspot",
-                where + ": the pointer's hotspot " + told + " is outside its picture (" +
-                    std::to_string(sheet->GetFrameW()) + " x " +
-                    std::to_string(sheet->GetFrameH()) + "); it is held at " + kept + ".");
+            ConfigFile::NoteUnusable(where + " hotspot",
+                                     where + ": the pointer's hotspot " + told + " " + fault +
+                                         " (" + std::to_string(sheet->GetFrameW()) + " x " +
+                                         std::to_string(sheet->GetFrameH()) + "); it is held at " +
+                                         kept + ".");
             hotspots[i] = held;
         }
         // The cursor's images own their sheets.

@@ -59,6 +59,9 @@ public:
         int loopDelay = 32;
         // Where the look is described ("<file> [<section>]"), as the player is told of it.
         std::string from;
+        // The hotspot as written when that is not two numbers (named to the player as one
+        // outside the frame is); empty otherwise.
+        std::string hotspotUnread;
     };
 
     static constexpr int kScreenWidth = 800;

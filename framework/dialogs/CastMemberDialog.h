@@ -255,7 +255,10 @@ public:
     // and radio button when ValidateCloseDialog allows; Cancel (id 2) restores their states.
     virtual bool ProcessDialogClosing(DialogItem* item, int button);
     // Close through the Enter (Escape) item; true when the dialog closed. Enter respects
-    // ProcessDialogClosing, Escape closes whatever it says.
+    // ProcessDialogClosing, Escape closes whatever it says. A dialog whose description binds no
+    // button to the key still answers it when it has one or two answers (buttons that close
+    // it): its only one, else the confirming (id 1) for Enter or the cancelling (id 2) for
+    // Escape.
     virtual bool EnterKeyPressed();
     virtual bool EscKeyPressed();
     // Centres the dialog on the screen, moved by the centre offset, kept on the screen where it
@@ -442,6 +445,8 @@ private:
     void PlaceButtons(int& width, int height);
     void ReportButtonClicked(DialogListener* user, int itemId, int ownHow, int userHow);
     bool CloseByKey(DialogItem* item, bool mustValidate);
+    // The answer a key gives when none is bound to it (see EnterKeyPressed); null when none.
+    DialogItem* KeyDefault(int id) const;
     Image* LoadImageFile(const std::string& file);
 
     ItemOwner _itemOwner{*this};

@@ -136,14 +136,35 @@ bool CastMemberDialog::CloseByKey(DialogItem* item, bool mustValidate)
     return true;
 }
 
+DialogItem* CastMemberDialog::KeyDefault(int id) const
+{
+    std::vector<DialogItem*> answers;
+    for (DialogItem* button : _buttons) {
+        if (button->GetExit() != 0 && button->GetVisible() && !button->GetInactive()) {
+            answers.push_back(button);
+        }
+    }
+    if (answers.size() == 1) {
+        return answers.front();
+    }
+    if (answers.size() == 2) {
+        for (DialogItem* answer : answers) {
+            if (answer->GetID() == id) {
+                return answer;
+            }
+        }
+    }
+    return nullptr;
+}
+
 bool CastMemberDialog::EnterKeyPressed()
 {
-    return CloseByKey(_enterItem, true);
+    return CloseByKey(_enterItem != nullptr ? _enterItem : KeyDefault(kOkId), true);
 }
 
 bool CastMemberDialog::EscKeyPressed()
 {
-    return CloseByKey(_escItem, false);
+    return CloseByKey(_escItem != nullptr ? _escItem : KeyDefault(kCancelId), false);
 }
 
 bool CastMemberDialog::RefuseMouse()

@@ -18,6 +18,8 @@ namespace {
 constexpr int kStacked = 1;
 // The largest margin and least size a description may ask: past any screen the game opens.
 constexpr int kMostSide = 2048;
+// Tiles no larger than the theme's own never dwarf a dialog, however small its damaged sizes.
+constexpr int kSmallTile = 16;
 
 // Tile size and the sheet's columns and rows, read once per paint pass.
 struct TileGrid
@@ -160,6 +162,15 @@ void CastMemberDialogResizable::CalculateDialogDims(int& width, int& height, int
     w = std::max(w, _minSize.GetX()) + _margin;
     h = std::max(h, _minSize.GetY()) + _margin;
 
+    // Tiles larger than half the frame leave corners over each other and the contents outside
+    // the frame: the dialog takes the plain frame.
+    if (UsesTiles()) {
+        Image* sheet = GetBackgroundControl()->GetTileImage();
+        const bool large = sheet->GetW() > kSmallTile || sheet->GetH() > kSmallTile;
+        if (large && (2 * sheet->GetW() > w || 2 * sheet->GetH() > h)) {
+            GetBackgroundControl()->DropTiles(*this, "is so large that its frame dwarfs a dialog");
+        }
+    }
     // One pixel more than a whole number of tiles across, and down below the header.
     Image* tiles = UsesTiles() ? GetBackgroundControl()->GetTileImage() : nullptr;
     if (tiles != nullptr) {
@@ -209,6 +220,12 @@ void CastMemberDialogResizable::Init(ConfigFile* cfg, const std::string& section
     int textTop = 0;
     int buttonTop = 0;
     CalculateDialogDims(width, height, textTop, buttonTop, top, bottom);
+    if (!UsesTiles() && (top != 0 || bottom != 0)) {
+        // The tiles gave way to the plain frame, which has no header or footer.
+        top = 0;
+        bottom = 0;
+        CalculateDialogDims(width, height, textTop, buttonTop, top, bottom);
+    }
     SetDimensions(width, height);
     Move((AnimationManager::kScreenWidth - width) / 2,
          (AnimationManager::kScreenHeight - height) / 2, true);

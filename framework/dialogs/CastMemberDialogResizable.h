@@ -56,8 +56,9 @@ public:
     virtual void HandleButtonClicked(int itemId, int button);
     // Builds the whole dialog from the description: options ("dialog", then section), controls,
     // size, position, frame, text block, controls placed, pins adjusted. Without a background
-    // control whose tile sheet cuts into tiles (logged) the frame is the plain frame drawn in the
-    // dialog's text and shadow colours, with no header or footer.
+    // control whose tile sheet cuts into tiles (logged), or with tiles larger than half the
+    // dialog (named to the player), the frame is the plain frame drawn in the dialog's text and
+    // shadow colours, with no header or footer.
     virtual void Init(ConfigFile* cfg, const std::string& section);
     // The message the section gave the dialog.
     const std::string& GetMessage() const { return _text; }

@@ -3,9 +3,12 @@
 #include "framework/core/Color.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/dialogs/CastMemberDialog.h"
+#include "framework/dialogs/DialogParts.h"
+#include "framework/media/Canvas.h"
 #include "framework/media/Image.h"
 #include "framework/media/ImageResource.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -52,6 +55,24 @@ bool ControlBackground::Load(ConfigFile* file, const std::string& section)
         NoteTilesUnfit(file, section, *tiles->GetImageResource());
     }
     _tileImage = Adopt(file, _tileImage, tiles, section, "tileimage");
+    if (_tileImage != nullptr) {
+        _tileSection = section;
+        _tileHolder = DialogParts::Holder(*file, section, "tileimage");
+        _tilePicture = static_cast<std::string>(file->Value(section, "tileimage", "", true));
+        Canvas* sheet = _tileImage->GetCanvas();
+        // A sheet of see-through pixels only would leave the dialog unframed. Read without its
+        // alpha it is of one colour: only such a sheet is read again, with its alpha, to know.
+        if (sheet->GetSurface() != nullptr &&
+            !DialogParts::ShowsAPixel(_tileImage, 0, 0, sheet->GetW(), sheet->GetH(), true)) {
+            const std::unique_ptr<Image> probe(
+                file->NewImage(section, "tileimage", true, _tileCols, _tileRows));
+            Canvas* seen = probe != nullptr ? probe->GetCanvas() : nullptr;
+            if (seen != nullptr && seen->GetSurface() != nullptr &&
+                !DialogParts::ShowsAPixel(probe.get(), 0, 0, seen->GetW(), seen->GetH(), false)) {
+                DropTiles(*file, "has no visible pixel");
+            }
+        }
+    }
     return _image != nullptr || _tileImage != nullptr;
 }
 
@@ -73,10 +94,23 @@ void ControlBackground::NoteTilesUnfit(ConfigFile* file, const std::string& sect
     file->DebugVar(-1, "Frame tiles refused (%d x %d tiles of a %s sheet): [%s] of %s", _tileCols,
                    _tileRows, size.c_str(), section.c_str(), holder.c_str());
     // Every dialog reads the same theme: the player is told once, in the file's name.
-    ConfigFile::NoteUnusable(holder, holder + ": tilecols=" + std::to_string(_tileCols) +
-                                         " and tilerows=" + std::to_string(_tileRows) + " of [" +
-                                         section + "] do not cut " + picture + " (" + size +
-                                         ") into tiles; dialogs are drawn with a plain frame.");
+    // Keyed apart from other notes of the same file, which would hide it.
+    ConfigFile::NoteUnusable(holder + " tiles",
+                             holder + ": tilecols=" + std::to_string(_tileCols) +
+                                 " and tilerows=" + std::to_string(_tileRows) + " of [" + section +
+                                 "] do not cut " + picture + " (" + size +
+                                 ") into tiles; dialogs are drawn with a plain frame.");
+}
+
+void ControlBackground::DropTiles(Debug& by, const std::string& why)
+{
+    if (_tileImage == nullptr) {
+        return;
+    }
+    DialogParts::NamePart(by, _tileHolder, _tileSection, "tileimage", _tilePicture, why,
+                          "the plain frame");
+    delete _tileImage;
+    _tileImage = nullptr;
 }
 
 void ControlBackground::AddTo(CastMemberDialog* dialog)

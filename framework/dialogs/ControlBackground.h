@@ -6,13 +6,14 @@
 
 #include <string>
 
+class Debug;
 class ImageResource;
 
 // The background of a dialog description ("type" "background"): "img" (a plain background
 // image), "tileimage" (the sheet of "tilecols" x "tilerows" tiles from which a resizable dialog
 // paints its frame), "headerheight", "footerheight", "shadow" (the drop shadow's offset),
 // "fadetime" (the dialog's fade-in and fade-out time) and "dimalpha". It makes no item: the
-// dialog finds it by its kind and reads its values.
+// dialog finds it by its kind and reads its values. A sheet with no visible pixel is not used.
 class FRAMEWORK_API ControlBackground : public Control
 {
 public:
@@ -34,6 +35,9 @@ public:
 
     Image* GetImage() const { return _image; }
     Image* GetTileImage() const { return _tileImage; }
+    // Gives up the tile sheet, which fails the dialog for why (logged by by, named to the player
+    // once a run): the dialog is drawn with the plain frame.
+    void DropTiles(Debug& by, const std::string& why);
     int GetTileCols() const { return _tileCols; }
     int GetTileRows() const { return _tileRows; }
     int GetHeaderHeight() const { return _headerHeight; }
@@ -56,4 +60,8 @@ private:
     Image* _tileImage = nullptr; // owned
     int _tileRows = 3;
     int _tileCols = 3;
+    // Where the sheet was named, to name it again when it is dropped.
+    std::string _tileSection;
+    std::string _tileHolder;
+    std::string _tilePicture;
 };

@@ -3,6 +3,7 @@
 #include "framework/core/ConfigFile.h"
 #include "framework/dialogs/CastMemberDialog.h"
 #include "framework/dialogs/DialogItem.h"
+#include "framework/dialogs/DialogParts.h"
 #include "framework/media/Image.h"
 
 namespace {
@@ -28,6 +29,9 @@ bool ControlButton::Load(ConfigFile* file, const std::string& section)
         return false;
     }
     _image = NewImage(file, _image, section, "img", false, 1, 1);
+    // A picture that cannot be seen, clicked or held gives way to a plain button with its word:
+    // no dialog is left without an answer.
+    _image = DialogParts::UsableButton(*file, section, _image);
     if (_image != nullptr) {
         _image->SetFrames(4, 1);
     }

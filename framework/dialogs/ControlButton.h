@@ -8,13 +8,15 @@
 // An image button of a dialog description ("type" "button"): "img" (four looks side by side:
 // normal, highlighted, held, disabled), "exitcode" (the value it closes the dialog with; 0 keeps
 // the dialog open), "enabled", "enter" and "esc" (the button answers the Return or Escape key),
-// "immediateaction" and "sound".
+// "immediateaction", "sound" and "word" (what its plain look says when its picture cannot serve:
+// see DialogParts).
 class FRAMEWORK_API ControlButton : public Control
 {
 public:
     ControlButton();
 
-    // The common keys and the button's own. True with an image.
+    // The common keys and the button's own. True with an image: the picture, else the plain
+    // button (false only when no font makes its word).
     bool Load(ConfigFile* file, const std::string& section) override;
     ~ControlButton() override;
 

@@ -1,5 +1,6 @@
 #include "framework/shell/ConfigFileEnterNameDialog.h"
 
+#include "framework/dialogs/DialogParts.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
 
@@ -36,9 +37,11 @@ ConfigFileEnterNameDialog::ConfigFileEnterNameDialog(const std::string& file, Co
     _bodyTextShadowDepth = Integer(*this, "bodytext", "shadowdepth");
     _bodyTextShadowColor = ValueAsColor("bodytext", "shadowcol", black);
 
-    _okButtonImage.reset(NewImage("okbutton", "img", false, 1, 1));
+    _okButtonImage.reset(
+        DialogParts::UsableButton(*this, "okbutton", NewImage("okbutton", "img", false, 1, 1)));
     _okButtonPos = ValueAsPoint("okbutton", "pos", origin);
-    _cancelButtonImage.reset(NewImage("cancelbutton", "img", false, 1, 1));
+    _cancelButtonImage.reset(DialogParts::UsableButton(
+        *this, "cancelbutton", NewImage("cancelbutton", "img", false, 1, 1)));
     _cancelButtonPos = ValueAsPoint("cancelbutton", "pos", origin);
 
     _textInputPos = ValueAsPoint("textinput", "pos", origin);

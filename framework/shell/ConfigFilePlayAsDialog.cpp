@@ -1,5 +1,6 @@
 #include "framework/shell/ConfigFilePlayAsDialog.h"
 
+#include "framework/dialogs/DialogParts.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "framework/shell/DescriptionValues.h"
@@ -27,7 +28,8 @@ ConfigFilePlayAsDialog::ConfigFilePlayAsDialog(const std::string& file, ConfigFi
         {"downbutton", &_downButtonImage, &_downButtonPos},
     };
     for (const Button& button : buttons) {
-        *button.image = NewImage(button.section, "img", false, 1, 1);
+        *button.image = DialogParts::UsableButton(*this, button.section,
+                                                  NewImage(button.section, "img", false, 1, 1));
         *button.pos = ValueAsPoint(button.section, "pos", Point(0, 0));
     }
 

@@ -131,39 +131,6 @@ bool FileNotice::ShowsWhole(CastMemberDialogResizable* dialog)
                         ok->GetFrameWidth(), ok->GetFrameHeight());
 }
 
-const char* FileNotice::OkRefusal(Image* image, int looks)
-{
-    if (!HasPicture(image)) {
-        return nullptr;
-    }
-    const SDL_Surface* surface = image->GetCanvas()->GetSurface();
-    const int w = surface->w / std::max(looks, 1);
-    const int h = surface->h;
-    if (w < kLeastOkSide || h < kLeastOkSide) {
-        return "is too small to click";
-    }
-    // A button is drawn keyed on its top-left pixel; a pixel of no alpha shows nothing either (a
-    // surface without alpha reads as opaque).
-    Canvas& canvas = *image->GetCanvas();
-    bool visible = false;
-    canvas.Lock();
-    const Color key = canvas.GetPixel(0, 0);
-    for (int y = 0; y < h && !visible; ++y) {
-        for (int x = 0; x < w && !visible; ++x) {
-            const Color p = canvas.GetPixel(x, y);
-            visible = p != key && p.GetA() != 0;
-        }
-    }
-    canvas.Unlock();
-    return visible ? nullptr : "has no visible pixel";
-}
-
-void FileNotice::NameRefusedOk(ConfigFile& by, const std::string& file, const char* why)
-{
-    by.DebugVar(-1, "The notice's OK picture refused (%s): %s", why, file.c_str());
-    ConfigFile::NoteUnusable(file, file + " " + why + "; the notice draws its own OK.");
-}
-
 CastMemberDialogResizable* FileNotice::Build(const std::vector<std::string>& lines)
 {
     _builds = 0;

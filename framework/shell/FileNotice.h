@@ -48,18 +48,6 @@ public:
     // line of its message and its OK button's picture.
     static bool ShowsWhole(CastMemberDialogResizable* dialog);
 
-    // The least side of the OK's picture: a target a pointer reaches in one easy move.
-    static constexpr int kLeastOkSide = 16;
-    // Why a picture of looks side by side, as an OK button's, cannot be seen or clicked (its
-    // looks smaller than kLeastOkSide, or its first look with no pixel but the colour key its
-    // top-left pixel gives and no pixel that is not wholly see-through), or null when it can or
-    // there is no picture.
-    static const char* OkRefusal(Image* image, int looks);
-    // Logs by by and names to the player an OK picture file refused for why.
-    static void NameRefusedOk(ConfigFile& by, const std::string& file, const char* why);
-    // The looks side by side in an OK button's picture.
-    static constexpr int kOkLooks = 4;
-
     // How many dialogs the last Build made (its fit is found in a few).
     int BuildsMade() const { return _builds; }
 

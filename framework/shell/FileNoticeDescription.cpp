@@ -50,13 +50,6 @@ void FileNoticeDescription::LoadNow()
             // The control's copies go with it; what they share stays here.
             control->Load(this, section);
         }
-        // An OK no one can click or see is named before the first notice, which draws its own.
-        if (static_cast<std::string>(Value(section, "type", "", true)) == "button") {
-            const std::unique_ptr<Image> ok(NewImage(section, "img", false, 1, 1));
-            if (const char* why = FileNotice::OkRefusal(ok.get(), FileNotice::kOkLooks)) {
-                FileNotice::NameRefusedOk(*this, Value(section, "img", "", true), why);
-            }
-        }
     }
     // The dialog reads its font from "dialog", then from its own section.
     for (const char* section : {"dialog", kSection}) {

@@ -2,6 +2,7 @@
 
 #include "SDL.h"
 #include "framework/core/Color.h"
+#include "framework/dialogs/DialogParts.h"
 #include "framework/dialogs/PlainFrame.h"
 #include "framework/media/Canvas.h"
 #include "framework/media/Font.h"
@@ -25,17 +26,7 @@ constexpr const char* kDrawn = "drawn";
 // The frame's sheet: 3 x 3 tiles of this side.
 constexpr int kTileSide = 16;
 constexpr int kTiles = 3;
-// The button's four looks (normal, pressed, mouse over, disabled), each at least the size of the
-// theme's buttons, with room around the word.
-constexpr int kButtonLooks = FileNotice::kOkLooks;
-constexpr int kLeastButtonW = 90;
-constexpr int kLeastButtonH = 32;
-constexpr int kButtonPadX = 16;
-constexpr int kButtonPadY = 6;
 constexpr const char* kOk = "OK";
-// The theme's colours when its description names none.
-const Color kDefaultText(250, 238, 210);
-const Color kDefaultShadow(30, 6, 6);
 
 // An image on a sheet of frames drawn here, which goes with it; a sheet the surface budget
 // refused gives an image without a picture, as a refused file does.
@@ -88,12 +79,8 @@ Image* FileNoticeLook::NewImage(std::string section, std::string key, bool perPi
                                 int rows)
 {
     if (!_plain) {
-        Image* image = _description->NewImage(section, key, perPixel, cols, rows);
-        if (key == "img" &&
-            static_cast<std::string>(Value(section, "type", "", true)) == "button") {
-            return ClickableOk(image, Value(section, key, "", true));
-        }
-        return image;
+        // The OK button judges its own picture and draws a plain one when that cannot serve.
+        return _description->NewImage(section, key, perPixel, cols, rows);
     }
     if (section == kPlainFrame && key == "tileimage") {
         return NewPlainFrame();
@@ -128,22 +115,7 @@ Font* FileNoticeLook::NewTextFont()
 
 PlainFrame::Colours FileNoticeLook::PlainColours()
 {
-    return PlainFrame::For(ValueAsColor("dialog", "fontcolor", kDefaultText),
-                           ValueAsColor("dialog", "shadowcol", kDefaultShadow));
-}
-
-Image* FileNoticeLook::ClickableOk(Image* image, const std::string& file)
-{
-    const char* why = FileNotice::OkRefusal(image, FileNotice::kOkLooks);
-    if (why == nullptr) {
-        return image;
-    }
-    delete image;
-    if (!_okRefused) {
-        _okRefused = true;
-        FileNotice::NameRefusedOk(*this, file, why);
-    }
-    return nullptr;
+    return DialogParts::Colours(*this);
 }
 
 Image* FileNoticeLook::NewPlainFrame()
@@ -158,30 +130,8 @@ Image* FileNoticeLook::NewPlainFrame()
 Image* FileNoticeLook::NewPlainButton()
 {
     const PlainFrame::Colours colours = PlainColours();
-    const Color& text = colours.edge;
-    const Color& shadow = colours.fill;
     std::unique_ptr<Font> font(NewTextFont());
-    SDL_Surface* word =
-        font != nullptr ? font->RenderBlended(kOk, text, "the notice's OK") : nullptr;
-    if (word == nullptr) {
-        // No word, no button: the notice is then built in another font.
-        return nullptr;
-    }
-    const int w = std::max(kLeastButtonW, word->w + 2 * kButtonPadX);
-    const int h = std::max(kLeastButtonH, word->h + 2 * kButtonPadY);
-    // One picture of the looks side by side, as a button's file is: the button cuts it.
-    auto* strip = new ImageResource(w * kButtonLooks, h, 1, 1);
-    // Normal, pressed (darker, the word a pixel down), mouse over (lighter), disabled (faded).
-    const Color fills[kButtonLooks] = {PlainFrame::Mix(shadow, text, 25),
-                                       PlainFrame::Mix(shadow, text, 10),
-                                       PlainFrame::Mix(shadow, text, 40), shadow};
-    const Color edges[kButtonLooks] = {text, text, text, PlainFrame::Mix(shadow, text, 50)};
-    const int drops[kButtonLooks] = {0, 1, 0, 0};
-    for (int look = 0; look < kButtonLooks; ++look) {
-        const int x = look * w;
-        PlainFrame::Box(*strip, x, 0, w, h, edges[look], fills[look]);
-        strip->Blit(word, x + (w - word->w) / 2, (h - word->h) / 2 + drops[look]);
-    }
-    SurfaceBudget::Process().Free(word);
-    return SheetImage(strip);
+    // No word, no button: the notice is then built in another font.
+    return font != nullptr ? DialogParts::PlainButton(*font, kOk, colours.edge, colours.fill)
+                           : nullptr;
 }

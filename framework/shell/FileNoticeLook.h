@@ -47,9 +47,6 @@ private:
     Font* NewTextFont();
     // The theme's text colour and the fill it reads on.
     PlainFrame::Colours PlainColours();
-    // image, or null (image deleted, file named to the player) when its OK cannot be seen or
-    // clicked.
-    Image* ClickableOk(Image* image, const std::string& file);
     Image* NewPlainFrame();
     Image* NewPlainButton();
 
@@ -57,5 +54,4 @@ private:
     std::string _section;
     bool _ownFont;
     bool _plain;
-    bool _okRefused = false; // logged once a look
 };

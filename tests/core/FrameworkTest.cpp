@@ -464,9 +464,9 @@ TEST_F(StartedFrameworkTest, TheCursorFollowsTheMouseAndJoinsTheShownStage)
 {
     // Cursor pictures come from a sheet of four frames in the working folder.
     std::filesystem::copy_file(testsupport::FixturePath("images/sheet4x2.png"), "cursor.png");
-    Framework::CursorLook arrow{"cursor.png", 4, Point(3, 2), 40, "cursor.png"};
-    Framework::CursorLook hand{"cursor.png", 4, Point(5, 5), 50, "cursor.png"};
-    Framework::CursorLook wait{"cursor.png", 4, Point(7, 7), 60, "cursor.png"};
+    Framework::CursorLook arrow{"cursor.png", 4, Point(3, 2), 40, "cursor.png", ""};
+    Framework::CursorLook hand{"cursor.png", 4, Point(5, 5), 50, "cursor.png", ""};
+    Framework::CursorLook wait{"cursor.png", 4, Point(7, 7), 60, "cursor.png", ""};
     app->CreateCursorSprite(arrow, hand, wait, false, Point(4, 4), manager->GetCast());
     CastMemberCursor* cursor = app->GetCursor();
     ASSERT_NE(cursor, nullptr);

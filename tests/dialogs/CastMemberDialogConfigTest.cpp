@@ -117,11 +117,11 @@ TEST_F(CastMemberDialogConfigTest, LaterEnterButtonWinsAndOneButtonMayServeBothK
     CastMemberDialog* dialog = NewDialog();
     EXPECT_EQ(dialog->AddControlsFromConfig(file, "list"), 3);
     DialogItem* second = dialog->GetItemByID(2);
+    DialogItem* third = dialog->GetItemByID(3);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(dialog->GetEnterKeyItem(), second)
-        << "the later button; the third has no image and binds nothing";
+    ASSERT_NE(third, nullptr) << "a plain button in place of the missing picture";
+    EXPECT_EQ(dialog->GetEnterKeyItem(), third) << "the latest button that asks for Enter";
     EXPECT_EQ(dialog->GetEscKeyItem(), second);
-    EXPECT_EQ(LogLines("Control third (kind 3) not added to the dialog"), 1);
 }
 
 TEST_F(CastMemberDialogConfigTest, TheBackgroundControlSetsTheDialogsTilesShadowAndFades)
@@ -186,11 +186,12 @@ TEST_F(CastMemberDialogConfigTest, MissingImagesAndFontsAreLoggedRefusalsNotCras
     EXPECT_EQ(dialog->AddControlsFromConfig(file, "list"), 10);
     EXPECT_EQ(LogLines("did not load; not used"), 9);
     EXPECT_EQ(LogLines("did not open; not used"), 2);
-    // The label, the input and the text box keep the theme's font and are added.
-    EXPECT_EQ(dialog->GetItems().size(), 3u);
-    // The button, check box, radio, slider and animation once, the radio set per button.
-    EXPECT_EQ(LogLines("not added to the dialog"), 7);
-    EXPECT_EQ(dialog->GetEnterKeyItem(), nullptr);
+    // The label, the input and the text box keep the theme's font and are added; the button
+    // is a plain one with its word.
+    EXPECT_EQ(dialog->GetItems().size(), 4u);
+    // The check box, radio, slider and animation once, the radio set per button.
+    EXPECT_EQ(LogLines("not added to the dialog"), 6);
+    EXPECT_NE(dialog->GetEnterKeyItem(), nullptr);
 
     dialog->Show(0, 0, -1, -1, false);
     FrameAt(clock.Now() + 10);

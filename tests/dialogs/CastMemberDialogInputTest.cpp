@@ -156,8 +156,25 @@ TEST_F(CastMemberDialogInputTest, EnterAndEscapeCloseAsTheirRulesSay)
         {"Enter on a check box", true, kCheckId, 0, SDLK_RETURN, 1.0f, 0.0f, false, {}},
         {"Enter while scaled", true, 1, 0, SDLK_RETURN, 0.5f, 0.0f, false, {}},
         {"Escape while rotated", true, 0, 2, SDLK_ESCAPE, 1.0f, 30.0f, false, {}},
-        {"Enter with nothing bound", true, 0, 0, SDLK_RETURN, 1.0f, 0.0f, false, {}},
-        {"Escape with nothing bound", true, 0, 0, SDLK_ESCAPE, 1.0f, 0.0f, false, {}},
+        // A dialog of two answers binds Return to its confirming one, Escape to its cancelling.
+        {"Enter with nothing bound",
+         true,
+         0,
+         0,
+         SDLK_RETURN,
+         1.0f,
+         0.0f,
+         true,
+         {"own set 5 10 0 0", "user set 5 10 0 0", "own clicked 5 1 0", "user clicked 5 1 1"}},
+        {"Escape with nothing bound",
+         true,
+         0,
+         0,
+         SDLK_ESCAPE,
+         1.0f,
+         0.0f,
+         true,
+         {"own clicked 5 2 0", "user clicked 5 2 1"}},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.what);

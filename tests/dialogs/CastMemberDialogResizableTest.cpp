@@ -608,6 +608,25 @@ TEST_F(CastMemberDialogResizableTest, WithoutBackgroundControlTheDialogIsUntiled
     EXPECT_GT(dialog->GetW(), 0);
 }
 
+// The line of tiles that do not cut is told even when another note of the same file was told
+// first: each is keyed apart.
+TEST_F(CastMemberDialogResizableTest, TheTilesLineIsToldBesideAnotherNoteOfItsFile)
+{
+    ConfigFile::TakeFileNotices(true);
+    const std::string name = "description" + std::to_string(descriptions.size()) + ".cfg";
+    ConfigFile::NoteUnusable(name, name + ": another fault.");
+    ConfigFile* cfg = Description("[dialog]\ncontrols=c\ntext=Framed\n[c]\na=background\n"
+                                  "[background]\ntilecols=0\n");
+    Probe* d = Build(cfg, "dialog");
+    EXPECT_FALSE(d->UsesTiles());
+    const std::vector<std::string> notices = ConfigFile::TakeFileNotices(true);
+    for (const std::string& said : {name + ": another fault.", name + ": tilecols=0"}) {
+        EXPECT_TRUE(std::any_of(notices.begin(), notices.end(),
+                                [&](const std::string& line) { return line.rfind(said, 0) == 0; }))
+            << said << " in " << ::testing::PrintToString(notices);
+    }
+}
+
 TEST_F(CastMemberDialogResizableTest, FrameTilesThatCannotBeUsedGiveThePlainFrame)
 {
     ASSERT_TRUE(testsupport::WriteFile("img/notapicture.png", "not a picture"));

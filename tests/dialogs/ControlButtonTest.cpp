@@ -3,6 +3,7 @@
 #include "framework/core/ConfigFile.h"
 #include "framework/dialogs/CastMemberDialog.h"
 #include "framework/dialogs/DialogItem.h"
+#include "framework/dialogs/DialogParts.h"
 #include "framework/media/Image.h"
 #include "tests/dialogs/ControlTestSupport.h"
 
@@ -77,28 +78,29 @@ TEST_F(ControlButtonTest, OwnKeysAreRead)
     EXPECT_EQ(button.GetItem()->GetExit(), 0);
 }
 
-TEST_F(ControlButtonTest, WithoutImageNothingIsAddedAndTheRefusalIsLogged)
+// A button whose picture is missing or cannot be read is a plain button with its word, bound to
+// its keys as its picture would have been.
+TEST_F(ControlButtonTest, WithoutAPictureItIsAPlainButtonWithItsWord)
 {
     const struct
     {
         const char* what;
         const char* description;
-    } cases[] = {{"no \"img\"", "[b]\nenter=1\n"},
+    } cases[] = {{"no \"img\"", "[b]\nword=Go\nenter=1\n"},
                  {"an image that does not load", "[b]\nimg=img/missing.png\nenter=1\n"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ConfigFile* file = Description(c.description);
         ControlButton button;
-        EXPECT_FALSE(button.Load(file, "b"));
-        EXPECT_EQ(button.GetW(), 0);
-        EXPECT_EQ(button.GetH(), 0);
+        EXPECT_TRUE(button.Load(file, "b"));
+        EXPECT_GE(button.GetW(), DialogParts::kLeastButtonSide);
+        EXPECT_GE(button.GetH(), DialogParts::kLeastButtonSide);
 
         CastMemberDialog* dialog = NewDialog();
-        const int refusals = LogLines("Control b (kind 3) not added to the dialog");
         button.AddTo(dialog);
-        EXPECT_EQ(button.GetItem(), nullptr);
-        EXPECT_TRUE(dialog->GetItems().empty());
-        EXPECT_EQ(dialog->GetEnterKeyItem(), nullptr);
-        EXPECT_EQ(LogLines("Control b (kind 3) not added to the dialog"), refusals + 1);
+        ASSERT_NE(button.GetItem(), nullptr);
+        EXPECT_EQ(dialog->GetEnterKeyItem(), button.GetItem());
+        EXPECT_TRUE(
+            DialogParts::ShowsAPixel(button.GetImage(), 0, 0, button.GetW(), button.GetH(), true));
     }
 }

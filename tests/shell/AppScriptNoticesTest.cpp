@@ -248,7 +248,7 @@ TEST_F(NoticeTest, FilesThatCouldNotBeReadOrSavedAreToldOnTheMenuOneNoticeAtATim
 }
 
 // An OK picture no one can click is named in the first notice the menu shows, though nothing
-// else is to be told: the notice draws its own OK.
+// else is to be told: the notice shows a plain OK.
 TEST_F(NoticeTest, AnOkPictureTooSmallToClickIsToldInTheMenusFirstNotice)
 {
     ConfigFile::TakeFileNotices(true);
@@ -262,7 +262,8 @@ TEST_F(NoticeTest, AnOkPictureTooSmallToClickIsToldInTheMenusFirstNotice)
         ASSERT_TRUE(testsupport::WriteFile("cfg/menu.cfg", menu));
     });
     ASSERT_TRUE(RunUntil([s] { return FileNoticeUp(s); }));
-    EXPECT_EQ(Message(), "tinyok.png is too small to click; the notice draws its own OK.");
+    EXPECT_EQ(Message(), "tinyok.png is too small to click ([okbutton] img); dialogs show a "
+                         "plain OK button in its place.");
 }
 
 // However many files are told, the notice names those it shows whole and counts the rest, and

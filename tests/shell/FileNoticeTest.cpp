@@ -5,6 +5,7 @@
 #include "framework/core/Framework.h"
 #include "framework/dialogs/CastMemberDialogResizable.h"
 #include "framework/dialogs/DialogItem.h"
+#include "framework/dialogs/DialogParts.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Font.h"
 #include "framework/media/SurfaceBudget.h"
@@ -71,8 +72,8 @@ void Plant(const std::string& path, Planted what)
         ASSERT_TRUE(shelltest::WriteButtonStrip(path, 32, 32, false));
         return;
     case Planted::kSmallest:
-        ASSERT_TRUE(
-            shelltest::WriteButtonStrip(path, FileNotice::kLeastOkSide, FileNotice::kLeastOkSide));
+        ASSERT_TRUE(shelltest::WriteButtonStrip(path, DialogParts::kLeastButtonSide,
+                                                DialogParts::kLeastButtonSide));
         return;
     }
 }
@@ -223,8 +224,9 @@ protected:
 };
 
 // The notice's own pictures, whatever is planted at them: the notice is seen whole inside the
-// screen, its text made, its OK in reach of a click, Return and Escape; it keeps its own look
-// only when that shows it whole, and is drawn plain otherwise.
+// screen, its text made, its OK in reach of a click, Return and Escape; it keeps its own frame
+// only when that shows it whole, and is drawn plain otherwise. An OK picture that cannot serve
+// gives way to a plain OK alone.
 struct PictureCase
 {
     const char* name;
@@ -262,16 +264,16 @@ TEST_P(NoticePictureTest, IsSeenWholeAndAnswers)
 const PictureCase kPictureCases[] = {
     {"AsBuilt", Planted::kShipped, Planted::kShipped, false, false},
     {"AsBuiltOverAFullBudget", Planted::kShipped, Planted::kShipped, true, false},
-    {"LargeOkButton", Planted::kShipped, Planted::kLarge, false, true},
+    {"LargeOkButton", Planted::kShipped, Planted::kLarge, false, false},
     {"LargeFrameTiles", Planted::kLarge, Planted::kShipped, false, true},
     {"LargeFrameTilesAndOkButton", Planted::kLarge, Planted::kLarge, false, true},
     {"LargeBothOverAFullBudget", Planted::kLarge, Planted::kLarge, true, true},
-    {"RefusedOkButton", Planted::kShipped, Planted::kRefused, false, true},
+    {"RefusedOkButton", Planted::kShipped, Planted::kRefused, false, false},
     {"RefusedFrameTiles", Planted::kRefused, Planted::kShipped, false, true},
     {"MissingFrameTilesAndOkButton", Planted::kMissing, Planted::kMissing, false, true},
-    {"UnreadableOkButton", Planted::kShipped, Planted::kUnreadable, false, true},
-    {"TinyOkButton", Planted::kShipped, Planted::kTiny, false, true},
-    {"OneColourOkButton", Planted::kShipped, Planted::kOneColour, false, true},
+    {"UnreadableOkButton", Planted::kShipped, Planted::kUnreadable, false, false},
+    {"TinyOkButton", Planted::kShipped, Planted::kTiny, false, false},
+    {"OneColourOkButton", Planted::kShipped, Planted::kOneColour, false, false},
     {"SmallestClickableOkButton", Planted::kShipped, Planted::kSmallest, false, false},
 };
 

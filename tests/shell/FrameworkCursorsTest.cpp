@@ -10,6 +10,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -143,8 +144,8 @@ TEST_F(FrameworkCursorsTest, PicturesLargerThanAPointerAreRefusedAndAPointerStil
         ASSERT_TRUE(mediatest::WritePlainPng(hand, c.handW, c.handH));
         ConfigFile::TakeFileNotices(true);
         app->ShowCursor();
-        const Framework::CursorLook arrowLook{arrow, c.arrowFrames, Point(1, 1), 0, arrow};
-        const Framework::CursorLook handLook{hand, 1, Point(2, 2), 0, hand};
+        const Framework::CursorLook arrowLook{arrow, c.arrowFrames, Point(1, 1), 0, arrow, ""};
+        const Framework::CursorLook handLook{hand, 1, Point(2, 2), 0, hand, ""};
         app->CreateCursorSprite(arrowLook, handLook, handLook, false, Point(3, 3),
                                 app->_animationManager->GetCast());
         const std::vector<std::string> notices = ConfigFile::TakeFileNotices(true);
@@ -193,9 +194,15 @@ TEST_F(FrameworkCursorsTest, AHotspotOutsideItsFrameIsHeldInsideAndNamed)
         bool named;
     };
     const Case cases[] = {
-        {"-5000,99999", Point(0, 99), true}, {"100,50", Point(99, 50), true},
-        {"-1,0", Point(0, 0), true},         {"99,99", Point(99, 99), false},
+        {"-5000,99999", Point(0, 99), true},
+        {"100,50", Point(99, 50), true},
+        {"-1,0", Point(0, 0), true},
+        {"99,99", Point(99, 99), false},
         {"0,0", Point(0, 0), false},
+        // Not two numbers: told as one outside the frame is, held where it was read.
+        {"abc", Point(0, 0), true},
+        {"5,x", Point(5, 0), true},
+        {"1,2,3", Point(0, 0), true},
     };
     // A description of its own each time: the player hears of one once a run.
     int n = 0;
@@ -218,8 +225,12 @@ TEST_F(FrameworkCursorsTest, AHotspotOutsideItsFrameIsHeldInsideAndNamed)
         EXPECT_LE(cursor->GetY(), 300);
         EXPECT_GT(cursor->GetY() + cursor->GetImage()->GetH(), 300);
         const std::vector<std::string> told = ConfigFile::TakeFileNotices(true);
+        const bool numbers =
+            std::string(c.hotspot).find_first_not_of("-0123456789,") == std::string::npos &&
+            std::count(c.hotspot, c.hotspot + std::strlen(c.hotspot), ',') == 1;
         const std::string said = file + " [arrowcursor]: the pointer's hotspot " +
-                                 std::string(c.hotspot) + " is outside its picture";
+                                 std::string(c.hotspot) +
+                                 (numbers ? " is outside its picture" : " is not two numbers");
         const bool named = std::any_of(told.begin(), told.end(),
                                        [&](const std::string& t) { return t.rfind(said, 0) == 0; });
         EXPECT_EQ(named, c.named) << ::testing::PrintToString(told);

@@ -51,6 +51,12 @@ void WriteButton(const std::string& file, int w, int h)
     SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w * 4, h, 32, 0xff0000, 0xff00, 0xff, 0);
     ASSERT_NE(s, nullptr);
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 200, 40, 40));
+    // A mark in each look: a button keyed on its top-left pixel shows it.
+    for (int look = 0; look < 4; ++look) {
+        SDL_Rect mark{static_cast<Sint16>(look * w + 2), 2, static_cast<Uint16>(w - 4),
+                      static_cast<Uint16>(h - 4)};
+        SDL_FillRect(s, &mark, SDL_MapRGB(s->format, 240, 230, 200));
+    }
     ASSERT_TRUE(testsupport::SavePng(s, file.c_str()));
     SDL_FreeSurface(s);
 }

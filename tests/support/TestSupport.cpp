@@ -135,6 +135,23 @@ bool SavePng(SDL_Surface* surface, const std::string& path)
                                PngChunk("IDAT", Stored(raw)) + PngChunk("IEND", ""));
 }
 
+bool SaveSeeThroughPng(const std::string& path, int w, int h)
+{
+    if (w <= 0 || h <= 0) {
+        return false;
+    }
+    std::string raw;
+    for (int y = 0; y < h; ++y) {
+        raw += '\0'; // no filter
+        raw.append(static_cast<size_t>(w) * 4, '\0');
+    }
+    const std::string header = BigEndian32(static_cast<uint32_t>(w)) +
+                               BigEndian32(static_cast<uint32_t>(h)) +
+                               std::string("\x08\x06\x00\x00\x00", 5);
+    return WriteFile(path, std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) +
+                               PngChunk("IDAT", Stored(raw)) + PngChunk("IEND", ""));
+}
+
 bool FileExists(const std::string& path)
 {
     struct stat st;

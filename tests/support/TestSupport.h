@@ -40,6 +40,8 @@ void CopyBuiltData(const std::vector<std::string>& folders);
 // Writes a surface as a PNG of 8-bit RGB (alpha and colour key dropped, as SDL_SaveBMP does):
 // the engine reads only the kinds of picture the game ships. False on failure.
 bool SavePng(SDL_Surface* surface, const std::string& path);
+// Writes a PNG of 8-bit RGBA, w x h, every pixel wholly see-through. False on failure.
+bool SaveSeeThroughPng(const std::string& path, int w, int h);
 
 // Lines of a file written with "\r\n" line ends, without their ends.
 std::vector<std::string> SplitCrlfLines(const std::string& bytes);

@@ -1,0 +1,335 @@
+// Every dialog of the game with a theme whose pictures fail: each failing part falls back to its
+// plain look, and the dialog stays framed, answerable by its buttons, Return and Escape.
+#include "SDL.h"
+#include "framework/core/ConfigFile.h"
+#include "framework/core/Framework.h"
+#include "framework/dialogs/CastMemberDialogResizable.h"
+#include "framework/dialogs/DialogItem.h"
+#include "framework/dialogs/DialogParts.h"
+#include "framework/media/AnimationManager.h"
+#include "framework/media/Canvas.h"
+#include "framework/media/Image.h"
+#include "framework/shell/EnterNameDialog.h"
+#include "framework/shell/FileNotice.h"
+#include "framework/shell/MenuDialog.h"
+#include "framework/shell/OptionsDialog.h"
+#include "framework/shell/PlayAsDialog.h"
+#include "framework/shell/RulesDialog.h"
+#include "framework/stage/Cast.h"
+#include "tests/shell/MenuScriptTestSupport.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <algorithm>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+constexpr const char* kFrameTiles = "images/dialog/tiles.png";
+constexpr const char* kOkButton = "images/dialog/okbutton.png";
+// The plain frame's outer line and border lie within this many pixels of its edge; its fill and
+// the theme's tile middles lie past it.
+constexpr int kRing = 2;
+constexpr int kInside = 14;
+
+enum class Theme {
+    kShipped,
+    kSeeThroughTiles, // every pixel of the frame sheet wholly see-through
+    kLargeTiles,      // a valid 2048 x 1024 frame sheet
+    kRefusedOk,       // OK picture past the surface budget's bound of one surface
+    kOkZero,          // OK picture named "0"
+    kOkEmpty,         // OK picture named ""
+    kTinyOk,          // looks of 1 x 1
+    kInvisibleOk,     // looks of the colour key only
+    kHugeOk,          // looks of 512 x 1024
+};
+
+enum class Dialog {
+    kNotice,
+    kOptions,
+    kPlayers,
+    kRules,
+    kNoMoves,
+    kGameMenu,
+    kQuestPrompt,
+};
+
+const char* Name(Theme t)
+{
+    switch (t) {
+    case Theme::kShipped:
+        return "Shipped";
+    case Theme::kSeeThroughTiles:
+        return "SeeThroughTiles";
+    case Theme::kLargeTiles:
+        return "LargeTiles";
+    case Theme::kRefusedOk:
+        return "RefusedOk";
+    case Theme::kOkZero:
+        return "OkZero";
+    case Theme::kOkEmpty:
+        return "OkEmpty";
+    case Theme::kTinyOk:
+        return "TinyOk";
+    case Theme::kInvisibleOk:
+        return "InvisibleOk";
+    case Theme::kHugeOk:
+        return "HugeOk";
+    }
+    return "";
+}
+
+const char* Name(Dialog d)
+{
+    switch (d) {
+    case Dialog::kNotice:
+        return "Notice";
+    case Dialog::kOptions:
+        return "Options";
+    case Dialog::kPlayers:
+        return "PlayerDialogs";
+    case Dialog::kRules:
+        return "Rules";
+    case Dialog::kNoMoves:
+        return "NoMoves";
+    case Dialog::kGameMenu:
+        return "GameMenu";
+    case Dialog::kQuestPrompt:
+        return "QuestPrompt";
+    }
+    return "";
+}
+
+class DialogPartsThemesTest : public shelldialogtest::MenuScriptFixture,
+                              public ::testing::WithParamInterface<std::tuple<Theme, Dialog>>
+{
+protected:
+    void TearDown() override
+    {
+        own.reset();
+        MenuScriptFixture::TearDown();
+    }
+
+    void Plant(Theme theme)
+    {
+        ConfigFile* skin = app->GetThemeConfig();
+        switch (theme) {
+        case Theme::kShipped:
+            return;
+        case Theme::kSeeThroughTiles:
+            ASSERT_TRUE(testsupport::SaveSeeThroughPng(kFrameTiles, 48, 48));
+            return;
+        case Theme::kLargeTiles:
+            ASSERT_TRUE(shelltest::WriteSheet(kFrameTiles, 2048, 1024));
+            return;
+        case Theme::kRefusedOk:
+            ASSERT_TRUE(shelltest::WriteSheet(kOkButton, 2048, 1025));
+            return;
+        case Theme::kOkZero:
+            skin->Write("okbutton", "img", "0");
+            return;
+        case Theme::kOkEmpty:
+            skin->Write("okbutton", "img", "");
+            return;
+        case Theme::kTinyOk:
+            ASSERT_TRUE(shelltest::WriteButtonStrip(kOkButton, 1, 1, false));
+            return;
+        case Theme::kInvisibleOk:
+            ASSERT_TRUE(shelltest::WriteButtonStrip(kOkButton, 90, 32, false));
+            return;
+        case Theme::kHugeOk:
+            ASSERT_TRUE(shelltest::WriteButtonStrip(kOkButton, 512, 1024));
+            return;
+        }
+    }
+
+    // A dialog the test shows itself, as the game shows it.
+    CastMemberDialog* ShowOwn(CastMemberDialogResizable* dialog, const std::string& section,
+                              ConfigFile* description)
+    {
+        own.reset(dialog);
+        dialog->Init(description, section);
+        dialog->Show(0, 0, -1, -1, false, 0);
+        return dialog;
+    }
+
+    // The dialog opened, shown and faded in; null when it was not opened.
+    CastMemberDialog* Open(Dialog which)
+    {
+        CastMemberDialog* dialog = nullptr;
+        switch (which) {
+        case Dialog::kNotice: {
+            ConfigFile* popups = DescriptionFile("cfg/popup.cfg");
+            FileNotice notice(popups, "savefailed", [&] {
+                return new CastMemberDialogResizable(popups, cast, 9, nullptr, &listener);
+            });
+            own.reset(notice.Build({"audio/a.wav could not be read; nothing was changed."}));
+            if (own != nullptr) {
+                own->Show(0, 0, -1, -1, false, 0);
+            }
+            dialog = own.get();
+            break;
+        }
+        case Dialog::kOptions:
+            script->ButtonClicked(AppScript::kOptionsButton, 1);
+            dialog = script->GetOptionsDialog();
+            break;
+        case Dialog::kPlayers:
+            // With no player yet, the name entry opens over the play-as dialog by itself; once
+            // one is named, the play-as dialog is the one on top.
+            script->ButtonClicked(AppScript::kPlayerButton, 1);
+            RunTo(clock.Now() + 400);
+            dialog = cast->GetDialog();
+            break;
+        case Dialog::kRules:
+            script->ButtonClicked(AppScript::kRulesButton, 1);
+            dialog = script->GetRulesDialog();
+            break;
+        case Dialog::kNoMoves: {
+            ConfigFile* radio = DescriptionFile("cfg/radio.cfg");
+            dialog = ShowOwn(new MenuDialog(radio, cast, 120, &listener), "zvnomoves", radio);
+            break;
+        }
+        case Dialog::kGameMenu: {
+            ConfigFile* menus = DescriptionFile("cfg/menudialog.cfg");
+            dialog = ShowOwn(new MenuDialog(menus, cast, 110, &listener), "zorvymenudialog", menus);
+            // As the game binds them: Resume is the menu's default and its way back.
+            constexpr int kResume = 7;
+            dialog->SetEnterKeyItem(dialog->GetItemByID(kResume));
+            dialog->SetEscKeyItem(dialog->GetItemByID(kResume));
+            break;
+        }
+        case Dialog::kQuestPrompt: {
+            ConfigFile* popups = DescriptionFile("cfg/popup.cfg");
+            dialog = ShowOwn(new CastMemberDialogResizable(popups, cast, 130, nullptr, &listener),
+                             "quitwarning", popups);
+            break;
+        }
+        }
+        RunTo(clock.Now() + 400);
+        return dialog;
+    }
+
+    Color ScreenPixel(int x, int y)
+    {
+        SDL_Surface* s = SDL_GetVideoSurface();
+        SDL_LockSurface(s);
+        Uint32 raw = 0;
+        std::memcpy(&raw,
+                    static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+                    s->format->BytesPerPixel);
+        SDL_UnlockSurface(s);
+        Uint8 r = 0;
+        Uint8 g = 0;
+        Uint8 b = 0;
+        SDL_GetRGB(raw, s->format, &r, &g, &b);
+        return Color(r, g, b);
+    }
+
+    static bool Inside(const Rectangle& r)
+    {
+        return r.GetX() >= 0 && r.GetY() >= 0 &&
+               r.GetX() + r.GetW() <= AnimationManager::kScreenWidth &&
+               r.GetY() + r.GetH() <= AnimationManager::kScreenHeight;
+    }
+
+    // The dialog on the screen: inside it, framed (its edge stands apart from its inside), and
+    // each visible button whole inside the screen, at least the least side, showing more than
+    // the frame beneath it.
+    void ExpectFramedWithButtonsSeen(CastMemberDialog* dialog)
+    {
+        ASSERT_EQ(cast->GetDialog(), dialog);
+        const int x = dialog->GetX();
+        const int y = dialog->GetY();
+        const int w = dialog->GetW();
+        const int h = dialog->GetH();
+        ASSERT_TRUE(Inside(Rectangle(static_cast<short>(x), static_cast<short>(y),
+                                     static_cast<short>(w), static_cast<short>(h))))
+            << x << "," << y << " " << w << " x " << h;
+        EXPECT_FALSE(testsupport::SameRgb(ScreenPixel(x + kRing, y + h / 2),
+                                          ScreenPixel(x + kInside, y + h / 2)))
+            << "left edge";
+        EXPECT_FALSE(testsupport::SameRgb(ScreenPixel(x + w / 2, y + kRing),
+                                          ScreenPixel(x + w / 2, y + kInside)))
+            << "top edge";
+        Canvas* frame =
+            dialog->GetBackImage() != nullptr ? dialog->GetBackImage()->GetCanvas() : nullptr;
+        ASSERT_NE(frame, nullptr);
+        int seen = 0;
+        for (DialogItem* button : dialog->GetButtons()) {
+            // The play-as list's arrows show only while the list can scroll.
+            const bool arrow = dynamic_cast<PlayAsDialog*>(dialog) != nullptr &&
+                               (button->GetID() == PlayAsDialog::kUpArrowId ||
+                                button->GetID() == PlayAsDialog::kDownArrowId);
+            if (!button->GetVisible() || arrow) {
+                continue;
+            }
+            const Rectangle area = ItemArea(dialog, button);
+            SCOPED_TRACE("button " + std::to_string(button->GetID()));
+            EXPECT_TRUE(Inside(area));
+            EXPECT_GE(area.GetW(), DialogParts::kLeastButtonSide);
+            EXPECT_GE(area.GetH(), DialogParts::kLeastButtonSide);
+            bool shows = false;
+            frame->Lock();
+            for (int py = area.GetY(); py < area.GetY() + area.GetH() && !shows; ++py) {
+                for (int px = area.GetX(); px < area.GetX() + area.GetW() && !shows; ++px) {
+                    if (px < 0 || py < 0 || px >= AnimationManager::kScreenWidth ||
+                        py >= AnimationManager::kScreenHeight) {
+                        continue;
+                    }
+                    shows =
+                        !testsupport::SameRgb(ScreenPixel(px, py), frame->GetPixel(px - x, py - y));
+                }
+            }
+            frame->Unlock();
+            EXPECT_TRUE(shows) << "the button shows only the frame";
+            ++seen;
+        }
+        EXPECT_GE(seen, 1) << "no button";
+    }
+
+    std::unique_ptr<CastMemberDialogResizable> own;
+};
+
+TEST_P(DialogPartsThemesTest, IsFramedItsButtonsSeenAndReturnAndEscapeCloseIt)
+{
+    const auto [theme, which] = GetParam();
+    Plant(theme);
+    StartMenu();
+    // Return first: the players' round names a player in the name entry, then meets the play-as
+    // dialog.
+    for (const SDLKey key : {SDLK_RETURN, SDLK_ESCAPE}) {
+        SCOPED_TRACE(key == SDLK_RETURN ? "Return" : "Escape");
+        CastMemberDialog* dialog = Open(which);
+        ASSERT_NE(dialog, nullptr);
+        ExpectFramedWithButtonsSeen(dialog);
+        if (dynamic_cast<EnterNameDialog*>(dialog) != nullptr && key == SDLK_RETURN) {
+            // The name entry takes Return once a name is typed.
+            Type("Ann");
+        }
+        EXPECT_TRUE(Key(key, key == SDLK_RETURN ? 13 : 27));
+        RunTo(clock.Now() + 1000);
+        EXPECT_NE(cast->GetDialog(), dialog) << "still open";
+        own.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, DialogPartsThemesTest,
+    ::testing::Combine(::testing::Values(Theme::kShipped, Theme::kSeeThroughTiles,
+                                         Theme::kLargeTiles, Theme::kRefusedOk, Theme::kOkZero,
+                                         Theme::kOkEmpty, Theme::kTinyOk, Theme::kInvisibleOk,
+                                         Theme::kHugeOk),
+                       ::testing::Values(Dialog::kNotice, Dialog::kOptions, Dialog::kPlayers,
+                                         Dialog::kRules, Dialog::kNoMoves, Dialog::kGameMenu,
+                                         Dialog::kQuestPrompt)),
+    [](const ::testing::TestParamInfo<std::tuple<Theme, Dialog>>& info) {
+        return std::string(Name(std::get<0>(info.param))) + "In" + Name(std::get<1>(info.param));
+    });
+
+} // namespace
