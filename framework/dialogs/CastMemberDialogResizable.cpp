@@ -4,6 +4,7 @@
 #include "framework/core/Rectangle.h"
 #include "framework/dialogs/Control.h"
 #include "framework/dialogs/ControlBackground.h"
+#include "framework/dialogs/DialogFontSize.h"
 #include "framework/dialogs/DialogItem.h"
 #include "framework/dialogs/PlainFrame.h"
 #include "framework/media/AnimationManager.h"
@@ -12,6 +13,9 @@
 #include "framework/media/Image.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -107,11 +111,18 @@ void CastMemberDialogResizable::LoadConfigOptions(ConfigFile* cfg, const std::st
     readInt("shadowdepth", _shadowDepth);
     _shadowColor = cfg->ValueAsColor(section, "shadowcol", _shadowColor);
     _fontColor = cfg->ValueAsColor(section, "fontcolor", _fontColor);
-    if (ConfigFile::AsInt(cfg->Value(section, "fontsize", 0.0, true)) != 0) {
-        // A section that names a size but no font file keeps the font it has.
-        if (Font* font = cfg->NewFont(section, "font", "fontsize", "fontstyle")) {
-            _font.reset(font);
-        }
+    const DialogFontSize::Asked asked = DialogFontSize::Read(*cfg, section, "fontsize", 0);
+    const std::string fontFile = cfg->Value(section, "font", "", true);
+    // A section that names a size but no font file keeps the font it has.
+    if (asked.size != 0 && ConfigFile::NamesFile(fontFile)) {
+        const int held = DialogFontSize::Held(asked.size);
+        const int style = ConfigFile::AsInt(cfg->Value(section, "fontstyle", 0.0, true));
+        _font.reset(held == asked.size ? cfg->NewFont(section, "font", "fontsize", "fontstyle")
+                                       : new Font(fontFile, held, style));
+        _fontAsked = asked;
+        _fontFile = fontFile;
+        _fontSize = held;
+        _fontStyle = style;
     }
 }
 
@@ -175,6 +186,29 @@ void CastMemberDialogResizable::CalculateDialogDims(int& width, int& height, int
     height = h + _extraHeight;
 }
 
+void CastMemberDialogResizable::FitToScreen(int& width, int& height, int& textTop,
+                                            int& buttonTop, int headerHeight, int footerHeight)
+{
+    if (_font == nullptr || _fontAsked.size == 0) {
+        return;
+    }
+    // The message is wrapped in place as it is measured: each size wraps it afresh.
+    const std::string message = _text;
+    for (const int size : DialogFontSize::Smaller(_fontSize)) {
+        if (width <= AnimationManager::kScreenWidth && height <= AnimationManager::kScreenHeight) {
+            return;
+        }
+        auto smaller = std::make_unique<Font>(_fontFile, size, _fontStyle);
+        if (smaller->GetRawFont() == nullptr) {
+            return;
+        }
+        _font = std::move(smaller);
+        _fontSize = size;
+        _text = message;
+        CalculateDialogDims(width, height, textTop, buttonTop, headerHeight, footerHeight);
+    }
+}
+
 int CastMemberDialogResizable::RepositionControls(int buttonTop, int /*width*/)
 {
     return buttonTop;
@@ -209,6 +243,10 @@ void CastMemberDialogResizable::Init(ConfigFile* cfg, const std::string& section
     int textTop = 0;
     int buttonTop = 0;
     CalculateDialogDims(width, height, textTop, buttonTop, top, bottom);
+    FitToScreen(width, height, textTop, buttonTop, top, bottom);
+    if (_font != nullptr && _fontAsked.size != 0 && cfg != nullptr) {
+        DialogFontSize::Tell(*cfg, _fontAsked, _fontSize);
+    }
     SetDimensions(width, height);
     Move((AnimationManager::kScreenWidth - width) / 2,
          (AnimationManager::kScreenHeight - height) / 2, true);
@@ -218,8 +256,11 @@ void CastMemberDialogResizable::Init(ConfigFile* cfg, const std::string& section
         canvas->Clear(kColourKey);
     } else if (!UsesTiles()) {
         // Without tiles that can be cut, the frame is drawn, so the text never lies over the
-        // screen behind it.
-        PlainFrame::Draw(*canvas, 0, 0, width, height, _fontColor, _shadowColor);
+        // screen behind it, in a fill that every text reads on.
+        const PlainFrame::Colours colours =
+            PlainFrame::ForAll(TextColours(), _fontColor, _shadowColor);
+        PlainFrame::Box(*canvas, 0, 0, width, height, colours.edge, colours.fill);
+        SetTextFill(colours.fill);
     }
     PaintBackground(canvas, width, height, top, bottom);
     PaintEdges(canvas, width, height, top, bottom);
@@ -251,6 +292,32 @@ void CastMemberDialogResizable::Init(ConfigFile* cfg, const std::string& section
 }
 
 // --- the frame ---
+
+std::vector<Color> CastMemberDialogResizable::TextColours()
+{
+    std::vector<Color> colours;
+    if (!_text.empty()) {
+        colours.push_back(_fontColor);
+    }
+    for (const auto& item : GetItems()) {
+        switch (item->GetType()) {
+        case DialogItem::kText:
+        case DialogItem::kCheckBox:
+        case DialogItem::kRadio:
+        case DialogItem::kClickableText:
+        case DialogItem::kTextBox:
+            // A blank stands for no text.
+            if (item->GetText().find_first_not_of(' ') != std::string::npos) {
+                colours.push_back(item->GetTextColour());
+            }
+            break;
+        default:
+            // A text input and a list box lie on their own box.
+            break;
+        }
+    }
+    return colours;
+}
 
 bool CastMemberDialogResizable::UsesTiles()
 {

@@ -5,6 +5,7 @@
 #include "framework/core/Point.h"
 #include "framework/dialogs/CastMemberDialogImage.h"
 #include "framework/dialogs/ControlAnimation.h"
+#include "framework/dialogs/DialogFontSize.h"
 
 #include <memory>
 #include <string>
@@ -103,6 +104,9 @@ protected:
 
     // The text font, else the application's first framework font; null when neither exists.
     Font* TextFont();
+    // The colours of the texts that will lie on the dialog's frame: its message's and those of
+    // its items that show text on it.
+    std::vector<Color> TextColours();
 
     std::vector<DialogItem*> _textItems; // belong to the dialog's items
     std::string _sectionName;
@@ -129,6 +133,17 @@ protected:
     Color _shadowColor{128, 128, 128, 255};
 
 private:
+    // A dialog larger than the screen makes its message font smaller (DialogFontSize::Smaller)
+    // until it fits or the font is at the least size; width to buttonTop as CalculateDialogDims.
+    void FitToScreen(int& width, int& height, int& textTop, int& buttonTop, int headerHeight,
+                     int footerHeight);
+
+    // The message font as the description asked it, and as it is made.
+    DialogFontSize::Asked _fontAsked;
+    std::string _fontFile;
+    int _fontSize = 0;
+    int _fontStyle = 0;
+
     // Draws tile (col, row) of the tile sheet with its top-left corner at (x, y).
     void PaintTile(Canvas* canvas, int col, int row, int x, int y);
 
