@@ -186,8 +186,8 @@ void CastMemberDialogResizable::CalculateDialogDims(int& width, int& height, int
     height = h + _extraHeight;
 }
 
-void CastMemberDialogResizable::FitToScreen(int& width, int& height, int& textTop,
-                                            int& buttonTop, int headerHeight, int footerHeight)
+void CastMemberDialogResizable::FitToScreen(int& width, int& height, int& textTop, int& buttonTop,
+                                            int headerHeight, int footerHeight)
 {
     if (_font == nullptr || _fontAsked.size == 0) {
         return;

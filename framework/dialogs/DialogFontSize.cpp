@@ -21,7 +21,8 @@ DialogFontSize::Asked DialogFontSize::Read(ConfigFile& file, const std::string& 
     asked.holder = file.FileHolding(section, key);
     asked.section = section;
     asked.key = key;
-    asked.written = static_cast<std::string>(file.Value(section, key, std::to_string(fallback), true));
+    asked.written =
+        static_cast<std::string>(file.Value(section, key, std::to_string(fallback), true));
     asked.size = ConfigFile::AsInt(asked.written);
     return asked;
 }
@@ -43,9 +44,8 @@ std::vector<int> DialogFontSize::Smaller(int size)
     return sizes;
 }
 
-Font* DialogFontSize::Open(ConfigFile& file, const std::string& section,
-                           const std::string& fileKey, const std::string& sizeKey,
-                           const std::string& styleKey)
+Font* DialogFontSize::Open(ConfigFile& file, const std::string& section, const std::string& fileKey,
+                           const std::string& sizeKey, const std::string& styleKey)
 {
     const Asked asked = Read(file, section, sizeKey, kUnwrittenSize);
     const int held = Held(asked.size);

@@ -217,8 +217,8 @@ void DialogItem::DrawListBox(Canvas* canvas, int dx, int dy, int /*unused1*/, in
                             top + k * shadow.GetH() + _shadowDepth);
             }
             // The chosen line lies on the highlight, the others on the box.
-            Color colour = i == _selection ? PlainFrame::Readable(_colour, _hilightColour)
-                                           : ShownTextColour();
+            Color colour =
+                i == _selection ? PlainFrame::Readable(_colour, _hilightColour) : ShownTextColour();
             colour.SetA(255);
             TextSurface text(entry, _font, colour, 255);
             text.Blit(canvas, bx + (bw - text.GetW() - kArrowColumn) / 2, top + k * text.GetH());

@@ -66,9 +66,10 @@ PlainFrame::Colours PlainFrame::ForAll(const std::vector<Color>& texts, const Co
     const Color* best = nullptr;
     std::size_t bestCarried = 0;
     for (const Color& fill : candidates) {
-        const auto carried = static_cast<std::size_t>(
-            std::count_if(texts.begin(), texts.end(),
-                          [&](const Color& t) { return Contrast(t, fill) >= kLeastContrast; }));
+        const auto carried =
+            static_cast<std::size_t>(std::count_if(texts.begin(), texts.end(), [&](const Color& t) {
+                return Contrast(t, fill) >= kLeastContrast;
+            }));
         if (best == nullptr || carried > bestCarried) {
             best = &fill;
             bestCarried = carried;
