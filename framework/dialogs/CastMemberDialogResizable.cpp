@@ -186,16 +186,24 @@ void CastMemberDialogResizable::CalculateDialogDims(int& width, int& height, int
     height = h + _extraHeight;
 }
 
-void CastMemberDialogResizable::FitToScreen(int& width, int& height, int& textTop, int& buttonTop,
-                                            int headerHeight, int footerHeight)
+void CastMemberDialogResizable::FitToScreen(const std::string& message, int& width, int& height,
+                                            int& textTop, int& buttonTop, int headerHeight,
+                                            int footerHeight)
 {
     if (_font == nullptr || _fontAsked.size == 0) {
         return;
     }
-    // The message is wrapped in place as it is measured: each size wraps it afresh.
-    const std::string message = _text;
+    const auto inside = [&] {
+        return width <= AnimationManager::kScreenWidth && height <= AnimationManager::kScreenHeight;
+    };
+    if (inside()) {
+        return;
+    }
+    // Too large for the screen: the size at which it shows whole, its message not cut (a long
+    // message at a size that fits is cut at its most lines, as ever). Each size wraps the message
+    // afresh.
     for (const int size : DialogFontSize::Smaller(_fontSize)) {
-        if (width <= AnimationManager::kScreenWidth && height <= AnimationManager::kScreenHeight) {
+        if (inside() && !_messageCut) {
             return;
         }
         auto smaller = std::make_unique<Font>(_fontFile, size, _fontStyle);
@@ -242,8 +250,10 @@ void CastMemberDialogResizable::Init(ConfigFile* cfg, const std::string& section
     int height = 0;
     int textTop = 0;
     int buttonTop = 0;
+    // The message is wrapped and cut in place as it is measured.
+    const std::string message = _text;
     CalculateDialogDims(width, height, textTop, buttonTop, top, bottom);
-    FitToScreen(width, height, textTop, buttonTop, top, bottom);
+    FitToScreen(message, width, height, textTop, buttonTop, top, bottom);
     if (_font != nullptr && _fontAsked.size != 0 && cfg != nullptr) {
         DialogFontSize::Tell(*cfg, _fontAsked, _fontSize);
     }

@@ -134,9 +134,10 @@ protected:
 
 private:
     // A dialog larger than the screen makes its message font smaller (DialogFontSize::Smaller)
-    // until it fits or the font is at the least size; width to buttonTop as CalculateDialogDims.
-    void FitToScreen(int& width, int& height, int& textTop, int& buttonTop, int headerHeight,
-                     int footerHeight);
+    // until it fits with its whole message (as the description gave it) or the font is at the
+    // least size; width to buttonTop as CalculateDialogDims.
+    void FitToScreen(const std::string& message, int& width, int& height, int& textTop,
+                     int& buttonTop, int headerHeight, int footerHeight);
 
     // The message font as the description asked it, and as it is made.
     DialogFontSize::Asked _fontAsked;

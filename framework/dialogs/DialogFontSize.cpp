@@ -72,7 +72,7 @@ void DialogFontSize::Tell(ConfigFile& by, const Asked& asked, int used)
         asked.size < used
             ? what + " is too small to read; dialogs show it at " + std::to_string(used) + "."
             : what + " is too large for the dialogs to fit the screen; they show it at " +
-                  std::to_string(used) + ".";
+                  std::to_string(used) + " or smaller.";
     by.DebugVar(-1, "%s", text.c_str());
     // Keyed by the value, so that another note of the same file does not hide it.
     ConfigFile::NoteUnusable(holder + " [" + asked.section + "] " + asked.key, text);

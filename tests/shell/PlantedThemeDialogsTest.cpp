@@ -194,6 +194,7 @@ protected:
                               static_cast<short>(shown->GetW()), static_cast<short>(shown->GetH()));
         EXPECT_TRUE(OnScreen(whole)) << "the dialog at " << whole.GetX() << "," << whole.GetY()
                                      << " of " << whole.GetW() << " x " << whole.GetH();
+        EXPECT_FALSE(shown->MessageCut()) << shown->GetMessage();
         const Color fill = Dominant(whole);
         int texts = 0;
         for (const auto& entry : shown->GetItems()) {
@@ -311,9 +312,24 @@ TEST_P(PlantedThemeDialogsTest, EveryDialogIsSeenWholeAndReads)
                  return prompt;
              }},
         };
+    // The message each shows whole, at whatever size.
+    const std::map<std::string, std::string> messages = {
+        {"the no-moves dialog", "No more matches on this board."},
+        {"a quest prompt", KeepPlain("cfg/popup.cfg")->Value("mainmenudeath", "text", "", true)},
+    };
+    const auto squeezed = [](std::string text) {
+        text.erase(std::remove_if(text.begin(), text.end(),
+                                  [](char c) { return c == ' ' || c == '\n' || c == '@'; }),
+                   text.end());
+        return text;
+    };
     for (const auto& [name, make] : dialogs) {
         SCOPED_TRACE(name);
         ExpectSeenWhole(Shown(make));
+        const auto message = messages.find(name);
+        if (dialog != nullptr && message != messages.end()) {
+            EXPECT_EQ(squeezed(dialog->GetMessage()), squeezed(message->second));
+        }
     }
 }
 
