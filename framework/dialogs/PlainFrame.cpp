@@ -16,6 +16,8 @@ const Color kDarkFill(24, 20, 20);
 const Color kLightFill(236, 232, 224);
 const Color kBlack(0, 0, 0);
 const Color kWhite(255, 255, 255);
+// The outer line of a black fill, which no darker shade sets apart.
+const Color kOuterOnBlack(48, 44, 44);
 
 double Linear(unsigned char channel)
 {
@@ -100,7 +102,9 @@ Color PlainFrame::Mix(const Color& a, const Color& b, int percentOfB)
 void PlainFrame::Box(Canvas& canvas, int x, int y, int w, int h, const Color& edge,
                      const Color& fill)
 {
-    Fill(canvas, x, y, w, h, Mix(fill, Color(0, 0, 0), 60));
+    // The outer line is never the fill's colour: a dialog drawn see-through keys on it.
+    const Color darker = Mix(fill, kBlack, 60);
+    Fill(canvas, x, y, w, h, darker.Equals(fill) ? kOuterOnBlack : darker);
     Fill(canvas, x + 1, y + 1, w - 2, h - 2, edge);
     Fill(canvas, x + 1 + kBorder, y + 1 + kBorder, w - 2 - 2 * kBorder, h - 2 - 2 * kBorder, fill);
 }
