@@ -56,9 +56,11 @@ public:
     // A hook for derived dialogs; nothing here.
     virtual void HandleButtonClicked(int itemId, int button);
     // Builds the whole dialog from the description: options ("dialog", then section), controls,
-    // size, position, frame, text block, controls placed, pins adjusted. Without a background
-    // control whose tile sheet cuts into tiles (logged) the frame is the plain frame drawn in the
-    // dialog's text and shadow colours, with no header or footer.
+    // size, position, frame, text block, controls placed, pins adjusted. The message font is held
+    // to a readable size, and made smaller while the dialog would pass the screen
+    // (DialogFontSize). Without a background control whose tile sheet cuts into tiles (logged)
+    // the frame is the plain frame, with no header or footer, in a fill every text of the dialog
+    // reads on (PlainFrame::ForAll; a text it cannot carry is drawn in black or white).
     virtual void Init(ConfigFile* cfg, const std::string& section);
     // The message the section gave the dialog.
     const std::string& GetMessage() const { return _text; }
