@@ -589,11 +589,12 @@ tiny-ok-button | clear-ok-button)
     expect="The notice's OK picture refused"
     ;;
 dialog-font-300)
-    # The theme's dialog font at 300 (held to 96): the notice names the file in a smaller font.
+    # The theme's dialog font at 300: the dialogs show it at a size that fits the screen, and
+    # the size, as written, is named.
     set_value cfg/skin.cfg dialog fontsize 300
     rm -f cfg/skin.cfge
     hour_ogg_at audio/S_Click.wav
-    expect="File notice says: .*at size 300"
+    expect="font size 300 \\(\\[dialog\\] fontsize\\) is too large"
     ;;
 hotspot-out-of-frame)
     set_value cfg/splash.cfg arrowcursor hotspot -5000,99999

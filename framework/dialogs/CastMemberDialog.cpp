@@ -448,10 +448,23 @@ void CastMemberDialog::UpdateCheckbox(int id, bool on)
 DialogItem* CastMemberDialog::AppendItem(DialogItem* item)
 {
     if (item != nullptr) {
+        if (_hasTextFill) {
+            item->DrawnOn(_textFill);
+        }
         _items.emplace_back(item);
         RepaintAll(nullptr);
     }
     return item;
+}
+
+void CastMemberDialog::SetTextFill(const Color& fill)
+{
+    _hasTextFill = true;
+    _textFill = fill;
+    for (const auto& item : _items) {
+        item->DrawnOn(fill);
+    }
+    RepaintAll(nullptr);
 }
 
 DialogItem* CastMemberDialog::Refuse(DialogItem* item)

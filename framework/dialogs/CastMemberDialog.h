@@ -333,6 +333,9 @@ public:
     void SetTextShadowDepth(int depth) { _textShadowDepth = depth; }
     // Paints the background and marks every item for painting.
     void UpdateAll();
+    // The plain fill the dialog's texts lie on: every item, and every item added later, draws
+    // its text to read on it (DialogItem::DrawnOn).
+    void SetTextFill(const Color& fill);
     // Added to the centre of every dialog that Center places.
     static void SetCenterOffset(int x, int y);
 
@@ -500,6 +503,8 @@ private:
     int _titleJustification = 0;
     Color _secondTitleColor{0, 0, 0, 255};
     int _textShadowDepth = 0;
+    bool _hasTextFill = false;
+    Color _textFill;
 
     int _buttonsMode = 0;
     int _timeLimit = 0;

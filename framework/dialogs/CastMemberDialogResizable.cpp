@@ -4,6 +4,7 @@
 #include "framework/core/Rectangle.h"
 #include "framework/dialogs/Control.h"
 #include "framework/dialogs/ControlBackground.h"
+#include "framework/dialogs/DialogFontSize.h"
 #include "framework/dialogs/DialogItem.h"
 #include "framework/dialogs/PlainFrame.h"
 #include "framework/media/AnimationManager.h"
@@ -12,6 +13,9 @@
 #include "framework/media/Image.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -109,11 +113,18 @@ void CastMemberDialogResizable::LoadConfigOptions(ConfigFile* cfg, const std::st
     readInt("shadowdepth", _shadowDepth);
     _shadowColor = cfg->ValueAsColor(section, "shadowcol", _shadowColor);
     _fontColor = cfg->ValueAsColor(section, "fontcolor", _fontColor);
-    if (ConfigFile::AsInt(cfg->Value(section, "fontsize", 0.0, true)) != 0) {
-        // A section that names a size but no font file keeps the font it has.
-        if (Font* font = cfg->NewFont(section, "font", "fontsize", "fontstyle")) {
-            _font.reset(font);
-        }
+    const DialogFontSize::Asked asked = DialogFontSize::Read(*cfg, section, "fontsize", 0);
+    const std::string fontFile = cfg->Value(section, "font", "", true);
+    // A section that names a size but no font file keeps the font it has.
+    if (asked.size != 0 && ConfigFile::NamesFile(fontFile)) {
+        const int held = DialogFontSize::Held(asked.size);
+        const int style = ConfigFile::AsInt(cfg->Value(section, "fontstyle", 0.0, true));
+        _font.reset(held == asked.size ? cfg->NewFont(section, "font", "fontsize", "fontstyle")
+                                       : new Font(fontFile, held, style));
+        _fontAsked = asked;
+        _fontFile = fontFile;
+        _fontSize = held;
+        _fontStyle = style;
     }
 }
 
@@ -186,6 +197,37 @@ void CastMemberDialogResizable::CalculateDialogDims(int& width, int& height, int
     height = h + _extraHeight;
 }
 
+void CastMemberDialogResizable::FitToScreen(const std::string& message, int& width, int& height,
+                                            int& textTop, int& buttonTop, int headerHeight,
+                                            int footerHeight)
+{
+    if (_font == nullptr || _fontAsked.size == 0) {
+        return;
+    }
+    const auto inside = [&] {
+        return width <= AnimationManager::kScreenWidth && height <= AnimationManager::kScreenHeight;
+    };
+    if (inside()) {
+        return;
+    }
+    // Too large for the screen: the size at which it shows whole, its message not cut (a long
+    // message at a size that fits is cut at its most lines, as ever). Each size wraps the message
+    // afresh.
+    for (const int size : DialogFontSize::Smaller(_fontSize)) {
+        if (inside() && !_messageCut) {
+            return;
+        }
+        auto smaller = std::make_unique<Font>(_fontFile, size, _fontStyle);
+        if (smaller->GetRawFont() == nullptr) {
+            return;
+        }
+        _font = std::move(smaller);
+        _fontSize = size;
+        _text = message;
+        CalculateDialogDims(width, height, textTop, buttonTop, headerHeight, footerHeight);
+    }
+}
+
 int CastMemberDialogResizable::RepositionControls(int buttonTop, int /*width*/)
 {
     return buttonTop;
@@ -219,12 +261,18 @@ void CastMemberDialogResizable::Init(ConfigFile* cfg, const std::string& section
     int height = 0;
     int textTop = 0;
     int buttonTop = 0;
+    // The message is wrapped and cut in place as it is measured.
+    const std::string message = _text;
     CalculateDialogDims(width, height, textTop, buttonTop, top, bottom);
     if (!UsesTiles() && (top != 0 || bottom != 0)) {
         // The tiles gave way to the plain frame, which has no header or footer.
         top = 0;
         bottom = 0;
         CalculateDialogDims(width, height, textTop, buttonTop, top, bottom);
+    }
+    FitToScreen(message, width, height, textTop, buttonTop, top, bottom);
+    if (_font != nullptr && _fontAsked.size != 0 && cfg != nullptr) {
+        DialogFontSize::Tell(*cfg, _fontAsked, _fontSize);
     }
     SetDimensions(width, height);
     Move((AnimationManager::kScreenWidth - width) / 2,
@@ -235,8 +283,11 @@ void CastMemberDialogResizable::Init(ConfigFile* cfg, const std::string& section
         canvas->Clear(kColourKey);
     } else if (!UsesTiles()) {
         // Without tiles that can be cut, the frame is drawn, so the text never lies over the
-        // screen behind it.
-        PlainFrame::Draw(*canvas, 0, 0, width, height, _fontColor, _shadowColor);
+        // screen behind it, in a fill that every text reads on.
+        const PlainFrame::Colours colours =
+            PlainFrame::ForAll(TextColours(), _fontColor, _shadowColor);
+        PlainFrame::Box(*canvas, 0, 0, width, height, colours.edge, colours.fill);
+        SetTextFill(colours.fill);
     }
     PaintBackground(canvas, width, height, top, bottom);
     PaintEdges(canvas, width, height, top, bottom);
@@ -268,6 +319,32 @@ void CastMemberDialogResizable::Init(ConfigFile* cfg, const std::string& section
 }
 
 // --- the frame ---
+
+std::vector<Color> CastMemberDialogResizable::TextColours()
+{
+    std::vector<Color> colours;
+    if (!_text.empty()) {
+        colours.push_back(_fontColor);
+    }
+    for (const auto& item : GetItems()) {
+        switch (item->GetType()) {
+        case DialogItem::kText:
+        case DialogItem::kCheckBox:
+        case DialogItem::kRadio:
+        case DialogItem::kClickableText:
+        case DialogItem::kTextBox:
+            // A blank stands for no text.
+            if (item->GetText().find_first_not_of(' ') != std::string::npos) {
+                colours.push_back(item->GetTextColour());
+            }
+            break;
+        default:
+            // A text input and a list box lie on their own box.
+            break;
+        }
+    }
+    return colours;
+}
 
 bool CastMemberDialogResizable::UsesTiles()
 {

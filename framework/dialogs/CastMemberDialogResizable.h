@@ -5,6 +5,7 @@
 #include "framework/core/Point.h"
 #include "framework/dialogs/CastMemberDialogImage.h"
 #include "framework/dialogs/ControlAnimation.h"
+#include "framework/dialogs/DialogFontSize.h"
 
 #include <memory>
 #include <string>
@@ -55,10 +56,12 @@ public:
     // A hook for derived dialogs; nothing here.
     virtual void HandleButtonClicked(int itemId, int button);
     // Builds the whole dialog from the description: options ("dialog", then section), controls,
-    // size, position, frame, text block, controls placed, pins adjusted. Without a background
-    // control whose tile sheet cuts into tiles (logged), or with tiles larger than half the
-    // dialog (named to the player), the frame is the plain frame drawn in the dialog's text and
-    // shadow colours, with no header or footer.
+    // size, position, frame, text block, controls placed, pins adjusted. The message font is held
+    // to a readable size, and made smaller while the dialog would pass the screen
+    // (DialogFontSize). Without a background control whose tile sheet cuts into tiles (logged),
+    // or with tiles larger than half the dialog (named to the player), the frame is the plain
+    // frame, with no header or footer, in a fill every text of the dialog reads on
+    // (PlainFrame::ForAll; a text it cannot carry is drawn in black or white).
     virtual void Init(ConfigFile* cfg, const std::string& section);
     // The message the section gave the dialog.
     const std::string& GetMessage() const { return _text; }
@@ -104,6 +107,9 @@ protected:
 
     // The text font, else the application's first framework font; null when neither exists.
     Font* TextFont();
+    // The colours of the texts that will lie on the dialog's frame: its message's and those of
+    // its items that show text on it.
+    std::vector<Color> TextColours();
 
     std::vector<DialogItem*> _textItems; // belong to the dialog's items
     std::string _sectionName;
@@ -130,6 +136,18 @@ protected:
     Color _shadowColor{128, 128, 128, 255};
 
 private:
+    // A dialog larger than the screen makes its message font smaller (DialogFontSize::Smaller)
+    // until it fits with its whole message (as the description gave it) or the font is at the
+    // least size; width to buttonTop as CalculateDialogDims.
+    void FitToScreen(const std::string& message, int& width, int& height, int& textTop,
+                     int& buttonTop, int headerHeight, int footerHeight);
+
+    // The message font as the description asked it, and as it is made.
+    DialogFontSize::Asked _fontAsked;
+    std::string _fontFile;
+    int _fontSize = 0;
+    int _fontStyle = 0;
+
     // Draws tile (col, row) of the tile sheet with its top-left corner at (x, y).
     void PaintTile(Canvas* canvas, int col, int row, int x, int y);
 

@@ -2,6 +2,7 @@
 
 #include "framework/core/ConfigFile.h"
 #include "framework/dialogs/CastMemberDialog.h"
+#include "framework/dialogs/DialogFontSize.h"
 #include "framework/dialogs/DialogItem.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
@@ -93,7 +94,7 @@ Font* Control::NewFont(ConfigFile* file, Font* current, const std::string& secti
     if (file == nullptr) {
         return current;
     }
-    Font* font = file->NewFont(section, fileKey, sizeKey, styleKey);
+    Font* font = DialogFontSize::Open(*file, section, fileKey, sizeKey, styleKey);
     if (font == nullptr) {
         return current;
     }

@@ -1,6 +1,7 @@
 #include "framework/dialogs/DialogItem.h"
 
 #include "framework/core/StringUtils.h"
+#include "framework/dialogs/PlainFrame.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "framework/media/SurfaceBudget.h"
@@ -171,7 +172,33 @@ void DialogItem::CheckTextSurfaces()
     if (_shadowDepth > 0) {
         _shadowSurface = std::make_unique<TextSurface>(_text, _font, _shadowColour, 255);
     }
-    _textSurface = std::make_unique<TextSurface>(_text, _font, _colour, 255);
+    Color shown = ShownTextColour();
+    _textSurface = std::make_unique<TextSurface>(_text, _font, shown, 255);
+}
+
+Color DialogItem::ShownTextColour() const
+{
+    if ((_type == kTextInput || _type == kListBox) && _boxColour.GetA() != 0) {
+        return PlainFrame::Readable(_colour, _boxColour);
+    }
+    return _onFill ? PlainFrame::Readable(_colour, _fill) : _colour;
+}
+
+void DialogItem::DrawnOn(const Color& fill)
+{
+    const Color before = ShownTextColour();
+    _onFill = true;
+    _fill = fill;
+    const Color after = ShownTextColour();
+    if (after.Equals(before)) {
+        return;
+    }
+    if (_type == kTextBox) {
+        DeleteTextBoxSurfaces();
+    } else if (_textSurface != nullptr) {
+        CheckTextSurfaces();
+    }
+    _changed = true;
 }
 
 bool DialogItem::TextRendered() const
@@ -236,7 +263,8 @@ DialogItem::TextBoxLine* DialogItem::RenderTextBoxLine(int index, int shownWidth
             return nullptr;
         }
     }
-    rendered.text.reset(new (std::nothrow) TextSurface(line, _font, _colour, 255));
+    Color shown = ShownTextColour();
+    rendered.text.reset(new (std::nothrow) TextSurface(line, _font, shown, 255));
     if (!rendered.text || rendered.text->RefusedForRoom()) {
         return nullptr;
     }

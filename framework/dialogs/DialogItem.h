@@ -97,6 +97,13 @@ public:
     // wraps it into lines ("@" breaks a line).
     void SetText(const std::string& text);
     std::string GetText() const { return _text; }
+    // The colour the text was given, and the colour it is drawn in: the same, or black or white
+    // where the given one does not read on what the text lies on (a text input's or list box's
+    // own box, else the fill the dialog told with DrawnOn).
+    const Color& GetTextColour() const { return _colour; }
+    Color ShownTextColour() const;
+    // The dialog's plain fill under the item: its text is drawn to read on it.
+    void DrawnOn(const Color& fill);
     // Whether the text (not a text box's) has a rendered surface to draw.
     bool TextRendered() const;
     // Renders the text and its shadow again (every type but the text box).
@@ -280,6 +287,8 @@ private:
     bool _caret = true;
     int _maxChars = 0;
     Color _colour;
+    bool _onFill = false; // _fill is what the text lies on
+    Color _fill;
     Color _shadowColour;
     Color _boxColour;
     int _alignment = 0;

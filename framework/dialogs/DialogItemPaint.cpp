@@ -2,6 +2,7 @@
 
 #include "SDL.h"
 #include "framework/dialogs/DialogItem.h"
+#include "framework/dialogs/PlainFrame.h"
 #include "framework/media/Canvas.h"
 #include "framework/media/ClipScope.h"
 #include "framework/media/Font.h"
@@ -215,7 +216,9 @@ void DialogItem::DrawListBox(Canvas* canvas, int dx, int dy, int /*unused1*/, in
                 shadow.Blit(canvas, bx + (bw - shadow.GetW() - kArrowColumn) / 2 + _shadowDepth,
                             top + k * shadow.GetH() + _shadowDepth);
             }
-            Color colour = _colour;
+            // The chosen line lies on the highlight, the others on the box.
+            Color colour =
+                i == _selection ? PlainFrame::Readable(_colour, _hilightColour) : ShownTextColour();
             colour.SetA(255);
             TextSurface text(entry, _font, colour, 255);
             text.Blit(canvas, bx + (bw - text.GetW() - kArrowColumn) / 2, top + k * text.GetH());

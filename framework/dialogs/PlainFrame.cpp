@@ -5,12 +5,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 namespace {
 
-// The fills the text falls back to when the shadow colour does not carry it.
+// The fills the text falls back to when the shadow colour does not carry it, then the two that
+// carry what those cannot (a mid grey reads only on black or only on white).
 const Color kDarkFill(24, 20, 20);
 const Color kLightFill(236, 232, 224);
+const Color kBlack(0, 0, 0);
+const Color kWhite(255, 255, 255);
+// The outer line of a black fill, which no darker shade sets apart.
+const Color kOuterOnBlack(48, 44, 44);
 
 double Linear(unsigned char channel)
 {
@@ -44,13 +51,44 @@ double PlainFrame::Contrast(const Color& a, const Color& b)
 
 PlainFrame::Colours PlainFrame::For(const Color& text, const Color& shadow)
 {
-    const Color edge(text.GetR(), text.GetG(), text.GetB());
-    if (Contrast(text, shadow) >= kLeastContrast) {
-        return {edge, Color(shadow.GetR(), shadow.GetG(), shadow.GetB())};
+    return ForAll({text}, text, shadow);
+}
+
+PlainFrame::Colours PlainFrame::ForAll(const std::vector<Color>& texts, const Color& main,
+                                       const Color& shadow)
+{
+    // The theme's own colour first; then the fixed fills, the one the main text stands out on
+    // more before the other.
+    const bool darkFirst = Contrast(main, kDarkFill) >= Contrast(main, kLightFill);
+    const Color candidates[] = {Color(shadow.GetR(), shadow.GetG(), shadow.GetB()),
+                                darkFirst ? kDarkFill : kLightFill,
+                                darkFirst ? kLightFill : kDarkFill, darkFirst ? kBlack : kWhite,
+                                darkFirst ? kWhite : kBlack};
+    // The first that carries every text, else the first that carries most.
+    const Color* best = nullptr;
+    std::size_t bestCarried = 0;
+    for (const Color& fill : candidates) {
+        const auto carried =
+            static_cast<std::size_t>(std::count_if(texts.begin(), texts.end(), [&](const Color& t) {
+                return Contrast(t, fill) >= kLeastContrast;
+            }));
+        if (best == nullptr || carried > bestCarried) {
+            best = &fill;
+            bestCarried = carried;
+        }
+        if (carried == texts.size()) {
+            break;
+        }
     }
-    // Whichever of the two fills the text stands out on more.
-    const bool dark = Contrast(text, kDarkFill) >= Contrast(text, kLightFill);
-    return {edge, dark ? kDarkFill : kLightFill};
+    return {Readable(main, *best), *best};
+}
+
+Color PlainFrame::Readable(const Color& text, const Color& fill)
+{
+    if (Contrast(text, fill) >= kLeastContrast) {
+        return text;
+    }
+    return Contrast(kBlack, fill) >= Contrast(kWhite, fill) ? kBlack : kWhite;
 }
 
 Color PlainFrame::Mix(const Color& a, const Color& b, int percentOfB)
@@ -64,7 +102,9 @@ Color PlainFrame::Mix(const Color& a, const Color& b, int percentOfB)
 void PlainFrame::Box(Canvas& canvas, int x, int y, int w, int h, const Color& edge,
                      const Color& fill)
 {
-    Fill(canvas, x, y, w, h, Mix(fill, Color(0, 0, 0), 60));
+    // The outer line is never the fill's colour: a dialog drawn see-through keys on it.
+    const Color darker = Mix(fill, kBlack, 60);
+    Fill(canvas, x, y, w, h, darker.Equals(fill) ? kOuterOnBlack : darker);
     Fill(canvas, x + 1, y + 1, w - 2, h - 2, edge);
     Fill(canvas, x + 1 + kBorder, y + 1 + kBorder, w - 2 - 2 * kBorder, h - 2 - 2 * kBorder, fill);
 }

@@ -1,6 +1,7 @@
 #include "framework/shell/ConfigFileEnterNameDialog.h"
 
 #include "framework/dialogs/DialogParts.h"
+#include "framework/dialogs/DialogFontSize.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
 
@@ -32,7 +33,7 @@ ConfigFileEnterNameDialog::ConfigFileEnterNameDialog(const std::string& file, Co
     _bodyTextPos = ValueAsPoint("bodytext", "pos", origin);
     _bodyTextDim = ValueAsDimension("bodytext", "dim", Dimension(0, 0));
     _bodyTextJustify = Integer(*this, "bodytext", "justify");
-    _bodyTextFont.reset(NewFont("bodytext", "font", "fontsize", "fontstyle"));
+    _bodyTextFont.reset(DialogFontSize::Open(*this, "bodytext", "font", "fontsize", "fontstyle"));
     _bodyTextColor = ValueAsColor("bodytext", "col", black);
     _bodyTextShadowDepth = Integer(*this, "bodytext", "shadowdepth");
     _bodyTextShadowColor = ValueAsColor("bodytext", "shadowcol", black);
@@ -47,13 +48,13 @@ ConfigFileEnterNameDialog::ConfigFileEnterNameDialog(const std::string& file, Co
     _textInputPos = ValueAsPoint("textinput", "pos", origin);
     _textInputDim = ValueAsDimension("textinput", "dim", Dimension(0, 0));
     _textInputLimit = Integer(*this, "textinput", "limit");
-    _textInputFont.reset(NewFont("textinput", "font", "fontsize", "fontstyle"));
+    _textInputFont.reset(DialogFontSize::Open(*this, "textinput", "font", "fontsize", "fontstyle"));
     _textInputColor = ValueAsColor("textinput", "col", black);
     _textInputBackColor = ValueAsColor("textinput", "backcol", black);
 
     _infoPos = ValueAsPoint("info", "pos", origin);
     _infoWidth = Integer(*this, "info", "width");
-    _infoFont.reset(NewFont("info", "font", "fontsize", "fontstyle"));
+    _infoFont.reset(DialogFontSize::Open(*this, "info", "font", "fontsize", "fontstyle"));
     _infoColor = ValueAsColor("info", "col", black);
     _infoShadowColor = ValueAsColor("info", "shadowcol", black);
 

@@ -1,6 +1,7 @@
 #include "framework/shell/ConfigFilePlayAsDialog.h"
 
 #include "framework/dialogs/DialogParts.h"
+#include "framework/dialogs/DialogFontSize.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "framework/shell/DescriptionValues.h"
@@ -39,7 +40,7 @@ ConfigFilePlayAsDialog::ConfigFilePlayAsDialog(const std::string& file, ConfigFi
     _playerListTextColor = ValueAsColor("playerlist", "textcol", black);
     _playerListHilightColor = ValueAsColor("playerlist", "hilightcol", black);
     _playerListBackColor = ValueAsColor("playerlist", "backcol", black);
-    _playerListFont = NewFont("playerlist", "font", "fontsize", "fontstyle");
+    _playerListFont = DialogFontSize::Open(*this, "playerlist", "font", "fontsize", "fontstyle");
 
     _welcomeText = V::Text(*this, "text", "welcome", "0");
     _noPlayerText = V::Text(*this, "text", "noplayer", _welcomeText + " ");

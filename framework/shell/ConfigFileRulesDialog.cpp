@@ -1,6 +1,7 @@
 #include "framework/shell/ConfigFileRulesDialog.h"
 
 #include "framework/core/Framework.h"
+#include "framework/dialogs/DialogFontSize.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "framework/shell/DescriptionValues.h"
@@ -28,7 +29,7 @@ ConfigFileRulesDialog::ConfigFileRulesDialog(const std::string& file, ConfigFile
     _nextButton.Load(this, "nextbutton");
     _prevButton.Load(this, "prevbutton");
 
-    _titleFont = NewFont("title", "font", "fontsize", "fontstyle");
+    _titleFont = DialogFontSize::Open(*this, "title", "font", "fontsize", "fontstyle");
     _titleColor = ValueAsColor("title", "col", black);
     _titlePos = ValueAsPoint("title", "pos", Point(0, 0));
     _titleWidth = V::Int(*this, "title", "width", 0);
@@ -36,7 +37,7 @@ ConfigFileRulesDialog::ConfigFileRulesDialog(const std::string& file, ConfigFile
     _titleShadowColor = ValueAsColor("title", "textshadowcol", black);
     _titleShadowDepth = V::Int(*this, "title", "textshadowdepth", 1);
 
-    _textFont = NewFont("text", "font", "fontsize", "fontstyle");
+    _textFont = DialogFontSize::Open(*this, "text", "font", "fontsize", "fontstyle");
     _textColor = ValueAsColor("text", "col", black);
     _textPos = ValueAsPoint("text", "pos", Point(0, 0));
     _textDim = ValueAsDimension("text", "dim", Dimension(0, 0));

@@ -6,10 +6,10 @@
 #include "framework/core/Framework.h"
 #include "framework/dialogs/CastMemberDialogResizable.h"
 #include "framework/dialogs/ControlBackground.h"
+#include "framework/dialogs/DialogFontSize.h"
 #include "framework/dialogs/DialogItem.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
-#include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "framework/media/SurfaceBudget.h"
 #include "framework/shell/FileNoticeDescription.h"
@@ -36,8 +36,6 @@ constexpr const char* kCut = "...";
 // Sections of the theme whose fonts are the notice's first choices after its own.
 constexpr const char* kThemeFontSections[] = {"dialog", "controllabel"};
 constexpr int kDefaultFontSize = 16;
-// The smallest size the notice's own font is tried at when its size is too large to name a file.
-constexpr int kSmallestTriedSize = 12;
 
 std::string ShortenLongWords(const std::string& line)
 {
@@ -142,67 +140,8 @@ CastMemberDialogResizable* FileNotice::Build(const std::vector<std::string>& lin
     // Told when pictures may have taken all the room surfaces have: what the notice makes (its
     // canvas, frame, lines, its pictures) may take the room kept for it.
     SurfaceBudget::RoomScope room(FileNoticeDescription::kReservedRoomBytes);
-    // A notice that names no file, only their count, is kept for when no font names one.
-    std::unique_ptr<CastMemberDialogResizable> countOnly;
-    std::string countOnlyText;
-    // The first such notice is kept; a later one goes.
-    const auto keepCountOnly = [&](CastMemberDialogResizable* dialog) {
-        if (countOnly == nullptr) {
-            countOnly.reset(dialog);
-            countOnlyText = _text;
-        } else {
-            delete dialog;
-        }
-    };
-    std::size_t named = 0;
-    // Its own font first, then the others; in each, its own pictures, then the plain look.
-    for (bool plain : {false, true}) {
-        FileNoticeLook look(_description, _section, nullptr, plain);
-        if (CastMemberDialogResizable* dialog = Fit(look, shortened, named)) {
-            if (named == 0 && !shortened.empty()) {
-                keepCountOnly(dialog);
-                continue;
-            }
-            if (plain) {
-                _description->DebugVar(-1, "File notice: its pictures do not show it whole "
-                                           "inside the screen; drawn with a plain frame");
-            }
-            return Shown(dialog);
-        }
-    }
-    const FontChoice own =
-        ReadFont(*_description, FileNoticeLook::TextFontSection(*_description, _section));
-    std::vector<std::string> told = shortened;
-    std::size_t least = 1;
-    if (countOnly != nullptr) {
-        // Its own font makes the text, too large to name a file: the size is named first.
-        const int size = std::min(own.size, Font::kMostSize);
-        const std::string held = size == own.size ? "" : " (held to " + std::to_string(size) + ")";
-        told.insert(told.begin(), "The notice's font " + own.file + " at size " +
-                                      std::to_string(own.size) + held +
-                                      " is too large to name the files; a smaller one is used.");
-        least = 2;
-    }
-    for (const FontChoice& font : OtherFonts(own, countOnly != nullptr)) {
-        for (bool plain : {false, true}) {
-            FileNoticeLook look(_description, _section, &font, plain);
-            CastMemberDialogResizable* dialog = Fit(look, told, named);
-            if (dialog == nullptr) {
-                continue;
-            }
-            if (named < least && !shortened.empty()) {
-                keepCountOnly(dialog);
-                continue;
-            }
-            _description->DebugVar(-1, "File notice: its font cannot %s; shown in %s at size %d%s",
-                                   least > 1 ? "name a file" : "make its text", font.file.c_str(),
-                                   font.size, plain ? ", with a plain frame" : "");
-            return Shown(dialog);
-        }
-    }
-    if (countOnly != nullptr) {
-        _text = countOnlyText;
-        return Shown(countOnly.release());
+    if (CastMemberDialogResizable* dialog = ChooseFont(shortened)) {
+        return Shown(dialog);
     }
     const char* said = "No font of the game can make the text of the notice of files that could "
                        "not be read or saved; the program ends";
@@ -210,6 +149,76 @@ CastMemberDialogResizable* FileNotice::Build(const std::vector<std::string>& lin
     std::fflush(stderr);
     _description->DebugVar(-1, "%s", said);
     Application::Quit(kNoFontExitCode);
+    return nullptr;
+}
+
+CastMemberDialogResizable* FileNotice::ChooseFont(const std::vector<std::string>& lines)
+{
+    CountOnly countOnly;
+    // Its own font first, which the dialog holds to a size that fits the screen.
+    if (CastMemberDialogResizable* dialog = FitLines(nullptr, lines, 1, countOnly)) {
+        return dialog;
+    }
+    const std::string section = FileNoticeLook::TextFontSection(*_description, _section);
+    const FontChoice own = ReadFont(*_description, section);
+    std::vector<std::string> told = lines;
+    std::size_t least = 1;
+    if (countOnly.dialog != nullptr) {
+        // Its own font makes the text, too large to name a file: the size, as written, is named
+        // first.
+        const std::string written =
+            DialogFontSize::Read(*_description, section, "fontsize", kDefaultFontSize).written;
+        const int size = DialogFontSize::Held(own.size);
+        const std::string held = size == own.size ? "" : " (held to " + std::to_string(size) + ")";
+        told.insert(told.begin(), "The notice's font " + own.file + " at size " + written + held +
+                                      " is too large to name the files; a smaller one is used.");
+        least = 2;
+    }
+    for (const FontChoice& font : OtherFonts(own, countOnly.dialog != nullptr)) {
+        if (CastMemberDialogResizable* dialog = FitLines(&font, told, least, countOnly)) {
+            return dialog;
+        }
+    }
+    if (countOnly.dialog != nullptr) {
+        _text = countOnly.text;
+        return countOnly.dialog.release();
+    }
+    return nullptr;
+}
+
+CastMemberDialogResizable* FileNotice::FitLines(const FontChoice* font,
+                                                const std::vector<std::string>& lines,
+                                                std::size_t least, CountOnly& countOnly)
+{
+    // Its own pictures, then the plain look.
+    for (bool plain : {false, true}) {
+        FileNoticeLook look(_description, _section, font, plain);
+        std::size_t named = 0;
+        CastMemberDialogResizable* dialog = Fit(look, lines, named);
+        if (dialog == nullptr) {
+            continue;
+        }
+        if (named < least && !lines.empty()) {
+            // A notice that names no file, only their count, is kept for when no font names
+            // one: the first such; a later one goes.
+            if (countOnly.dialog == nullptr) {
+                countOnly.dialog.reset(dialog);
+                countOnly.text = _text;
+            } else {
+                delete dialog;
+            }
+            continue;
+        }
+        if (font != nullptr) {
+            _description->DebugVar(-1, "File notice: its font cannot %s; shown in %s at size %d%s",
+                                   least > 1 ? "name a file" : "make its text", font->file.c_str(),
+                                   font->size, plain ? ", with a plain frame" : "");
+        } else if (plain) {
+            _description->DebugVar(-1, "File notice: its pictures do not show it whole "
+                                       "inside the screen; drawn with a plain frame");
+        }
+        return dialog;
+    }
     return nullptr;
 }
 
@@ -299,9 +308,8 @@ std::vector<FileNotice::FontChoice> FileNotice::OtherFonts(const FontChoice& own
     // The notice's own, which failed, is not tried again.
     seen.insert({ownFont.file, ownFont.size, ownFont.style});
     if (smallerOwn) {
-        // The same font, halved until it is as small as the game's texts get.
-        for (int size = std::min(ownFont.size, Font::kMostSize) / 2; size >= kSmallestTriedSize;
-             size /= 2) {
+        // The same font at the smaller sizes every dialog tries.
+        for (const int size : DialogFontSize::Smaller(ownFont.size)) {
             add(FontChoice{ownFont.file, size, ownFont.style});
         }
     }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,22 @@ public:
 
 private:
     using FontChoice = FileNoticeLook::FontChoice;
+    // A notice that names no file, only their count: kept for when no font names one.
+    struct CountOnly
+    {
+        std::unique_ptr<CastMemberDialogResizable> dialog;
+        std::string text;
+    };
+
+    // The notice in the first font that names at least one file (its own, then the others);
+    // else the notice kept in countOnly; null when no font makes its text.
+    CastMemberDialogResizable* ChooseFont(const std::vector<std::string>& lines);
+    // The notice in font (null: its own) with its pictures, else with the plain look, naming as
+    // many lines as show whole; null when neither shows least of them (a notice that shows
+    // their count only is kept in countOnly).
+    CastMemberDialogResizable* FitLines(const FontChoice* font,
+                                        const std::vector<std::string>& lines, std::size_t least,
+                                        CountOnly& countOnly);
 
     // The notice in one look: the most lines that show whole (named says how many); null when
     // not even the count of files does.

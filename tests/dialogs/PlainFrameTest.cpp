@@ -1,9 +1,12 @@
 #include "framework/dialogs/PlainFrame.h"
 
+#include "SDL.h"
 #include "framework/core/Color.h"
+#include "framework/media/Canvas.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -61,6 +64,66 @@ TEST(PlainFrameTest, TheFillKeepsTheTextReadable)
             EXPECT_GT(Brightness(colours.fill), Brightness(c.text));
             break;
         }
+    }
+}
+
+// The fill is chosen from every text of the dialog: the first of the theme's shadow, the two
+// fixed fills and black or white that carries them all, else the one that carries most, and a
+// text it does not carry is drawn in black or white.
+TEST(PlainFrameTest, TheFillCarriesEveryTextItCan)
+{
+    const Color cream(250, 238, 210), gold(212, 170, 72), dark(30, 30, 30), midGrey(120, 120, 120);
+    const Color lightShadow(235, 235, 235), darkShadow(30, 6, 6);
+    struct Case
+    {
+        const char* name;
+        std::vector<Color> texts;
+        Color main;
+        Color shadow;
+        // How many texts the fill carries.
+        std::size_t carried;
+    };
+    const Case cases[] = {
+        {"cream and gold labels on the theme's dark red", {cream, gold}, cream, darkShadow, 2},
+        {"cream and gold labels beside dark text on a light shadow",
+         {cream, gold},
+         dark,
+         lightShadow,
+         2},
+        {"mid grey, which reads only on black", {midGrey}, midGrey, midGrey, 1},
+        {"mid grey beside cream", {midGrey, cream}, midGrey, midGrey, 2},
+        {"mid grey beside two dark texts", {midGrey, dark, dark}, midGrey, midGrey, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlainFrame::Colours colours = PlainFrame::ForAll(c.texts, c.main, c.shadow);
+        std::size_t carried = 0;
+        for (const Color& text : c.texts) {
+            carried += PlainFrame::Contrast(text, colours.fill) >= PlainFrame::kLeastContrast;
+            // What it does not carry is drawn so that it reads.
+            EXPECT_GE(PlainFrame::Contrast(PlainFrame::Readable(text, colours.fill), colours.fill),
+                      PlainFrame::kLeastContrast);
+        }
+        EXPECT_EQ(carried, c.carried);
+        EXPECT_GE(PlainFrame::Contrast(colours.edge, colours.fill), PlainFrame::kLeastContrast);
+    }
+    // A text that reads keeps its own colour.
+    EXPECT_TRUE(SameRgb(PlainFrame::Readable(cream, darkShadow), cream));
+}
+
+// A dialog drawn see-through keys on the frame's corner: the outer line never has the fill's
+// colour, or the whole fill would vanish (a black fill under mid grey text).
+TEST(PlainFrameTest, TheOuterLineIsNeverTheFill)
+{
+    for (const Color& text : {Color(120, 120, 120), Color(250, 238, 210), Color(20, 20, 20)}) {
+        Canvas canvas(SDL_CreateRGBSurface(0, 40, 40, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0));
+        PlainFrame::Draw(canvas, 0, 0, 40, 40, text, text);
+        canvas.Lock();
+        const Color corner = canvas.GetPixel(0, 0);
+        const Color middle = canvas.GetPixel(20, 20);
+        canvas.Unlock();
+        EXPECT_FALSE(SameRgb(corner, middle))
+            << int(middle.GetR()) << "," << int(middle.GetG()) << "," << int(middle.GetB());
     }
 }
 

@@ -366,25 +366,41 @@ TEST_F(FileNoticeTest, AnOkThatCannotBeClickedOrSeenIsNamed)
     }
 }
 
-// A notice font so large that only the count of files fits gives way to a smaller size or
-// another font that names the first file, and its size is named in the notice. What the notice
-// says, as shown, is in the log.
-TEST_F(FileNoticeTest, AFontTooLargeToNameAFileGivesWayAndIsNamed)
+// A notice font so large that the notice would pass the screen is made smaller until it shows
+// whole and names the first file; the size, quoted as the theme wrote it, is named to the
+// player. What the notice says, as shown, is in the log.
+TEST_F(FileNoticeTest, AFontTooLargeForTheScreenGivesWayAndIsNamed)
 {
     ConfigFile* theme = app->GetThemeConfig();
-    theme->Write("dialog", "fontsize", 300);
-    for (const Which which : {Which::kMenu, Which::kGame}) {
-        SCOPED_TRACE(which == Which::kMenu ? "in the menu" : "in a game");
-        ConfigFile* description = NoticeDescription(which);
-        const int saidBefore = testsupport::CountLogLines(kSays);
-        CastMemberDialogResizable* shown = Show(description, which, Lines(3));
-        ASSERT_NE(shown, nullptr);
-        EXPECT_TRUE(FileNotice::ShowsWhole(shown));
-        const std::string message = shown->GetMessage();
-        EXPECT_NE(message.find("sound0.wav"), std::string::npos) << message;
-        EXPECT_NE(message.find("at size 300 (held to 96)"), std::string::npos) << message;
-        ExpectLoggedAsShown(shown, saidBefore);
+    for (const char* written : {"300", "99999999999"}) {
+        theme->Write("dialog", "fontsize", std::string(written));
+        const std::string told = std::string("the font size ") + written +
+                                 " ([dialog] fontsize) is too large for the dialogs to fit";
+        for (const Which which : {Which::kMenu, Which::kGame}) {
+            SCOPED_TRACE(std::string(written) +
+                         (which == Which::kMenu ? " in the menu" : " in a game"));
+            ConfigFile* description = NoticeDescription(which);
+            const int saidBefore = testsupport::CountLogLines(kSays);
+            const int toldBefore = testsupport::CountLogLines(told);
+            CastMemberDialogResizable* shown = Show(description, which, Lines(3));
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(FileNotice::ShowsWhole(shown));
+            const std::string message = shown->GetMessage();
+            EXPECT_NE(message.find("sound0.wav"), std::string::npos) << message;
+            EXPECT_GT(testsupport::CountLogLines(told), toldBefore);
+            ExpectLoggedAsShown(shown, saidBefore);
+        }
     }
+    // Named once, under the theme's file.
+    const std::vector<std::string> notes = ConfigFile::TakeFileNotices(true);
+    EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
+                            [](const std::string& n) {
+                                return n.rfind("cfg/skin.cfg: the font size 300 ([dialog] "
+                                               "fontsize) is too large",
+                                               0) == 0;
+                            }),
+              1)
+        << ::testing::PrintToString(notes);
 }
 
 // However many files are told, the notice is fitted in a few builds: the most lines it shows

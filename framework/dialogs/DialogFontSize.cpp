@@ -1,0 +1,79 @@
+#include "framework/dialogs/DialogFontSize.h"
+
+#include "framework/core/ConfigFile.h"
+#include "framework/media/Font.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A font key naming no size gives this one, as ConfigFile::NewFont reads it.
+constexpr int kUnwrittenSize = 16;
+
+} // namespace
+
+DialogFontSize::Asked DialogFontSize::Read(ConfigFile& file, const std::string& section,
+                                           const std::string& key, int fallback)
+{
+    Asked asked;
+    asked.holder = file.FileHolding(section, key);
+    asked.section = section;
+    asked.key = key;
+    asked.written =
+        static_cast<std::string>(file.Value(section, key, std::to_string(fallback), true));
+    asked.size = ConfigFile::AsInt(asked.written);
+    return asked;
+}
+
+int DialogFontSize::Held(int size)
+{
+    return std::clamp(size, kLeast, Font::kMostSize);
+}
+
+std::vector<int> DialogFontSize::Smaller(int size)
+{
+    std::vector<int> sizes;
+    for (int smaller = Held(size) / 2; smaller >= kLeast; smaller /= 2) {
+        sizes.push_back(smaller);
+    }
+    if (Held(size) > kLeast && (sizes.empty() || sizes.back() != kLeast)) {
+        sizes.push_back(kLeast);
+    }
+    return sizes;
+}
+
+Font* DialogFontSize::Open(ConfigFile& file, const std::string& section, const std::string& fileKey,
+                           const std::string& sizeKey, const std::string& styleKey)
+{
+    const Asked asked = Read(file, section, sizeKey, kUnwrittenSize);
+    const int held = Held(asked.size);
+    if (held == asked.size) {
+        return file.NewFont(section, fileKey, sizeKey, styleKey);
+    }
+    const std::string fontFile = file.Value(section, fileKey, "", true);
+    if (!ConfigFile::NamesFile(fontFile)) {
+        return nullptr;
+    }
+    Tell(file, asked, held);
+    return new Font(fontFile, held, ConfigFile::AsInt(file.Value(section, styleKey, 0.0, true)));
+}
+
+void DialogFontSize::Tell(ConfigFile& by, const Asked& asked, int used)
+{
+    if (used == asked.size) {
+        return;
+    }
+    const std::string holder = asked.holder.empty() ? by.GetFileName() : asked.holder;
+    const std::string what = holder + ": the font size " + asked.written + " ([" + asked.section +
+                             "] " + asked.key + ")";
+    const std::string text =
+        asked.size < used
+            ? what + " is too small to read; dialogs show it at " + std::to_string(used) + "."
+            : what + " is too large for the dialogs to fit the screen; they show it at " +
+                  std::to_string(used) + " or smaller.";
+    by.DebugVar(-1, "%s", text.c_str());
+    // Keyed by the value, so that another note of the same file does not hide it.
+    ConfigFile::NoteUnusable(holder + " [" + asked.section + "] " + asked.key, text);
+}
