@@ -175,6 +175,7 @@ TEST_F(LockFolder, FolderReachedThroughALinkGetsNeitherMarkerNorLog)
     EXPECT_EQ(StartInChild("linked", "linked.err"),
               MjInstanceLock::ExitCode(MjInstanceLock::kCannotCreate));
     EXPECT_EQ(testsupport::ReadFile("linked.err"),
-              "Cannot create exist.yes in the folder linked: Too many levels of symbolic links\n");
+              "The game cannot start: it cannot create exist.yes in the folder linked: Too many "
+              "levels of symbolic links\n");
     EXPECT_EQ(outside.State(), before);
 }
