@@ -507,7 +507,7 @@ int main(int argc, char** argv)
     std::string message;
     const MjInstanceLock::Result lock = MjInstanceLock::Acquire("", &message);
     if (lock != MjInstanceLock::kAcquired) {
-        MjInstanceLock::Refuse("", message);
+        MjInstanceLock::Refuse("", lock, message);
         return MjInstanceLock::ExitCode(lock);
     }
     const int code = RunAutoPlayerGame(

@@ -2,7 +2,7 @@
 # Frame rate and processor load of the frame loop in a real (Xvfb) window: an idle stage, then
 # 150 image sprites of 40 x 50 with one moving. A measurement, not a test: it never fails on the
 # figures. The X server is started as the Xvfb tests start theirs, on another display when the
-# one chosen was taken.
+# one it had went away.
 # Usage: bench/frame_loop.sh [build-folder] [seconds per run, default 10, at most 90]
 set -euo pipefail
 source "$(dirname "$0")/../tests/xvfb/xvfb_common.sh"
@@ -37,7 +37,7 @@ rm -f debug.txt
 status=0
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$bench" "$FRAME_LOOP_SCENARIO" "$seconds" \
     2>"$FRAME_LOOP_WORK/err.txt" || status=$?
-# SDL's reason reaches the program's log: a display taken by another server is tried again.
+# SDL's reason reaches the program's log: a server that went away is tried again on another.
 if [ "$status" -ne 0 ] && display_refused err.txt debug.txt; then
     exit 75
 fi

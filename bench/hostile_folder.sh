@@ -539,7 +539,7 @@ cut-font)
         head -c 3000 "$f" >"$dir/cut.ttf"
         mv -f "$dir/cut.ttf" "$f"
     done
-    expect="No font of the game can make the text of the notice"
+    expect="The game cannot show its texts: no font of the game can"
     # No notice can be shown: the program says so on its standard error and in its log, and
     # ends.
     notice_due=0

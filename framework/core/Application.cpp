@@ -1,10 +1,12 @@
 #include "framework/core/Application.h"
 
 #include "SDL.h"
+#include "framework/core/DisplayHold.h"
 #include "framework/core/StartFailure.h"
 
 #include <cstdlib>
 #include <string>
+#include <strings.h>
 
 Application* Application::theApplication = nullptr;
 bool Application::_quit = false;
@@ -36,11 +38,20 @@ Application::Application()
     const char* variable = std::getenv("SDL_VIDEODRIVER");
     const std::string named = variable != nullptr ? variable : "";
     // SDL reads its driver from the environment; the chosen one is set there for it.
-    setenv("SDL_VIDEODRIVER", StartFailure::VideoDriver(named.c_str()).c_str(), 1);
+    const std::string driver = StartFailure::VideoDriver(named.c_str());
+    setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+    if (strcasecmp(driver.c_str(), "x11") == 0) {
+        // Released once the window is open (Framework) or could not be, or with the application.
+        DisplayHold::Take(std::getenv("DISPLAY"));
+    }
     if (SDL_Init(SDL_INIT_EVERYTHING) == -1) {
+        DisplayHold::Release();
         DebugVar(-1, "Failed to Init SDL: %s", SDL_GetError());
-        StartFailure::Tell(StartFailure::SdlLine(named.c_str(), std::getenv("DISPLAY"),
-                                                 SDL_WasInit(SDL_INIT_VIDEO) != 0, SDL_GetError()));
+        StartFailure::Tell(StartFailure::kCannotStart,
+                           StartFailure::SdlDetail(named.c_str(), std::getenv("DISPLAY"),
+                                                   std::getenv("WAYLAND_DISPLAY"),
+                                                   SDL_WasInit(SDL_INIT_VIDEO) != 0,
+                                                   SDL_GetError()));
         Quit(kSdlFailed);
     } else {
         // Nothing here uses SDL's timer callbacks (the engine's timers run on the main thread;
@@ -55,6 +66,7 @@ Application::Application()
 
 Application::~Application()
 {
+    DisplayHold::Release();
     // Nobody may reach a destroyed application through the static pointer.
     if (theApplication == this) {
         theApplication = nullptr;

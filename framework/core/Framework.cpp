@@ -4,6 +4,7 @@
 #include "framework/core/ConfigFile.h"
 #include "framework/core/ConfigFileGame.h"
 #include "framework/core/DebugLifetime.h"
+#include "framework/core/DisplayHold.h"
 #include "framework/core/StartFailure.h"
 #include "framework/core/WebUpdater.h"
 #include "framework/media/AnimationManager.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 Framework* Framework::_theApp = nullptr;
 int Framework::_sixteenBit = 0;
@@ -109,7 +111,7 @@ bool Framework::OnInit(int argc, char** argv)
     Application::OnInit(argc, argv);
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         DebugVar(-1, "SDL is not running: cannot start");
-        StartFailure::Tell("The game cannot start: SDL is not running");
+        StartFailure::Tell(StartFailure::kCannotStart, "SDL is not running");
         return FailInit();
     }
 
@@ -144,8 +146,8 @@ bool Framework::OnInit(int argc, char** argv)
 
     if (TTF_WasInit() == 0 && TTF_Init() == -1) {
         DebugVar(-1, "Could not initialize TTF system");
-        StartFailure::Tell("The game cannot start its font library (" +
-                           std::string(TTF_GetError()) + ")");
+        StartFailure::Tell(StartFailure::kCannotStart,
+                           "its font library does not start (" + std::string(TTF_GetError()) + ")");
         return FailInit();
     }
 
@@ -174,9 +176,11 @@ AnimationManager* Framework::CreateAnimationManager(bool)
         // The format given above went with the 32-bit mode.
         Canvas::SetDefaultPixelFormat(surface != nullptr ? surface->format : nullptr);
     }
+    // The window's connection is SDL's from here on (or there is no window).
+    DisplayHold::Release();
     if (surface == nullptr) {
         DebugOut("Could not create primary Video Surface.");
-        StartFailure::Tell(StartFailure::WindowLine(SDL_GetError()));
+        StartFailure::Tell(StartFailure::kCannotStart, StartFailure::WindowDetail(SDL_GetError()));
         Debug::DebugFlush();
         return nullptr;
     }
@@ -211,6 +215,33 @@ void Framework::CreateFonts()
 {
     CloseFrameworkFonts();
     CreateFrameworkFonts();
+}
+
+bool Framework::AnyFontUsable(std::vector<std::string>* tried)
+{
+    for (const auto& font : _fonts) {
+        if (font && font->GetRawFont() != nullptr) {
+            return true;
+        }
+    }
+    const std::string name = GetDefaultFontName();
+    const std::size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash);
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error)) {
+            files.push_back(folder + "/" + entry.path().filename().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) {
+        if (Font(file, GetDefaultDialogSize()).GetRawFont() != nullptr) {
+            return true;
+        }
+    }
+    *tried = files;
+    return false;
 }
 
 void Framework::CreateFrameworkFonts()

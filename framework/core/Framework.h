@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class AnimationManager;
 class Cast;
@@ -137,6 +138,10 @@ public:
     virtual AnimationManager* CreateAnimationManager(bool unused);
     // Closes the framework fonts and makes them again from the default font name and sizes.
     virtual void CreateFonts();
+    // Whether any font of the game can be used: the framework's own (made by CreateFonts), or
+    // another file in the default font's folder. When none can, every text would be missing:
+    // tried then lists the files of that folder, which none can be used (none when it is empty).
+    bool AnyFontUsable(std::vector<std::string>* tried);
     // Called once at the end of OnInit so that dialogs can take their look; empty here.
     virtual void SetDialogAttributes();
     // Builds the software cursor on cast from the splash description's three cursors (see

@@ -6,6 +6,7 @@
 namespace {
 
 bool g_told = false;
+StartFailure::Cause g_toldCause = StartFailure::kCannotStart;
 
 bool Empty(const char* text)
 {
@@ -27,41 +28,64 @@ std::string OneLine(std::string text)
 
 } // namespace
 
+std::string StartFailure::Line(Cause cause, const std::string& detail)
+{
+    const char* opening =
+        cause == kNoFont ? "The game cannot show its texts: " : "The game cannot start: ";
+    return OneLine(opening + detail);
+}
+
+int StartFailure::ExitCode(Cause cause)
+{
+    switch (cause) {
+    case kSecondCopy:
+        return 2;
+    case kNoFont:
+        return 3;
+    case kCannotStart:
+        break;
+    }
+    return 1;
+}
+
 std::string StartFailure::VideoDriver(const char* named)
 {
     return Empty(named) ? std::string("x11") : std::string(named);
 }
 
-std::string StartFailure::SdlLine(const char* named, const char* display, bool videoStarted,
-                                  const std::string& error)
+std::string StartFailure::SdlDetail(const char* named, const char* display, const char* wayland,
+                                    bool videoStarted, const std::string& error)
 {
     if (videoStarted) {
-        return "The game cannot start SDL (" + OneLine(error) + ")";
+        return "SDL does not start (" + OneLine(error) + ")";
     }
     if (strcasecmp(VideoDriver(named).c_str(), "x11") != 0) {
-        return "The game cannot start: the video driver \"" + std::string(named) +
+        return "the video driver \"" + std::string(named) +
                "\" named in SDL_VIDEODRIVER does not work here (" + OneLine(error) + ")";
     }
-    if (Empty(display)) {
-        return "The game cannot open its window: there is no display (DISPLAY is not set); start "
-               "it from a desktop session";
+    if (Empty(display) && !Empty(wayland)) {
+        return "it needs an X display (XWayland), and this Wayland session gives none (DISPLAY "
+               "is not set)";
     }
-    return "The game cannot open its window: the display \"" + std::string(display) +
-           "\" cannot be reached";
+    if (Empty(display)) {
+        return "there is no display (DISPLAY is not set); start it from a desktop session";
+    }
+    return "the display \"" + std::string(display) + "\" cannot be reached";
 }
 
-std::string StartFailure::WindowLine(const std::string& error)
+std::string StartFailure::WindowDetail(const std::string& error)
 {
-    return "The game cannot open its window (" + OneLine(error) + ")";
+    return "its window cannot be opened (" + OneLine(error) + ")";
 }
 
-bool StartFailure::Tell(const std::string& line)
+bool StartFailure::Tell(Cause cause, const std::string& detail)
 {
     if (g_told) {
         return false;
     }
     g_told = true;
-    std::fprintf(stderr, "%s\n", OneLine(line).c_str());
+    g_toldCause = cause;
+    std::fprintf(stderr, "%s\n", Line(cause, detail).c_str());
     std::fflush(stderr);
     return true;
 }
@@ -74,4 +98,9 @@ bool StartFailure::Told()
 void StartFailure::Forget()
 {
     g_told = false;
+}
+
+int StartFailure::EndCode(int code)
+{
+    return g_told ? ExitCode(g_toldCause) : code;
 }

@@ -4,29 +4,45 @@
 
 #include <string>
 
-// A start that fails tells whoever started the program why: one line on standard error, in
-// words a player understands, beside the log's own lines. Only the first cause is told: what
+// The keeper of the program's fatal ends: a start that fails, a second copy refused, no font
+// that can show a text. Each tells whoever started the program why, in one line on standard
+// error in words a player understands (beside the log's own lines), opened by the words of its
+// cause, and ends the program with the cause's exit code. Only the first cause is told: what
 // fails after it follows from it.
 class FRAMEWORK_API StartFailure
 {
 public:
+    enum Cause {
+        kCannotStart, // no display or window, SDL or its font library do not start, no data folder
+        kSecondCopy,  // another copy of the game runs in the same folder
+        kNoFont,      // no font of the game can show a text
+    };
+
+    // The line for cause: its opening words, then detail (line breaks made spaces).
+    static std::string Line(Cause cause, const std::string& detail);
+    // The program's exit code for cause: never 0, so that whoever started it learns that it did
+    // not run, and one for each cause.
+    static int ExitCode(Cause cause);
+
     // The video driver SDL is to use: the one named in SDL_VIDEODRIVER (`named`, null when
     // unset), by the player or the tests, else the X11 window. With no display SDL 1.2 would
     // otherwise fall back to a text-terminal driver that draws into the terminal and never ends.
     static std::string VideoDriver(const char* named);
 
-    // The line for SDL failing to start. `named` is SDL_VIDEODRIVER as the player left it (null
-    // when unset), `display` DISPLAY's value (null when unset), `videoStarted` whether the video
-    // came up (another subsystem failed), `error` SDL's.
-    static std::string SdlLine(const char* named, const char* display, bool videoStarted,
-                               const std::string& error);
-    // The line for the game's window that could not be opened, from SDL's error.
-    static std::string WindowLine(const std::string& error);
+    // The detail for SDL failing to start. `named` is SDL_VIDEODRIVER as the player left it (null
+    // when unset), `display` DISPLAY's value and `wayland` WAYLAND_DISPLAY's (null when unset),
+    // `videoStarted` whether the video came up (another subsystem failed), `error` SDL's.
+    static std::string SdlDetail(const char* named, const char* display, const char* wayland,
+                                 bool videoStarted, const std::string& error);
+    // The detail for the game's window that could not be opened, from SDL's error.
+    static std::string WindowDetail(const std::string& error);
 
-    // Prints line (its line breaks made spaces) on standard error, unless a line was told
-    // already; returns whether this one was.
-    static bool Tell(const std::string& line);
+    // Prints Line(cause, detail) on standard error, unless a line was told already; returns
+    // whether this one was.
+    static bool Tell(Cause cause, const std::string& detail);
     // Whether a line was told; Forget lets a test tell another.
     static bool Told();
     static void Forget();
+    // The exit code for a program that ends with code: the told cause's when one was told.
+    static int EndCode(int code);
 };

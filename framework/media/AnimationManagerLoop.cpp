@@ -36,11 +36,28 @@ int KeyCharacter(SDLKey sym, unsigned short unicode)
     return static_cast<int>(sym) < 128 ? static_cast<int>(sym) : 0;
 }
 
-// Whether SDL repeats the key while it is held: it repeats no lock key (read as held while its
-// lock is on), no modifier and no key it does not know.
+// Whether SDL repeats the key while it is held. SDL 1.2 repeats every key it knows but the two
+// lock keys it keeps a lock for (read as held while the lock is on) and the modifiers it counts
+// in its modifier state: Scroll Lock, the Super keys and Compose repeat like any other key.
 bool Repeats(int key)
 {
-    return key != SDLK_UNKNOWN && (key < SDLK_NUMLOCK || key > SDLK_COMPOSE);
+    switch (key) {
+    case SDLK_UNKNOWN:
+    case SDLK_NUMLOCK:
+    case SDLK_CAPSLOCK:
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LMETA:
+    case SDLK_RMETA:
+    case SDLK_MODE:
+        return false;
+    default:
+        return true;
+    }
 }
 
 // While a key is held SDL makes its repeats only as events are pumped: the pace at which an idle

@@ -4,6 +4,7 @@
 #include "framework/core/Application.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Framework.h"
+#include "framework/core/StartFailure.h"
 #include "framework/dialogs/CastMemberDialogResizable.h"
 #include "framework/dialogs/ControlBackground.h"
 #include "framework/dialogs/DialogFontSize.h"
@@ -143,12 +144,11 @@ CastMemberDialogResizable* FileNotice::Build(const std::vector<std::string>& lin
     if (CastMemberDialogResizable* dialog = ChooseFont(shortened)) {
         return Shown(dialog);
     }
-    const char* said = "No font of the game can make the text of the notice of files that could "
-                       "not be read or saved; the program ends";
-    std::fprintf(stderr, "%s\n", said);
-    std::fflush(stderr);
-    _description->DebugVar(-1, "%s", said);
-    Application::Quit(kNoFontExitCode);
+    const char* detail = "no font of the game can make the text of the notice of files that could "
+                         "not be read or saved; the program ends";
+    StartFailure::Tell(StartFailure::kNoFont, detail);
+    _description->DebugVar(-1, "%s", StartFailure::Line(StartFailure::kNoFont, detail).c_str());
+    Application::Quit(StartFailure::ExitCode(StartFailure::kNoFont));
     return nullptr;
 }
 

@@ -35,14 +35,13 @@ public:
     // foot.
     static constexpr int kOkItem = 1;
     static constexpr int kOkPin = 0x08 | 0x10;
-    // The program's exit code when no font of the game can show the notice.
-    static constexpr int kNoFontExitCode = 3;
 
     // make gives a new dialog, not yet built. description must outlive Build.
     FileNotice(ConfigFile* description, std::string section, DialogMaker make);
 
     // The built notice (not shown), or null when no font of the game can make its text: then
-    // that is said on the standard error and in the log, and the program is asked to end.
+    // that is said on the standard error (StartFailure's kNoFont) and in the log, and the program
+    // is asked to end with that cause's code.
     CastMemberDialogResizable* Build(const std::vector<std::string>& lines);
 
     // Whether dialog, built, can be seen and answered: inside the screen with its frame, every

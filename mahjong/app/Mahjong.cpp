@@ -1,8 +1,12 @@
 #include "mahjong/app/Mahjong.h"
 
 #include "framework/core/Application.h"
+#include "framework/core/StartFailure.h"
 #include "framework/media/AnimationManager.h"
 #include "mahjong/app/MjGameScript.h"
+
+#include <string>
+#include <vector>
 
 Mahjong::Mahjong()
 {
@@ -25,6 +29,19 @@ bool Mahjong::OnInit(int argc, char** argv)
 {
     Application::AllowDropShadows(true);
     if (!Framework::OnInit(argc, argv)) {
+        return false;
+    }
+    std::vector<std::string> tried;
+    if (!AnyFontUsable(&tried)) {
+        std::string files;
+        for (const std::string& file : tried) {
+            files += (files.empty() ? "" : ", ") + file;
+        }
+        const std::string detail =
+            "no font of the game can be used (" +
+            (tried.empty() ? "its fonts folder holds none" : "tried " + files) + ")";
+        DebugVar(-1, "%s", StartFailure::Line(StartFailure::kNoFont, detail).c_str());
+        StartFailure::Tell(StartFailure::kNoFont, detail);
         return false;
     }
     _script = new MjGameScript(this, _animationManager->GetGameTime());

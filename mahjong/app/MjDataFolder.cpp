@@ -31,7 +31,7 @@ bool MjDataFolder::Check(const std::string& folder, std::string* message)
         }
         names += missing[i];
     }
-    *message = "The game cannot start: " + shown + " is not its data folder (it has no " + names +
+    *message = shown + " is not its data folder (it has no " + names +
                (missing.size() == 1 ? " folder" : " folders") +
                "); start it in its data folder, as tools/play.sh does";
     return false;

@@ -11,8 +11,6 @@ public:
     static constexpr const char* kNeeded[] = {"cfg", "fonts", "images"};
 
     // Whether folder (the working folder when empty) holds every needed folder; otherwise
-    // message holds the line to tell the player.
+    // message holds what to tell the player, after StartFailure's opening words.
     static bool Check(const std::string& folder, std::string* message);
-    // The exit code of a start refused for its folder: never 0.
-    static constexpr int kExitCode = 1;
 };

@@ -2,6 +2,7 @@
 
 #include "framework/core/DataFile.h"
 #include "framework/core/LogFile.h"
+#include "framework/core/StartFailure.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -27,7 +28,7 @@ MjInstanceLock::Result MjInstanceLock::Acquire(const std::string& folder, std::s
     // a FIFO, a second name of a file elsewhere) is replaced, never followed or emptied.
     const int fd = DataFile::OpenOwn(path, false);
     if (fd < 0) {
-        *message = "Cannot create " + std::string(kFileName) + " in the folder " + shown + ": " +
+        *message = "it cannot create " + std::string(kFileName) + " in the folder " + shown + ": " +
                    std::strerror(errno);
         return kCannotCreate;
     }
@@ -35,10 +36,10 @@ MjInstanceLock::Result MjInstanceLock::Acquire(const std::string& folder, std::s
         const int error = errno;
         close(fd);
         if (error == EWOULDBLOCK) {
-            *message = "Another copy of the game is already running in " + shown;
+            *message = "another copy of the game is already running in " + shown;
             return kHeldElsewhere;
         }
-        *message = "Cannot lock " + path + ": " + std::strerror(error);
+        *message = "it cannot lock " + path + ": " + std::strerror(error);
         return kCannotCreate;
     }
     // Truncated only once held, so a running copy's file is never touched.
@@ -58,13 +59,22 @@ void MjInstanceLock::Release()
     }
 }
 
-void MjInstanceLock::Refuse(const std::string& folder, const std::string& message)
+StartFailure::Cause MjInstanceLock::Cause(Result result)
 {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::fflush(stderr);
+    return result == kHeldElsewhere ? StartFailure::kSecondCopy : StartFailure::kCannotStart;
+}
+
+int MjInstanceLock::ExitCode(Result result)
+{
+    return result == kAcquired ? 0 : StartFailure::ExitCode(Cause(result));
+}
+
+void MjInstanceLock::Refuse(const std::string& folder, Result result, const std::string& message)
+{
+    StartFailure::Tell(Cause(result), message);
     // Appended: the log may be the running copy's, open for appending too.
     LogFile log(folder.empty() ? std::string(kLogName) : folder + "/" + kLogName, true);
     if (log.IsOpen()) {
-        log.ErrLine(message);
+        log.ErrLine(StartFailure::Line(Cause(result), message));
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/StartFailure.h"
+
 #include <string>
 
 // Keeps a second copy of the game from running in the same folder: an exclusive lock on the
@@ -20,15 +22,17 @@ public:
 
     // Locks folder + "/" + kFileName (the working folder for an empty folder). On kAcquired the
     // descriptor stays open for the life of the process (or until Release); otherwise message
-    // holds the line to print.
+    // holds what to tell, after StartFailure's opening words.
     static Result Acquire(const std::string& folder, std::string* message);
     // Closes the held descriptor, which frees the lock: once the program's files are written,
     // so that a copy started while this one ends is not refused; and for tests.
     static void Release();
-    // Says why the program stops before it starts: the line on stderr, and added as an error
-    // line at the end of folder + "/" + kLogName (best effort: the folder may take no file).
-    static void Refuse(const std::string& folder, const std::string& message);
-    // The exit code for a result that stops the program: never 0, so that whoever started it
-    // learns that it did not run.
-    static int ExitCode(Result result) { return result == kAcquired ? 0 : 1; }
+    // Says why the program stops before it starts, for result with message: the fatal line on
+    // stderr, also added as an error line at the end of folder + "/" + kLogName (best effort:
+    // the folder may take no file).
+    static void Refuse(const std::string& folder, Result result, const std::string& message);
+    // The fatal end a result that stops the program is: a second copy, or a start that fails.
+    static StartFailure::Cause Cause(Result result);
+    // The exit code for a result: 0 for kAcquired, else its cause's (never 0).
+    static int ExitCode(Result result);
 };

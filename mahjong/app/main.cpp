@@ -27,12 +27,12 @@ int main(int argc, char** argv)
     std::string message;
     // Checked first: a folder that is not the game's gets no lock file or log of it.
     if (!MjDataFolder::Check("", &message)) {
-        StartFailure::Tell(message);
-        std::exit(MjDataFolder::kExitCode);
+        StartFailure::Tell(StartFailure::kCannotStart, message);
+        std::exit(StartFailure::ExitCode(StartFailure::kCannotStart));
     }
     const MjInstanceLock::Result lock = MjInstanceLock::Acquire("", &message);
     if (lock != MjInstanceLock::kAcquired) {
-        MjInstanceLock::Refuse("", message);
+        MjInstanceLock::Refuse("", lock, message);
         std::exit(MjInstanceLock::ExitCode(lock));
     }
 
@@ -46,5 +46,6 @@ int main(int argc, char** argv)
     // Everything the player keeps is written and the log is closed: a copy started now may run
     // here, while this one only has its last clean-up before the process ends.
     MjInstanceLock::Release();
-    std::exit(rc);
+    // A fatal end told ends with its cause's code.
+    std::exit(StartFailure::EndCode(rc));
 }

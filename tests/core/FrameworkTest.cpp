@@ -21,6 +21,7 @@
 #include "tests/media/MediaTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -562,6 +564,47 @@ TEST_F(StartedFrameworkTest, CreateFontsAgainMakesTheNineFromTheDefaultFontName)
     EXPECT_TRUE(app->GetFrameworkFont(Framework::kDialogFontBold)->Monospaced());
     EXPECT_EQ(TTF_GetFontStyle(app->GetFrameworkFont(Framework::kSmallFontItalic)->GetRawFont()),
               TTF_STYLE_ITALIC);
+}
+
+// The game has a font it can use while any file beside the default font opens as one: with none,
+// every text would be missing. The files tried are named when none can be used.
+TEST_F(StartedFrameworkTest, AFontIsUsableWhileAnyFileOfTheFontsFolderIsOne)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files; // name, "sans" or "broken"
+        bool usable;
+    } cases[] = {
+        {"the default font", {{"bankgbtm.ttf", "sans"}}, true},
+        {"another font beside a broken default",
+         {{"bankgbtm.ttf", "broken"}, {"other.ttf", "sans"}},
+         true},
+        {"only broken files", {{"bankgbtm.ttf", "broken"}, {"a.ttf", "broken"}}, false},
+        {"an empty folder", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("fonts");
+        std::filesystem::create_directories("fonts");
+        std::vector<std::string> named;
+        for (const auto& [file, kind] : c.files) {
+            const std::string path = "fonts/" + file;
+            if (kind == "sans") {
+                std::filesystem::copy_file(mediatest::SansFont(), path);
+            } else {
+                ASSERT_TRUE(WriteFile(path, "not a font"));
+            }
+            named.push_back(path);
+        }
+        std::sort(named.begin(), named.end());
+        app->CreateFonts();
+        std::vector<std::string> tried;
+        EXPECT_EQ(app->AnyFontUsable(&tried), c.usable);
+        EXPECT_EQ(tried, c.usable ? std::vector<std::string>() : named);
+    }
+    PrepareData();
+    app->CreateFonts();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,34 +36,78 @@ TEST(StartFailureTest, TheSdlLineNamesTheCause)
     {
         const char* named;
         const char* display;
+        const char* wayland;
         bool video;
         const char* says;
     } cases[] = {
-        {nullptr, nullptr, false, "there is no display (DISPLAY is not set)"},
-        {nullptr, "", false, "there is no display (DISPLAY is not set)"},
-        {nullptr, ":199", false, "the display \":199\" cannot be reached"},
-        {"X11", "far:3", false, "the display \"far:3\" cannot be reached"},
-        {"fbcon", ":0", false,
+        {nullptr, nullptr, nullptr, false,
+         "there is no display (DISPLAY is not set); start it from a desktop session"},
+        {nullptr, "", nullptr, false, "there is no display (DISPLAY is not set)"},
+        {nullptr, nullptr, "", false, "there is no display (DISPLAY is not set)"},
+        {nullptr, nullptr, "wayland-0", false,
+         "it needs an X display (XWayland), and this Wayland session gives none (DISPLAY is not "
+         "set)"},
+        {nullptr, "", "wayland-0", false, "it needs an X display (XWayland)"},
+        {nullptr, ":199", nullptr, false, "the display \":199\" cannot be reached"},
+        {nullptr, ":199", "wayland-0", false, "the display \":199\" cannot be reached"},
+        {"X11", "far:3", nullptr, false, "the display \"far:3\" cannot be reached"},
+        {"fbcon", ":0", nullptr, false,
          "the video driver \"fbcon\" named in SDL_VIDEODRIVER does not work here (No available "
          "video device second line)"},
-        {nullptr, ":0", true, "cannot start SDL (No available video device second line)"},
+        {nullptr, ":0", nullptr, true,
+         "SDL does not start (No available video device second line)"},
     };
     for (const auto& c : cases) {
-        const std::string line = StartFailure::SdlLine(c.named, c.display, c.video, error);
+        const std::string line = StartFailure::Line(
+            StartFailure::kCannotStart,
+            StartFailure::SdlDetail(c.named, c.display, c.wayland, c.video, error));
+        EXPECT_EQ(line.rfind("The game cannot start: ", 0), 0u) << line;
         EXPECT_TRUE(Contains(line, c.says)) << line;
         EXPECT_FALSE(Contains(line, "\n")) << line;
+        if (c.wayland != nullptr && c.wayland[0] != '\0') {
+            EXPECT_FALSE(Contains(line, "desktop session")) << line;
+        }
     }
-    EXPECT_EQ(StartFailure::WindowLine("Couldn't set video mode\n"),
-              "The game cannot open its window (Couldn't set video mode)");
+    EXPECT_EQ(StartFailure::Line(StartFailure::kCannotStart,
+                                 StartFailure::WindowDetail("Couldn't set video mode\n")),
+              "The game cannot start: its window cannot be opened (Couldn't set video mode)");
 }
 
+// Every fatal end has its own opening words and its own exit code, never 0: whoever started the
+// program tells them apart by either.
+TEST(StartFailureTest, EachFatalEndHasItsOpeningAndItsOwnExitCode)
+{
+    const struct
+    {
+        StartFailure::Cause cause;
+        const char* opening;
+    } cases[] = {
+        {StartFailure::kCannotStart, "The game cannot start: "},
+        {StartFailure::kSecondCopy, "The game cannot start: "},
+        {StartFailure::kNoFont, "The game cannot show its texts: "},
+    };
+    std::vector<int> codes;
+    for (const auto& c : cases) {
+        EXPECT_EQ(StartFailure::Line(c.cause, "why\nit ends\n"),
+                  std::string(c.opening) + "why it ends");
+        const int code = StartFailure::ExitCode(c.cause);
+        EXPECT_GT(code, 0);
+        EXPECT_LT(code, 126) << "above the codes a shell gives a program it could not run";
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), code), 0) << code;
+        codes.push_back(code);
+    }
+}
+
+// The program ends with the code of the first cause told, whatever code its end came with.
 TEST(StartFailureTest, OnlyTheFirstCauseIsTold)
 {
     StartFailure::Forget();
+    EXPECT_EQ(StartFailure::EndCode(-4), -4) << "nothing told: the end's own code";
     ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(StartFailure::Tell("first\ncause"));
-    EXPECT_FALSE(StartFailure::Tell("what followed from it"));
+    EXPECT_TRUE(StartFailure::Tell(StartFailure::kNoFont, "first\ncause"));
+    EXPECT_FALSE(StartFailure::Tell(StartFailure::kCannotStart, "what followed from it"));
     const std::string told = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(told, "first cause\n");
+    EXPECT_EQ(told, "The game cannot show its texts: first cause\n");
     EXPECT_TRUE(StartFailure::Told());
+    EXPECT_EQ(StartFailure::EndCode(-4), StartFailure::ExitCode(StartFailure::kNoFont));
 }

@@ -53,7 +53,7 @@ add_player() {
 }
 
 # Inside Xvfb, in the data folder: starts the program (stdout and stderr into the artifact
-# folder) and waits for its window; exits with 75 when the display was taken.
+# folder) and waits for its window; exits with 75 when the server went away.
 # Usage: start_game PROGRAM OUT
 start_game() {
     rm -f debug.txt
@@ -74,7 +74,7 @@ start_game() {
     fi
 }
 
-# Whether the program said its display could not be opened (another server took it).
+# Whether the program said its display could not be opened and the server is gone.
 display_taken() {
     display_refused "$scene_err" debug.txt
 }
@@ -339,7 +339,7 @@ wait_exit() {
 # Level -1 lines every run may log: a new player has no high scores or progress yet, and the X
 # server of Xvfb has no focus window at start; a second copy started beside the game adds why it
 # was refused.
-readonly expected_errors='FILE NOT FOUND! - (HighScores\.cfg|players\.cfg)|Another copy of the game is already running in '
+readonly expected_errors='FILE NOT FOUND! - (HighScores\.cfg|players\.cfg)|The game cannot start: another copy of the game is already running in '
 
 # Checks debug.txt after a clean exit: the last line is the object report with nothing left,
 # and no level -1 line beyond the expected ones.

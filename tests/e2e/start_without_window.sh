@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real game program started where it cannot run: with no display, with a display that
-# cannot be reached, with a video driver that does not exist, and outside its data folder. Each
+# cannot be reached, with a video driver that does not exist, outside its data folder, and with
+# no font it can use. Each
 # start ends by itself with a failure code and one line on stderr saying why, and draws nothing
 # into the terminal; the log keeps SDL's own reason. Then, under Xvfb with no video driver named,
 # the program still opens its window.
@@ -63,6 +64,7 @@ refused() {
     fi
     # Anything a text-terminal driver drew lands here.
     expect "$(wc -c <"$out/$name.out")" 0 "$name: bytes on stdout"
+    refused_status=$status
 }
 
 copy_built_data "$data" "$out/no-display"
@@ -71,11 +73,16 @@ refused no-display "$out/no-display" "no display.*DISPLAY is not set" \
 copy_built_data "$data" "$out/unreachable"
 refused unreachable "$out/unreachable" "display \":$unreachable\" cannot be reached" \
     -u SDL_VIDEODRIVER DISPLAY=":$unreachable" SDL_AUDIODRIVER=dummy
+expect "$refused_status" 1 "unreachable: the exit code of a start that fails"
+# A Wayland session with no XWayland: told that the game needs an X display.
+copy_built_data "$data" "$out/wayland-only"
+refused wayland-only "$out/wayland-only" "needs an X display \(XWayland\)" \
+    -u DISPLAY -u SDL_VIDEODRIVER WAYLAND_DISPLAY=wayland-0 SDL_AUDIODRIVER=dummy
 copy_built_data "$data" "$out/no-such-driver"
 refused no-such-driver "$out/no-such-driver" "video driver \"nosuchdriver\"" \
     SDL_VIDEODRIVER=nosuchdriver SDL_AUDIODRIVER=dummy
 # The log keeps SDL's own reason beside what the player was told.
-for name in no-display unreachable no-such-driver; do
+for name in no-display unreachable wayland-only no-such-driver; do
     if grep -q "Failed to Init SDL: " "$out/$name/debug.txt"; then
         echo "ok: $name: the log has SDL's reason"
     else
@@ -92,6 +99,20 @@ copy_built_data "$data" "$out/partial-data"
 rm -rf "$out/partial-data/fonts"
 refused partial-data "$out/partial-data" "no fonts folder" \
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+# No font the game can use, none there or none usable: every text would be missing.
+copy_built_data "$data" "$out/no-font"
+rm -f "$out/no-font/fonts/"*
+refused no-font "$out/no-font" "^The game cannot show its texts: no font of the game can be used \(its fonts folder holds none\)$" \
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+copy_built_data "$data" "$out/no-usable-font"
+for font in "$out/no-usable-font/fonts/"*; do
+    echo "not a font" >"$font"
+done
+refused no-usable-font "$out/no-usable-font" \
+    "^The game cannot show its texts: no font of the game can be used \(tried fonts/.*\.ttf\)$" \
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+expect "$refused_status" 3 "no-usable-font: the exit code of no usable font"
 
 copy_built_data "$data" "$out/window"
 suppress_x11_leaks "$out"

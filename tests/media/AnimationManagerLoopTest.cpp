@@ -1017,8 +1017,9 @@ TEST_F(FrameLoopTest, AFrameWhoseOnlyAreaIsAnUnchangedCursorLeavesTheScreenAlone
 }
 
 // SDL makes a held key's repeats only while the loop pumps events: a held key bounds the idle
-// sleep by its repeat pace. A lock key reads as held while its lock is on, and does not; nor
-// does a modifier, which SDL never repeats.
+// sleep by its repeat pace. Num and Caps Lock read as held while their lock is on, and do not;
+// nor does a modifier SDL counts in its modifier state, which it never repeats. Scroll Lock,
+// the Super keys and Compose are neither: SDL repeats them.
 TEST_F(FrameLoopTest, AHeldKeyBoundsTheIdleSleepByItsRepeatPace)
 {
     FrameAt(ticks.Now() + AnimationManager::kHoverAfterMs);
@@ -1035,13 +1036,20 @@ TEST_F(FrameLoopTest, AHeldKeyBoundsTheIdleSleepByItsRepeatPace)
         {"backspace", 500, 60, SDLK_BACKSPACE, 60},
         {"a letter", 300, 40, SDLK_a, 40},
         {"caps lock", 500, 60, SDLK_CAPSLOCK, AnimationManager::kIdleFrameMs},
+        {"num lock", 500, 60, SDLK_NUMLOCK, AnimationManager::kIdleFrameMs},
+        {"scroll lock", 500, 60, SDLK_SCROLLOCK, 60},
         {"left shift", 500, 60, SDLK_LSHIFT, AnimationManager::kIdleFrameMs},
         {"right shift", 500, 60, SDLK_RSHIFT, AnimationManager::kIdleFrameMs},
         {"left ctrl", 500, 60, SDLK_LCTRL, AnimationManager::kIdleFrameMs},
         {"right alt", 500, 60, SDLK_RALT, AnimationManager::kIdleFrameMs},
         {"left meta", 500, 60, SDLK_LMETA, AnimationManager::kIdleFrameMs},
         {"alt gr", 500, 60, SDLK_MODE, AnimationManager::kIdleFrameMs},
-        {"compose", 500, 60, SDLK_COMPOSE, AnimationManager::kIdleFrameMs},
+        {"right ctrl", 500, 60, SDLK_RCTRL, AnimationManager::kIdleFrameMs},
+        {"left alt", 500, 60, SDLK_LALT, AnimationManager::kIdleFrameMs},
+        {"right meta", 500, 60, SDLK_RMETA, AnimationManager::kIdleFrameMs},
+        {"left super", 500, 60, SDLK_LSUPER, 60},
+        {"right super", 500, 60, SDLK_RSUPER, 60},
+        {"compose", 500, 60, SDLK_COMPOSE, 60},
         {"a key SDL does not know", 500, 60, SDLK_UNKNOWN, AnimationManager::kIdleFrameMs},
         {"help, past the modifiers", 500, 60, SDLK_HELP, 60},
         {"keys that do not repeat", 0, 0, SDLK_a, AnimationManager::kIdleFrameMs},

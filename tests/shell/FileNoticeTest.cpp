@@ -3,6 +3,7 @@
 #include "SDL.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Framework.h"
+#include "framework/core/StartFailure.h"
 #include "framework/dialogs/CastMemberDialogResizable.h"
 #include "framework/dialogs/DialogItem.h"
 #include "framework/dialogs/DialogParts.h"
@@ -32,7 +33,8 @@ constexpr const char* kOkButton = "images/dialog/okbutton.png";
 constexpr int kFrameTile = 16;
 constexpr const char* kPlainLine = "drawn with a plain frame";
 constexpr const char* kOtherFontLine = "its font cannot make its text";
-constexpr const char* kNoFontLine = "No font of the game can make the text of the notice";
+constexpr const char* kNoFontLine =
+    "The game cannot show its texts: no font of the game can make the text of the notice";
 constexpr const char* kTold = " could not be read; nothing was changed.";
 constexpr const char* kSays = "File notice says: ";
 
@@ -313,6 +315,8 @@ TEST_P(NoticeFontTest, NoUsableFontIsToldAndNoNoticeIsBuilt)
     }
     const int before = testsupport::CountLogLines(kNoFontLine);
     ConfigFile* description = NoticeDescription(GetParam());
+    // Each case is a program of its own, which tells its first fatal line.
+    StartFailure::Forget();
     ::testing::internal::CaptureStderr();
     CastMemberDialogResizable* shown = Show(description, GetParam(), Lines(1));
     const std::string told = ::testing::internal::GetCapturedStderr();

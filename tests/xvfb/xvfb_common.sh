@@ -43,8 +43,8 @@ key_again_seconds=$(scaled 10)
 
 # Runs the calling script again inside a fresh Xvfb server of its own. The server picks a free
 # display itself (-displayfd), so servers started at the same moment never share one, as
-# xvfb-run's own pick could. A run whose program still could not open the display ends with
-# code 75 and is tried on another server. A run is killed after XVFB_RUN_SECONDS (200 unless the
+# xvfb-run's own pick could. A run whose server went away (the program could not open the
+# display and it no longer answers) ends with code 75 and is tried on another server. A run is killed after XVFB_RUN_SECONDS (200 unless the
 # script sets more) times the factor, and its server with it.
 run_in_xvfb() {
     local attempt status
@@ -54,7 +54,7 @@ run_in_xvfb() {
         if [ "$status" -ne 75 ]; then
             return "$status"
         fi
-        echo "display taken (attempt $attempt); trying again"
+        echo "the X server went away (attempt $attempt); trying again on another"
         sleep 1
     done
     return 1
@@ -65,10 +65,14 @@ run_in_xvfb() {
 run_in_own_xvfb() {
     local number_file server status=0 _
     number_file=$(mktemp)
-    # -noreset: by default the server resets when its last client leaves, and a program that
-    # connects during the reset is refused ("Couldn't open X11 display"); scripts start several
-    # programs one after another on one server.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$number_file" 2>/dev/null &
+    # -noreset: by default the server resets when its last client leaves, and a tool (xdotool)
+    # that connects during the reset is refused; scripts start several programs one after
+    # another on one server. XVFB_RESET=1 leaves it out, for a script that starts programs on a
+    # bare server, as xvfb-run gives.
+    local keep=(-noreset)
+    [ "${XVFB_RESET:-}" = 1 ] && keep=()
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "${keep[@]}" 3>"$number_file" \
+        2>/dev/null &
     server=$!
     local deadline=$((SECONDS + wait_seconds))
     while [ "$SECONDS" -lt "$deadline" ]; do
@@ -162,10 +166,24 @@ wait_for_display() {
 }
 
 # Whether a program's log or error output (the files given; missing ones are skipped) says it
-# could not open its display: the server was taken or refused it, and the run is tried again.
+# could not open its display and the server is gone (display_gone): the run is tried again on
+# another. A program that could not open a display that answers failed itself: that is no
+# reason to try again.
 # Usage: display_refused FILE...
 display_refused() {
-    grep -qsE "Couldn't open X11 display|No available video device" "$@"
+    grep -qsE "Couldn't open X11 display|No available video device" "$@" && display_gone
+}
+
+# Whether the X server of DISPLAY is gone: it does not answer a few probes in a row. A server
+# that resets as its last client leaves refuses a probe that comes during the reset, and answers
+# the next.
+display_gone() {
+    local probe
+    for probe in 1 2 3 4 5; do
+        xdotool getdisplaygeometry >/dev/null 2>&1 && return 1
+        sleep 0.2
+    done
+    return 0
 }
 
 # Outside Xvfb: ends the run when a tool the scripts use is missing.
@@ -203,13 +221,13 @@ start_scene() {
 }
 
 # Waits until the program printed a line (whole line, as a grep pattern); ends the run when it
-# never does, with code 75 when it could not open the display (taken by another server).
+# never does, with code 75 when it could not open the display and the server went away.
 wait_for() {
     wait_count "$1" 1
 }
 
 # Waits until the scene's program has a window titled TITLE and sets `window` to its id; ends
-# the run (75 when the display was taken) when it never comes.
+# the run (75 when the server went away) when it never comes.
 # Usage: wait_for_window TITLE
 wait_for_window() {
     window=""
@@ -221,7 +239,7 @@ wait_for_window() {
         sleep 0.05
     done
     if [ -z "$window" ]; then
-        # The framework logs a display it could not open in its own log: the display was taken.
+        # The framework logs a display it could not open in its own log: retried if the server went.
         display_refused "$scene_err" debug.txt && exit 75
         echo "FAIL: no window titled $1"
         cat "$scene_err"
@@ -510,7 +528,7 @@ finish_scene() {
 # DATA (DIR/work, its working folder); the program writes its screenshots into DIR, which turn
 # into PNG files checked by the screen each is named after, and its stdout into DIR/run.log,
 # which is shown. A run that fails shows the tail of its stderr and of "debug.txt"; its object
-# report must leave nothing. Exits with 75 when the display was taken before the program printed
+# report must leave nothing. Exits with 75 when the server went away before the program printed
 # "step FIRST_STEP". Sets run_status.
 # Usage: run_auto_player DIR DATA FIRST_STEP PROGRAM [ARGUMENT...]
 run_auto_player() {

@@ -38,7 +38,7 @@ int StartInChild(const std::string& folder, const std::string& errFile)
         std::string message;
         const MjInstanceLock::Result lock = MjInstanceLock::Acquire(folder, &message);
         if (lock != MjInstanceLock::kAcquired) {
-            MjInstanceLock::Refuse(folder, message);
+            MjInstanceLock::Refuse(folder, lock, message);
         }
         _exit(MjInstanceLock::ExitCode(lock));
     }
@@ -83,15 +83,18 @@ TEST_F(LockFolder, RefusedCopyFailsAndSaysWhyInTheRunningCopysLog)
     const std::string running = "         0: the running copy's line\r\n";
     ASSERT_TRUE(testsupport::WriteFile(log, running));
 
-    EXPECT_NE(StartInChild(folder, "second.err"), 0);
+    EXPECT_EQ(StartInChild(folder, "second.err"),
+              StartFailure::ExitCode(StartFailure::kSecondCopy));
     const std::string said = testsupport::ReadFile("second.err");
-    EXPECT_NE(said.find("Another copy of the game is already running in " + folder + "\n"),
+    EXPECT_NE(said.find("The game cannot start: another copy of the game is already running in " +
+                        folder + "\n"),
               std::string::npos)
         << said;
     const std::string logged = testsupport::ReadFile(log);
     ASSERT_EQ(logged.compare(0, running.size(), running), 0) << logged;
     const std::string added = logged.substr(running.size());
-    EXPECT_NE(added.find("Another copy of the game is already running in " + folder + "\r\n"),
+    EXPECT_NE(added.find("The game cannot start: another copy of the game is already running in " +
+                         folder + "\r\n"),
               std::string::npos)
         << added;
     EXPECT_NE(added.find("***ERROR***"), std::string::npos) << "logged as an error: " << added;
@@ -119,7 +122,8 @@ TEST_F(LockFolder, FolderThatCannotTakeTheFileIsAFailure)
     std::string message;
     EXPECT_EQ(MjInstanceLock::Acquire("no/such/folder", &message), MjInstanceLock::kCannotCreate);
     EXPECT_NE(message.find("no/such/folder"), std::string::npos) << message;
-    EXPECT_EQ(MjInstanceLock::ExitCode(MjInstanceLock::kCannotCreate), 1);
+    EXPECT_EQ(MjInstanceLock::ExitCode(MjInstanceLock::kCannotCreate),
+              StartFailure::ExitCode(StartFailure::kCannotStart));
 
     // A marker that is a folder cannot be opened for writing either.
     mkdir((folder + "/exist.yes").c_str(), 0755);
@@ -171,6 +175,7 @@ TEST_F(LockFolder, FolderReachedThroughALinkGetsNeitherMarkerNorLog)
     EXPECT_EQ(StartInChild("linked", "linked.err"),
               MjInstanceLock::ExitCode(MjInstanceLock::kCannotCreate));
     EXPECT_EQ(testsupport::ReadFile("linked.err"),
-              "Cannot create exist.yes in the folder linked: Too many levels of symbolic links\n");
+              "The game cannot start: it cannot create exist.yes in the folder linked: Too many "
+              "levels of symbolic links\n");
     EXPECT_EQ(outside.State(), before);
 }
