@@ -259,9 +259,9 @@ private:
         }
         if (_mapSeenMs == 0) {
             _mapSeenMs = AutoPlayer::GameMs();
-            _player.Check(screen._score >= kBonusThreshold,
-                          "the total " + std::to_string(screen._score) + " passed the threshold " +
-                              std::to_string(kBonusThreshold));
+            _player.Check(screen._record.Total() >= kBonusThreshold,
+                          "the total " + std::to_string(screen._record.Total()) +
+                              " passed the threshold " + std::to_string(kBonusThreshold));
         }
         const std::string text = screen._infoLines[2]->GetText();
         if (_totalTexts.insert(text).second) {
@@ -287,7 +287,7 @@ private:
                           std::to_string(_totalTexts.size()) + ")");
         _player.Check(_totalChanges >= 4,
                       "the map's total changed " + std::to_string(_totalChanges) + " times");
-        _livesOnMap = screen._lives;
+        _livesOnMap = screen._record.Lives();
         return true;
     }
 
@@ -313,13 +313,13 @@ private:
         _player.Check(screen._puzzle == 1, "board 1 opens after the map");
         _player.Check(_livesBlinked, "the opening blinks the lives");
         _player.Check(_totalBlinked, "the opening blinks the total");
-        _player.Check(screen._lives == _livesOnMap + 1, "the opening gives one life (" +
-                                                            std::to_string(_livesOnMap) + " to " +
-                                                            std::to_string(screen._lives) + ")");
+        _player.Check(screen._record.Lives() == _livesOnMap + 1,
+                      "the opening gives one life (" + std::to_string(_livesOnMap) + " to " +
+                          std::to_string(screen._record.Lives()) + ")");
         _player.Check(screen._livesText != nullptr && screen._livesText->IsVisible() &&
                           screen._scoreTotText != nullptr && screen._scoreTotText->IsVisible(),
                       "the lives and the total stand shown after the opening");
-        _player.Check(screen._bonusLifeEarned == 0, "the bonus life is given once");
+        _player.Check(!screen._record.BonusEarned(), "the bonus life is given once");
         return true;
     }
 

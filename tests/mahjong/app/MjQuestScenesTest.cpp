@@ -422,22 +422,22 @@ TEST_P(QuestLivesTest, LeavingAfterAWonBoardKeepsItsLifeUntilTheNextFifthMatch)
     // The stage lit and taking input, as the game's fade-in leaves it.
     Manager()->FadeTo(255, 1, nullptr);
     Manager()->SetMasterInput(true);
-    board->_lives = kLives;
+    board->_record.SetLives(kLives);
     board->_puzzle = 2;
     board->_puzzleNumber = 3;
     board->SetupBoard(0, 4242, MjClassic::kStartOpening, "");
     ASSERT_TRUE(RunUntil([&] { return FreshBoardInPlay(); }, 10000)) << "the board did not open";
     // The session's first opening put a life in play.
-    ASSERT_EQ(board->_lives, kLives - 1);
+    ASSERT_EQ(board->_record.Lives(), kLives - 1);
     Run(1000); // past the stage's guard against a press meant for what was there before
     ASSERT_NO_FATAL_FAILURE(MatchPairs(0, kFifthMatch));
-    ASSERT_EQ(board->_extraLives, 0) << "the fifth match spends the life in play";
+    ASSERT_FALSE(board->_record.LifeInPlay()) << "the fifth match spends the life in play";
     ASSERT_NO_FATAL_FAILURE(MatchPairs(kFifthMatch, kPairs));
     if (c.bonus != 0) {
         // The board's score takes the total past the threshold of a bonus life.
         const int threshold = ConfigFile::AsInt(
             board->_config->Value("threshold", "points", kDefaultThreshold, true));
-        board->_score = threshold - 1;
+        board->AddToTotal(threshold - 1 - board->_record.Total());
     }
     // The Yin-Yang pair ends the board.
     Press(Tile(kYinYangPair.i, kYinYangPair.j));
@@ -455,7 +455,7 @@ TEST_P(QuestLivesTest, LeavingAfterAWonBoardKeepsItsLifeUntilTheNextFifthMatch)
             << "the map press was not taken";
         // The opening of a board already paid for shows the lives as they were, with the bonus
         // life given.
-        EXPECT_EQ(board->_lives, kLives - 1 + c.bonus);
+        EXPECT_EQ(board->_record.Lives(), kLives - 1 + c.bonus);
     }
     if (c.moment == Moment::NextAfterFifth) {
         Run(1000); // past the stage's guard, as on the first board
