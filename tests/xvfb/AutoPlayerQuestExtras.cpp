@@ -16,12 +16,17 @@
 //   with the cheat, its cut-scene skipped, and the map of board 5 shows the first region in
 //   colour; board 5 opens and the in-game menu's replay page shows boards 5 to 9, each name
 //   within its nameplate.
+// loop: a player standing on board 1 (or, with a third argument, the player files of the folder
+//   it names: the game a loop run before left) opens the quest's stored board, plays matches
+//   past the fifth, ends the board with the cheat and, once its cut-scene plays, closes the
+//   window. It records the board, the lives and the total the start offered and the points won.
+//   loop-open only opens the stored board, records it and closes the window.
 //
 // It says on stdout "step NAME" and "done NAME in N ms" for each step, "shot NAME" for each
 // screenshot (OUT/NAME.bmp), "ok: ..." or "FAIL: ..." for each check, and "run passed" or
 // "run failed". The exit code is 0 only for a passed run.
 //
-// Usage: auto_player_quest_extras OUT_FOLDER bonus|movies|closing|journey
+// Usage: auto_player_quest_extras OUT_FOLDER bonus|movies|closing|journey|loop|loop-open [FROM]
 #include "SDL.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/dialogs/CastMemberDialog.h"
@@ -37,6 +42,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <set>
 #include <string>
@@ -78,6 +84,10 @@ constexpr int kJourneyBoard = 4;
 // Game milliseconds the menu must stay with no game after the closing.
 constexpr unsigned int kMenuStaysMs = 1500;
 constexpr int kBoardSeed = 424242;
+// The loop's first board, and the matches played on each board before the cheat ends it: past
+// the fifth, which spends the life in play.
+constexpr int kLoopBoard = 1;
+constexpr int kLoopMatches = 6;
 
 std::string ProgressFile()
 {
@@ -126,6 +136,8 @@ public:
             AddMoviesSteps();
         } else if (mode == "journey") {
             AddJourneySteps();
+        } else if (mode == "loop" || mode == "loop-open") {
+            AddLoopSteps(mode == "loop");
         } else {
             AddClosingSteps();
         }
@@ -642,6 +654,71 @@ private:
         _player.AddStep("names on their plates", 5000, [this] { return NamesOnPlates(); });
     }
 
+    // --- loop
+
+    // The board the start offered: what the heads-up display shows of the record.
+    bool LoopBoardOpen()
+    {
+        MjClassic& screen = *Screen();
+        if (AnswerPopup() || !BoardOpen(screen)) {
+            return false;
+        }
+        const std::string lives = std::to_string(screen._record.Lives());
+        _player.Check(screen._livesText != nullptr && screen._livesText->IsVisible() &&
+                          screen._livesText->GetText() == lives,
+                      "the lives shown are the record's (" + lives + ")");
+        _player.Check(
+            screen._scoreTotText != nullptr &&
+                screen._scoreTotText->GetText() == screen.FormatNumber(screen._record.Total()),
+            "the total shown is the record's (" + std::to_string(screen._record.Total()) + ")");
+        AutoPlayer::Say("record board " + std::to_string(screen._puzzle));
+        AutoPlayer::Say("record lives " + lives);
+        AutoPlayer::Say("record total " + std::to_string(screen._record.Total()));
+        _player.Shot("board-quest-" + std::to_string(screen._puzzle) + "-loop-start");
+        return true;
+    }
+
+    // Matches past the fifth, then the cheat ends the board.
+    bool LoopPlayAndEnd()
+    {
+        MjClassic& screen = *Screen();
+        if (AnswerPopup()) {
+            return false;
+        }
+        if (screen._matchCounter < kLoopMatches && !_cheatSent) {
+            if (!_player.Busy()) {
+                _player.PlayBoard(screen, [](int) {});
+            }
+            return false;
+        }
+        if (!EndBoardByCheat()) {
+            return false;
+        }
+        AutoPlayer::Say("record points " + std::to_string(screen._boardScore));
+        return true;
+    }
+
+    // The won board's cut-scene: the window closes on it (the run's end closes the window).
+    bool LoopCutScene()
+    {
+        if (!Animating() || Script()->GetFrameCounter() < AnimationFrames() / 3) {
+            return false;
+        }
+        _player.Shot("cutscene-board" + std::to_string(Screen()->_puzzle));
+        return true;
+    }
+
+    void AddLoopSteps(bool play)
+    {
+        _player.AddStep("menu", 30000, [this] { return Menu(); });
+        _player.AddStep("stored board open", 30000, [this] { return LoopBoardOpen(); });
+        if (!play) {
+            return;
+        }
+        _player.AddStep("board played and ended", 90000, [this] { return LoopPlayAndEnd(); });
+        _player.AddStep("cut-scene", 40000, [this] { return LoopCutScene(); });
+    }
+
     std::vector<std::string> _started;
     bool _wasAnimating = false;
     bool _cheatSent = false;
@@ -678,9 +755,14 @@ private:
 
 int main(int argc, char** argv)
 {
-    const std::string mode = argc == 3 ? argv[2] : "";
-    if (mode != "bonus" && mode != "movies" && mode != "closing" && mode != "journey") {
-        std::fprintf(stderr, "usage: %s OUT_FOLDER bonus|movies|closing|journey\n", argv[0]);
+    const std::string mode = argc >= 3 ? argv[2] : "";
+    const bool loop = mode == "loop" || mode == "loop-open";
+    const std::string from = argc == 4 && loop ? argv[3] : "";
+    if ((mode != "bonus" && mode != "movies" && mode != "closing" && mode != "journey" && !loop) ||
+        argc > (loop ? 4 : 3)) {
+        std::fprintf(stderr,
+                     "usage: %s OUT_FOLDER bonus|movies|closing|journey|loop|loop-open [FROM]\n",
+                     argv[0]);
         return 2;
     }
     return RunAutoPlayerGame(
@@ -694,6 +776,19 @@ int main(int argc, char** argv)
                 PrepareQuestPlayer(kMoviesReached, kMoviesBoard);
             } else if (mode == "journey") {
                 PrepareQuestPlayer(kJourneyReached, kJourneyBoard);
+            } else if (loop && from.empty()) {
+                PrepareQuestPlayer(kLoopBoard - 1, kLoopBoard);
+            } else if (loop) {
+                // The game goes on from the player files the last run left.
+                namespace fs = std::filesystem;
+                for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+                    const std::string name = entry.path().filename().string();
+                    if (name.rfind("players.cfg", 0) == 0 || name.rfind("HighScores", 0) == 0 ||
+                        name.find(".plr") != std::string::npos) {
+                        fs::copy_file(entry.path(), name, fs::copy_options::overwrite_existing);
+                        AutoPlayer::Say("carried " + name);
+                    }
+                }
             } else {
                 WriteKey("cfg/puzzles3.cfg", "puzzles", "max", kClosingLastBoard);
                 PrepareQuestPlayer(kClosingLastBoard - 1, kClosingLastBoard);
