@@ -2,6 +2,7 @@
 
 #include "framework/core/ConfigFile.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -11,15 +12,11 @@ int StoredInt(ConfigFile& file, const char* key, int defaultValue)
     return ConfigFile::AsInt(file.Value("global", key, static_cast<double>(defaultValue), true));
 }
 
-int ClampedSum(int a, int b)
+// The total never goes below 0 nor past the largest int.
+int ClampedSum(int total, int delta)
 {
-    if (b > 0 && a > INT_MAX - b) {
-        return INT_MAX;
-    }
-    if (b < 0 && a < INT_MIN - b) {
-        return INT_MIN;
-    }
-    return a + b;
+    const long long sum = static_cast<long long>(total) + delta;
+    return static_cast<int>(std::clamp<long long>(sum, 0, INT_MAX));
 }
 
 } // namespace
@@ -97,9 +94,6 @@ void MjQuestRecord::Won(int board, int points, int threshold, int lastBoard)
     }
     const int before = _total / threshold;
     _total = ClampedSum(_total, points);
-    if (_total < 0) {
-        _total = 0;
-    }
     if (_total / threshold != before) {
         _bonusEarned = true;
     }
@@ -123,29 +117,25 @@ void MjQuestRecord::Restarted()
 
 void MjQuestRecord::ReplayChosen()
 {
-    if (!_quest) {
-        return;
-    }
-    if (_inPlay) {
-        ++_lives;
-        _inPlay = false;
-    }
-    _firstOpening = true;
-    _replaying = true;
-    Store();
+    LeaveQuestBoard(true);
 }
 
 void MjQuestRecord::SelectionCancelled()
 {
+    LeaveQuestBoard(false);
+}
+
+void MjQuestRecord::LeaveQuestBoard(bool replaying)
+{
     if (!_quest) {
         return;
     }
-    _replaying = false;
     if (_inPlay) {
         ++_lives;
         _inPlay = false;
     }
     _firstOpening = true;
+    _replaying = replaying;
     Store();
 }
 

@@ -74,6 +74,9 @@ private:
     // The one writer of the record's keys.
     void Store();
     void StartAfresh();
+    // The quest's board is left for the chooser (replaying) or from it: the life in play goes
+    // back to the lives held and the board's next opening takes one.
+    void LeaveQuestBoard(bool replaying);
 
     ConfigFile* _file = nullptr; // borrowed from the board screen
     bool _quest = false;

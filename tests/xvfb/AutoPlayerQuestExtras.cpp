@@ -43,6 +43,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <set>
 #include <string>
@@ -247,20 +248,27 @@ private:
     bool PlayToThreshold()
     {
         MjClassic& screen = *Screen();
+        if (!PlayThenEnd([&screen] { return screen._boardScore >= kBonusThreshold; })) {
+            return false;
+        }
+        AutoPlayer::Say("board 0 ended with " + std::to_string(screen._boardScore) + " points");
+        return true;
+    }
+
+    // Plays the board until enough holds, then ends it with the cheat.
+    bool PlayThenEnd(const std::function<bool()>& enough)
+    {
+        MjClassic& screen = *Screen();
         if (AnswerPopup()) {
             return false;
         }
-        if (screen._boardScore < kBonusThreshold && !_cheatSent) {
+        if (!enough() && !_cheatSent) {
             if (!_player.Busy()) {
                 _player.PlayBoard(screen, [](int) {});
             }
             return false;
         }
-        if (!EndBoardByCheat()) {
-            return false;
-        }
-        AutoPlayer::Say("board 0 ended with " + std::to_string(screen._boardScore) + " points");
-        return true;
+        return EndBoardByCheat();
     }
 
     bool BonusMap()
@@ -682,16 +690,7 @@ private:
     bool LoopPlayAndEnd()
     {
         MjClassic& screen = *Screen();
-        if (AnswerPopup()) {
-            return false;
-        }
-        if (screen._matchCounter < kLoopMatches && !_cheatSent) {
-            if (!_player.Busy()) {
-                _player.PlayBoard(screen, [](int) {});
-            }
-            return false;
-        }
-        if (!EndBoardByCheat()) {
+        if (!PlayThenEnd([&screen] { return screen._matchCounter >= kLoopMatches; })) {
             return false;
         }
         AutoPlayer::Say("record points " + std::to_string(screen._boardScore));
