@@ -16,17 +16,20 @@
 //   with the cheat, its cut-scene skipped, and the map of board 5 shows the first region in
 //   colour; board 5 opens and the in-game menu's replay page shows boards 5 to 9, each name
 //   within its nameplate.
-// loop: a player standing on board 1 (or, with a third argument, the player files of the folder
-//   it names: the game a loop run before left) opens the quest's stored board, plays matches
+// loop: a new player (or, with a third argument, the player files of the folder
+//   it names: the game a loop run before left) opens the quest's stored board (board 0 after
+//   its intro, which a key skips), plays matches
 //   past the fifth, ends the board with the cheat and, once its cut-scene plays, closes the
 //   window. It records the board, the lives and the total the start offered and the points won.
-//   loop-open only opens the stored board, records it and closes the window.
+//   loop-open only opens the stored board, records it and closes the window; loop-kill plays as
+//   loop but stays on the cut-scene, saying "waiting to be killed", for the script's SIGKILL.
 //
 // It says on stdout "step NAME" and "done NAME in N ms" for each step, "shot NAME" for each
 // screenshot (OUT/NAME.bmp), "ok: ..." or "FAIL: ..." for each check, and "run passed" or
 // "run failed". The exit code is 0 only for a passed run.
 //
-// Usage: auto_player_quest_extras OUT_FOLDER bonus|movies|closing|journey|loop|loop-open [FROM]
+// Usage: auto_player_quest_extras OUT_FOLDER MODE [FROM] (MODE: bonus, movies, closing,
+// journey, loop, loop-open, loop-kill)
 #include "SDL.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/dialogs/CastMemberDialog.h"
@@ -85,9 +88,8 @@ constexpr int kJourneyBoard = 4;
 // Game milliseconds the menu must stay with no game after the closing.
 constexpr unsigned int kMenuStaysMs = 1500;
 constexpr int kBoardSeed = 424242;
-// The loop's first board, and the matches played on each board before the cheat ends it: past
-// the fifth, which spends the life in play.
-constexpr int kLoopBoard = 1;
+// The matches the loop plays on each board before the cheat ends it: past the fifth, which
+// spends the life in play.
 constexpr int kLoopMatches = 6;
 
 std::string ProgressFile()
@@ -137,8 +139,8 @@ public:
             AddMoviesSteps();
         } else if (mode == "journey") {
             AddJourneySteps();
-        } else if (mode == "loop" || mode == "loop-open") {
-            AddLoopSteps(mode == "loop");
+        } else if (mode.rfind("loop", 0) == 0) {
+            AddLoopSteps(mode != "loop-open", mode == "loop-kill");
         } else {
             AddClosingSteps();
         }
@@ -668,6 +670,11 @@ private:
     bool LoopBoardOpen()
     {
         MjClassic& screen = *Screen();
+        if (Animating()) {
+            // The intro of a quest that starts at board 0.
+            SkipAnimationByKey();
+            return false;
+        }
         if (AnswerPopup() || !BoardOpen(screen)) {
             return false;
         }
@@ -697,17 +704,24 @@ private:
         return true;
     }
 
-    // The won board's cut-scene: the window closes on it (the run's end closes the window).
-    bool LoopCutScene()
+    // The won board's cut-scene: the window closes on it (the run's end closes the window), or
+    // the game waits there to be killed.
+    bool LoopCutScene(bool kill)
     {
         if (!Animating() || Script()->GetFrameCounter() < AnimationFrames() / 3) {
             return false;
         }
-        _player.Shot("cutscene-board" + std::to_string(Screen()->_puzzle));
-        return true;
+        if (!_loopShot) {
+            _player.Shot("cutscene-board" + std::to_string(Screen()->_puzzle));
+            _loopShot = true;
+            if (kill) {
+                AutoPlayer::Say("waiting to be killed");
+            }
+        }
+        return !kill;
     }
 
-    void AddLoopSteps(bool play)
+    void AddLoopSteps(bool play, bool kill)
     {
         _player.AddStep("menu", 30000, [this] { return Menu(); });
         _player.AddStep("stored board open", 30000, [this] { return LoopBoardOpen(); });
@@ -715,7 +729,8 @@ private:
             return;
         }
         _player.AddStep("board played and ended", 90000, [this] { return LoopPlayAndEnd(); });
-        _player.AddStep("cut-scene", 40000, [this] { return LoopCutScene(); });
+        _player.AddStep("cut-scene", kill ? kRunLimitMs : 40000,
+                        [this, kill] { return LoopCutScene(kill); });
     }
 
     std::vector<std::string> _started;
@@ -748,6 +763,8 @@ private:
     unsigned int _menuSinceMs = 0;
     // journey
     unsigned int _promptSeenMs = 0;
+    // loop
+    bool _loopShot = false;
 };
 
 } // namespace
@@ -755,12 +772,13 @@ private:
 int main(int argc, char** argv)
 {
     const std::string mode = argc >= 3 ? argv[2] : "";
-    const bool loop = mode == "loop" || mode == "loop-open";
+    const bool loop = mode == "loop" || mode == "loop-open" || mode == "loop-kill";
     const std::string from = argc == 4 && loop ? argv[3] : "";
     if ((mode != "bonus" && mode != "movies" && mode != "closing" && mode != "journey" && !loop) ||
         argc > (loop ? 4 : 3)) {
         std::fprintf(stderr,
-                     "usage: %s OUT_FOLDER bonus|movies|closing|journey|loop|loop-open [FROM]\n",
+                     "usage: %s OUT_FOLDER bonus|movies|closing|journey|loop|loop-open|loop-kill "
+                     "[FROM]\n",
                      argv[0]);
         return 2;
     }
@@ -776,7 +794,7 @@ int main(int argc, char** argv)
             } else if (mode == "journey") {
                 PrepareQuestPlayer(kJourneyReached, kJourneyBoard);
             } else if (loop && from.empty()) {
-                PrepareQuestPlayer(kLoopBoard - 1, kLoopBoard);
+                PrepareAutoPlayer(kPlayerName);
             } else if (loop) {
                 // The game goes on from the player files the last run left.
                 namespace fs = std::filesystem;
