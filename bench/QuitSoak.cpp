@@ -381,8 +381,8 @@ private:
         std::string where = "state " + std::to_string(ScriptState());
         if (screen != nullptr) {
             where += " in play " + std::to_string(screen->_inPlay) + " quest " +
-                     std::to_string(screen->_quest ? 1 : 0) + " extra lives " +
-                     std::to_string(screen->_extraLives) + " board " +
+                     std::to_string(screen->_quest ? 1 : 0) + " life in play " +
+                     std::to_string(screen->_record.LifeInPlay() ? 1 : 0) + " board " +
                      std::to_string(screen->_puzzle);
         } else {
             where += " no game";

@@ -351,6 +351,8 @@ void MjGameScript::SetReplayMode(int movie)
         return;
     }
     _screen->_selectionKind = movie;
+    // The quest's own board is left for the chooser: it opens afresh when the player is back.
+    _screen->_record.ReplayChosen();
     _screen->ShowSelectionScreen(0);
 }
 

@@ -93,8 +93,8 @@ void MjGameScript::ShowMenuDialog()
     DialogItem* resume = menu->GetItemByID(kMenuResume);
     menu->SetEscKeyItem(resume);
     menu->SetEnterKeyItem(resume);
-    if (quest &&
-        (_screen->_highestGameReached < 0 || (_screen->_lives == 0 && _screen->_extraLives == 0))) {
+    if (quest && (_screen->_highestGameReached < 0 ||
+                  (_screen->_record.Lives() == 0 && !_screen->_record.LifeInPlay()))) {
         for (int item : {kMenuReplay, kMenuMovie}) {
             if (DialogItem* entry = menu->GetItemByID(item)) {
                 entry->SetInactive(true);
@@ -152,8 +152,8 @@ void MjGameScript::ShowPrompt(int id)
         _popupConfig = new ConfigFile("cfg/popup.cfg", ThemeConfig(), false, false, false);
     }
     const bool quest = _screen != nullptr && _screen->_quest;
-    const int extraLives = _screen != nullptr ? _screen->_extraLives : 0;
-    const int lives = _screen != nullptr ? _screen->_lives : 0;
+    const int extraLives = _screen != nullptr && _screen->_record.LifeInPlay() ? 1 : 0;
+    const int lives = _screen != nullptr ? _screen->_record.Lives() : 0;
     if (!quest || extraLives != 0) {
         if (id == kMoviePrompt) {
             SetReplayMode(1);

@@ -123,7 +123,7 @@ MjClassic::MjClassic(Framework* framework, MjClassicConfig* config, MjGameHost& 
         _scenesFile = std::make_unique<ConfigFile>("cfg/scenes.cfg", false, false, false);
         _modesFile = std::make_unique<ConfigFile>("cfg/modes.cfg", false, false, false);
     }
-    _firstBoard = true;
+    _record.Load(_progressFile.get(), _quest);
     _highestGameReached = ConfigInt(_progressFile.get(), "global", "highestGameReached", -1);
     _losses = ConfigInt(_progressFile.get(), "global", "losses", 0);
     _sceneChoice = ConfigInt(_progressFile.get(), "global", "scenechoice", kDefaultSceneChoice);
@@ -148,9 +148,7 @@ MjClassic::MjClassic(Framework* framework, MjClassicConfig* config, MjGameHost& 
         _bonusText->Hide();
     }
 
-    _score = ConfigInt(_progressFile.get(), "global", "score", 0);
-    _lives = ConfigInt(_progressFile.get(), "global", "lives", kDefaultLives);
-    SelectPuzzle(ConfigInt(_progressFile.get(), "global", "game", 0));
+    SelectPuzzle(_record.Board());
     if (!_quest) {
         _highestGameReached = _puzzleCount;
     }
@@ -514,15 +512,7 @@ void MjClassic::ReleaseSprites()
         return;
     }
     _spritesReleased = 1;
-    if (_quest && _progressFile != nullptr) {
-        if (_lives + _extraLives == 0) {
-            _lives = kDefaultLives;
-            _score = 0;
-        }
-        _progressFile->Write("global", "score", _score);
-        _progressFile->Write("global", "lives", StoredLives());
-        _progressFile->Flush();
-    }
+    _record.Left();
     // Tiles on their way to the tray must not report to a screen that is going.
     LeaveOffGridTiles();
     // The grid takes its tiles off the stage.

@@ -14,6 +14,7 @@
 #include "mahjong/board/MjTileListener.h"
 #include "mahjong/board/MjTileTypes.h"
 #include "mahjong/scene/SceneBackgroundListener.h"
+#include "mahjong/screen/MjQuestRecord.h"
 
 #include <functional>
 #include <map>
@@ -168,7 +169,6 @@ public:
     // The last board a puzzle set may number, whatever its "max" says: the set's check deals
     // every board while the screen is made, and nothing answers the window meanwhile.
     static constexpr int kMostPuzzleCount = 99;
-    static constexpr int kDefaultLives = 5;
     static constexpr int kDefaultSceneChoice = 4;
     static constexpr int kBackgroundPictures = 4;
     static constexpr int kTimerSteps = 336;
@@ -229,9 +229,6 @@ public:
 
     // --- construction, teardown and background
     void ReleaseSprites();
-    // The lives a quest's progress file keeps: those left, the life in play (a player leaving
-    // keeps it) and a bonus life a won board earned that the next opening has not given yet.
-    int StoredLives() const { return _lives + _extraLives + _bonusLifeEarned; }
     // A new background image for the stage; the game script's previous one is replaced.
     Image* MakeBackground();
     // Draws the picture file onto the background at (x, y), keyed by its top-left pixel when
@@ -351,7 +348,8 @@ public:
         bool fromBest = false; // the high score is the player's best, newer than the shared file
     };
     BoardRecords ReadBoardRecords(const std::string& key);
-    void AddLives(int delta);
+    // The "LivesText" label shows the record's lives; a board picked to be replayed leaves it.
+    void ShowLives();
 
     // --- selection screens, modes, scenes and the progress map
     void ShowSelectionScreen(int choice);
@@ -412,21 +410,18 @@ public:
     // after ReleaseSprites.
     std::unique_ptr<MjMoves> _moves;
     int _tileSpriteCount = 0;
-    int _bonusLifeEarned = 0;
     int _losses = 0;
     int _groupCounter = 0;
     int _noMovesMark = 0;
     int _yinYangMatched = 0;
     int _spritesReleased = 0;
     int _skipArrival = 0;
-    int _extraLives = 0;
     int _inPlay = 0;
     int _matchState = 0;
     int _pageReady = 0;
     int _highestGameReached = -1;
     int _skipFlag = 0;
     bool _quest = false;
-    bool _firstBoard = true;
     MjClassicConfig* _config; // borrowed from the game script, which deletes it before the screen
     std::unique_ptr<ConfigFile> _scenesFile;
     std::unique_ptr<ConfigFile> _modesFile;
@@ -434,6 +429,9 @@ public:
     std::unique_ptr<ConfigFile> _spiritMapFile;
     std::unique_ptr<ConfigFile> _heroFile; // read by _scene, which is declared later
     std::unique_ptr<ConfigFile> _progressFile;
+    // The lives, the life in play, the first opening, the bonus life, the board to resume and
+    // the quest's total: changed only by its events, which write them to _progressFile.
+    MjQuestRecord _record;
     std::unique_ptr<ConfigFile> _highScoresFile;
     std::string _playerName;
     MjTile* _mapRollSprite = nullptr; // borrowed from the stage
@@ -519,13 +517,13 @@ public:
     std::unique_ptr<ImageResource> _specialSheets[MjTileTypes::kSpecialTypes];
     int _puzzle = 0;
     int _puzzleCount = kDefaultPuzzleCount;
-    int _lives = kDefaultLives;
     int _sceneChoice = kDefaultSceneChoice;
     std::unique_ptr<MjBoardSettings> _settings;
     int _firstPressDone = 0;
     int _seed = 0;
     int _boardScore = 0;
     int _recordValues[2] = {}; // previous high score and previous best of the board
+    // The total shown outside the quest (the board's best); the quest's total is the record's.
     int _score = 0;
     int _shadowWidth = 0;
     int _puzzleNumber = 1;

@@ -140,7 +140,7 @@ void MjClassic::StartPlay()
 void MjClassic::OpenBoard()
 {
     // A first board outside the quest is started from the board-selection screen instead.
-    if (!_quest && _firstBoard) {
+    if (!_quest && _record.FirstOpening()) {
         return;
     }
     if (_replayRun < 1) {
@@ -162,11 +162,11 @@ void MjClassic::OpenBoard()
     if (_cueReady != 0 && Shared().savedBoard == -1) {
         if (_quest) {
             PlayCue("CFG_UP", 0);
-            if (_firstBoard || _bonusLifeEarned != 0) {
+            if (_record.FirstOpening() || _record.BonusEarned()) {
                 if (_livesText != nullptr) {
                     _livesText->Blink(kLivesBlinkTimes, kLivesBlinkRate);
                 }
-                if (_bonusLifeEarned != 0 && _scoreTotText != nullptr) {
+                if (_record.BonusEarned() && _scoreTotText != nullptr) {
                     _scoreTotText->Blink(kLivesBlinkTimes, kLivesBlinkRate);
                 }
             }
@@ -181,11 +181,15 @@ void MjClassic::OpenBoard()
         if (_layout != nullptr) {
             _layout->AnimateAll(this, kAllAtOnce, 0);
         }
-        _extraLives = 1;
+        _record.BoardOpened();
         StateReached(nullptr, kOpeningDone, 1);
         return;
     }
-    _extraLives = 1;
+    // A board picked to be replayed touches no lives; a quiet restart keeps the board's turn
+    // (the case, which would take a life, is not shown) and arms its life again.
+    if (!_quest || (Shared().savedBoard == -1 && !_record.FirstOpening())) {
+        _record.BoardOpened();
+    }
     StateReached(nullptr, kStartPlay, 1);
 }
 

@@ -124,6 +124,13 @@ void MjClassic::AddToScore(int delta)
 
 void MjClassic::AddToTotal(int delta)
 {
+    if (_quest) {
+        if (delta != 0) {
+            _record.AddToTotal(delta);
+        }
+        ShowCount(*this, _record.Total(), _scoreTotText, _scoreTimeText[2], _scoreTimeText[3]);
+        return;
+    }
     AddClamped(_score, delta);
     ShowCount(*this, _score, _scoreTotText, _scoreTimeText[2], _scoreTimeText[3]);
 }

@@ -203,7 +203,7 @@ void MjClassic::SelectionButtonClicked(int id)
     case kPlayChoiceId:
         if (_selectionKind == 0) {
             if (!_quest) {
-                _firstBoard = false;
+                _record.ChooserPlayed();
             }
             LeaveSelectionScreen(false);
         } else if (_quest) {
@@ -231,14 +231,12 @@ void MjClassic::SelectionButtonClicked(int id)
             if (_replayModeSprite != nullptr) {
                 _replayModeSprite->Hide();
             }
-            _lives += _extraLives;
-            _extraLives = 0;
-            _firstBoard = true;
+            _record.SelectionCancelled();
             LeaveSelectionScreen(false);
             return;
         }
         _playMode = shared.savedPlayMode;
-        if (_firstBoard) {
+        if (_record.FirstOpening()) {
             _host.LeaveGame();
         } else if (_selectionKind != 0) {
             SetSceneChoice(_sceneChoice);
@@ -340,7 +338,7 @@ void MjClassic::DialogButtonClicked(int dialogId, int itemId, int value)
             // The board is skipped; the next opening still takes a life.
             _inPlay = 0;
             _matchState = 0;
-            _firstBoard = true;
+            _record.Restarted();
             HideButtons();
             FinishBoard(1);
         } else {
@@ -391,7 +389,7 @@ void MjClassic::AnswerNoMoves(int itemId, int /*value*/)
             SetupBoard(kReasonNoMovesSameDeal, _seed, kStartQuiet, _layoutFile);
         } else {
             // Starting over costs the board's life at the opening.
-            _firstBoard = true;
+            _record.Restarted();
             SetupBoard(kReasonNoMovesStartOver, _seed, kStartOpening, _layoutFile);
         }
         return;
@@ -471,6 +469,10 @@ void MjClassic::RunDebugCommand(char command, int number, const std::string& tex
         _rules.time = number == 0 ? kZeroPeriodMs : number;
         return;
     case 'e':
+        if (_quest) {
+            AddToTotal(number);
+            return;
+        }
         _score = number > 0 && _score > INT_MAX - number   ? INT_MAX
                  : number < 0 && _score < INT_MIN - number ? INT_MIN
                                                            : _score + number;
@@ -484,8 +486,8 @@ void MjClassic::RunDebugCommand(char command, int number, const std::string& tex
         return;
     case 'l':
         if (_quest && shared.savedBoard == -1) {
-            _lives = number;
-            AddLives(0);
+            _record.SetLives(number);
+            ShowLives();
         }
         return;
     case 'm': {

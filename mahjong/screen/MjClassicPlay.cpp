@@ -31,7 +31,6 @@ constexpr int kBonusPopupDY = -60;
 constexpr int kElapsedMs = 1000;
 constexpr int kBlinkRateMs = 100;
 constexpr int kQuestBlinkMs = 500;
-constexpr int kExtraLifeMatches = 5;
 constexpr int kYinYangOkMatches = 25;
 constexpr int kHonourPoints = 1000;
 constexpr int kOrdinaryPoints = 50;
@@ -304,8 +303,8 @@ void MjClassic::MakeMatch(MjTile* target)
 
 void MjClassic::AfterMatch()
 {
-    if (_matchCounter == kExtraLifeMatches && Shared().savedBoard == -1) {
-        _extraLives = 0;
+    if (_matchCounter == MjQuestRecord::kLifeSpentMatches && Shared().savedBoard == -1) {
+        _record.FifthMatch();
     }
     if (!_quest) {
         return;

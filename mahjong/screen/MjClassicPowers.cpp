@@ -285,7 +285,9 @@ void MjClassic::CheckNoMoves(bool force)
         return;
     }
     _inPlay = 0;
-    const char* section = !_quest ? "nzvnomoves" : _lives != 0 ? "zvnomoves" : "zvnomoveszero";
+    const char* section = !_quest                ? "nzvnomoves"
+                          : _record.Lives() != 0 ? "zvnomoves"
+                                                 : "zvnomoveszero";
     _host.ShowRadioDialog(section, MjGameHost::kNoMovesDialog, -1, -1);
 }
 

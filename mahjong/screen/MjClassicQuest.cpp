@@ -213,25 +213,18 @@ void MjClassic::OpeningCaseStep(int state)
     default: {
         SetFrameIf(_caseSprite, kCaseClosed);
         HideIf(_caseOnTopSprite);
-        const bool changed = _firstBoard || _bonusLifeEarned != 0;
-        if (_firstBoard) {
-            // The board's life is in play from here on.
-            AddLives(-1);
-            _firstBoard = false;
-        }
-        if (_bonusLifeEarned != 0) {
-            AddLives(1);
-            _bonusLifeEarned = 0;
-            if (_scoreTotText != nullptr) {
-                _scoreTotText->StopBlinking();
-                _scoreTotText->Show();
-            }
+        const bool bonus = _record.BonusEarned();
+        // The board's life is in play from here on.
+        const bool changed = _record.BoardOpened();
+        ShowLives();
+        if (bonus && _scoreTotText != nullptr) {
+            _scoreTotText->StopBlinking();
+            _scoreTotText->Show();
         }
         if (changed && _livesText != nullptr) {
             _livesText->StopBlinking();
             _livesText->Show();
         }
-        _extraLives = 1;
         if (_titleText != nullptr) {
             _titleText->ChangeState(kOpeningDone, kOpeningDoneMs);
         }
@@ -244,15 +237,15 @@ void MjClassic::TimeUp()
 {
     HideIf(_timerSprites[1]);
     HideIf(_timerSprites[2]);
-    // The next opening takes a life.
-    _firstBoard = true;
-    _extraLives = 0;
+    // The life in play is spent; the next opening takes a life.
+    _record.TimeUp();
     const auto open = [this](const char* section, int id) {
         _host.ShowPopup(section, id, 0, kCentred, kCentred);
     };
-    const bool lost = _lives == 0;
+    const bool lost = _record.Lives() == 0;
     if (lost) {
         open("zorvylose", kQuestLostDialog);
+        _record.QuestLost();
         _losses = 0;
     } else {
         ++_losses;
@@ -265,12 +258,6 @@ void MjClassic::TimeUp()
     }
     if (_progressFile != nullptr) {
         _progressFile->Write("global", "losses", _losses);
-        if (lost) {
-            // What the teardown stores for a lost quest, stored now: a game killed before it
-            // would otherwise start the next session with no lives.
-            _progressFile->Write("global", "lives", kDefaultLives);
-            _progressFile->Write("global", "score", 0);
-        }
         _progressFile->Flush();
     }
     if (!lost) {

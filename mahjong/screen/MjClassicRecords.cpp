@@ -48,15 +48,9 @@ void MjClassic::RecordBoard()
             DebugVar(-1, "Threshold points %d unusable; %d used", threshold, kDefaultThreshold);
             threshold = kDefaultThreshold;
         }
-        const int before = _score / threshold;
-        _score += score;
-        AddToTotal(0);
         _losses = 0;
         if (_progressFile != nullptr) {
             _progressFile->Write("global", "losses", 0);
-        }
-        if (_score / threshold != before) {
-            _bonusLifeEarned = 1;
         }
         if (_puzzle > _highestGameReached) {
             _highestGameReached = _puzzle;
@@ -64,14 +58,10 @@ void MjClassic::RecordBoard()
                 _progressFile->Write("global", "highestGameReached", _puzzle);
             }
         }
-        // A won board gives its life back at once: it stays in play through the scene and the
-        // map until the next board's fifth match, so leaving before then costs nothing; the
-        // next opening finds it in play and adds none.
-        _extraLives = 1;
-        if (_progressFile != nullptr) {
-            _progressFile->Write("global", "score", _score);
-            _progressFile->Write("global", "lives", StoredLives());
-        }
+        // Stored at once with the board to resume past this one: leaving on the scene, the map
+        // or later neither plays it again nor counts its points twice.
+        _record.Won(_puzzle, score, threshold, _puzzleCount);
+        AddToTotal(0);
     }
     // The player's own file first: a game stopped before the shared file is written leaves a
     // best that beats the high score, which reading takes as the high score (ReadBoardRecords);

@@ -66,7 +66,7 @@ void MjClassic::SetupBoard(int /*reason*/, int seed, int startMode, const std::s
     _boardScore = 0;
     _matchCounter = 0;
     AddToScore(0);
-    AddLives(0);
+    ShowLives();
     _moves->Reset();
     // Tiles of the earlier board still flying leave with it; the flight count, the selection and
     // the tray start empty.
@@ -139,8 +139,8 @@ void MjClassic::SetupBoard(int /*reason*/, int seed, int startMode, const std::s
         _cueReady = startMode == kStartOpening ? 1 : 0;
     }
     if (_titleText != nullptr) {
-        _titleText->ChangeState(kOpenBoardState,
-                                !_quest && _firstBoard ? kOpenFirstBoardMs : kOpenBoardMs);
+        _titleText->ChangeState(
+            kOpenBoardState, !_quest && _record.FirstOpening() ? kOpenFirstBoardMs : kOpenBoardMs);
     }
     if (_traySprite != nullptr) {
         if (_rules.triple != 0 && _replayRun >= 0) {
@@ -346,26 +346,17 @@ void MjClassic::SelectPuzzle(int puzzle)
         _score = _recordValues[1];
         AddToTotal(0);
     }
-    if (Shared().savedBoard == -1 && _progressFile != nullptr) {
-        _progressFile->Write("global", "game", _puzzle);
-        _progressFile->Flush();
+    if (Shared().savedBoard == -1) {
+        _record.BoardSelected(_puzzle);
     }
 }
 
-void MjClassic::AddLives(int delta)
+void MjClassic::ShowLives()
 {
     if (Shared().savedBoard != -1) {
         return;
     }
-    _lives += delta;
-    if (_lives < 0) {
-        _lives = 0;
-    }
     if (_livesText != nullptr) {
-        _livesText->SetText(std::to_string(_lives));
-    }
-    if (_progressFile != nullptr) {
-        _progressFile->Write("global", "lives", _lives);
-        _progressFile->Flush();
+        _livesText->SetText(std::to_string(_record.Lives()));
     }
 }

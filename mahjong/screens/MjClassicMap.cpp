@@ -148,7 +148,7 @@ void MjClassic::ShowMapTexts()
     }
     const std::string name = _framework != nullptr ? _framework->GetPlayerName() : std::string();
     const std::string boardScore = FormatNumber(_boardScore);
-    const std::string total = FormatNumber(_score);
+    const std::string total = FormatNumber(_record.Total());
     const std::string best = FormatNumber(high);
     const std::pair<const char*, std::string> lines[] = {{"MapName", name},
                                                          {"MapScore1", boardScore},
@@ -162,7 +162,7 @@ void MjClassic::ShowMapTexts()
         label->Show();
         _infoLines[n++] = label;
     }
-    if (_bonusLifeEarned != 0) {
+    if (_record.BonusEarned()) {
         _infoLines[2]->ChangeState(MjTextLabel::kBonusBlink);
     }
 }

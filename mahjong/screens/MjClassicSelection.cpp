@@ -967,7 +967,7 @@ void MjClassic::SceneStep()
     if (_framework != nullptr) {
         _framework->ShowCursor();
     }
-    if (!_quest && _firstBoard) {
+    if (!_quest && _record.FirstOpening()) {
         // The game opens on the board chooser; its previews reuse this board's grid.
         SetupBoard(kReasonFirstOpening, _seed, kStartQuiet, "");
         _selectionKind = 0;

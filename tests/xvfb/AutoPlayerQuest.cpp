@@ -150,10 +150,10 @@ private:
         _tilesAtStart = AutoPlayer::GridCopy(screen, nullptr).size();
         _player.Check(_tilesAtStart > 0, std::to_string(_tilesAtStart) + " tiles on board 0");
         _player.Check(Script()->GetBackground() != nullptr, "board 0 lies over its scene");
-        _player.Check(screen._lives == kNewPlayerLives - 1,
+        _player.Check(screen._record.Lives() == kNewPlayerLives - 1,
                       "the case opening took one of a new player's " +
                           std::to_string(kNewPlayerLives) + " lives (" +
-                          std::to_string(screen._lives) + " left)");
+                          std::to_string(screen._record.Lives()) + " left)");
         _player.Shot("board-quest-0");
         return true;
     }
@@ -323,7 +323,7 @@ private:
         _player.Check(
             std::none_of(yinYang.begin(), yinYang.end(), [](MjTile* t) { return t->IsVisible(); }),
             "the Yin-Yang pair left the board");
-        _livesAfterBoard0 = screen._lives;
+        _livesAfterBoard0 = screen._record.Lives();
         _player.Check(_livesAfterBoard0 == kNewPlayerLives - 1,
                       "clearing board 0 keeps the lives (" + std::to_string(_livesAfterBoard0) +
                           ")");
@@ -598,9 +598,9 @@ private:
         _player.Check(screen._puzzle == board,
                       "a press closes the map and board " + std::to_string(board) + " opens");
         _player.Check(screen._spiritStep == 0, "the map is rolled up");
-        _player.Check(screen._lives == _livesAfterBoard0,
+        _player.Check(screen._record.Lives() == _livesAfterBoard0,
                       "board " + std::to_string(board) + " opens with the lives board 0 left (" +
-                          std::to_string(screen._lives) + ")");
+                          std::to_string(screen._record.Lives()) + ")");
         _player.Shot(shot);
         return true;
     }
@@ -616,10 +616,10 @@ private:
                       "board 1 is the highest reached (" +
                           std::to_string(screen._highestGameReached) + ")");
         AutoPlayer::Say("record highestGameReached " + std::to_string(screen._highestGameReached));
-        AutoPlayer::Say("record score " + std::to_string(screen._score));
+        AutoPlayer::Say("record score " + std::to_string(screen._record.Total()));
         // Left before its fifth match: the board's life in play goes back with the lives saved,
         // for the next session's first opening to take again.
-        AutoPlayer::Say("record lives-shown " + std::to_string(screen._lives));
+        AutoPlayer::Say("record lives-shown " + std::to_string(screen._record.Lives()));
         AutoPlayer::Say("record losses " + std::to_string(screen._losses));
         return true;
     }

@@ -16,12 +16,20 @@
 //   with the cheat, its cut-scene skipped, and the map of board 5 shows the first region in
 //   colour; board 5 opens and the in-game menu's replay page shows boards 5 to 9, each name
 //   within its nameplate.
+// loop: a new player (or, with a third argument, the player files of the folder
+//   it names: the game a loop run before left) opens the quest's stored board (board 0 after
+//   its intro, which a key skips), plays matches
+//   past the fifth, ends the board with the cheat and, once its cut-scene plays, closes the
+//   window. It records the board, the lives and the total the start offered and the points won.
+//   loop-open only opens the stored board, records it and closes the window; loop-kill plays as
+//   loop but stays on the cut-scene, saying "waiting to be killed", for the script's SIGKILL.
 //
 // It says on stdout "step NAME" and "done NAME in N ms" for each step, "shot NAME" for each
 // screenshot (OUT/NAME.bmp), "ok: ..." or "FAIL: ..." for each check, and "run passed" or
 // "run failed". The exit code is 0 only for a passed run.
 //
-// Usage: auto_player_quest_extras OUT_FOLDER bonus|movies|closing|journey
+// Usage: auto_player_quest_extras OUT_FOLDER MODE [FROM] (MODE: bonus, movies, closing,
+// journey, loop, loop-open, loop-kill)
 #include "SDL.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/dialogs/CastMemberDialog.h"
@@ -37,6 +45,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <new>
 #include <set>
 #include <string>
@@ -78,6 +88,9 @@ constexpr int kJourneyBoard = 4;
 // Game milliseconds the menu must stay with no game after the closing.
 constexpr unsigned int kMenuStaysMs = 1500;
 constexpr int kBoardSeed = 424242;
+// The matches the loop plays on each board before the cheat ends it: past the fifth, which
+// spends the life in play.
+constexpr int kLoopMatches = 6;
 
 std::string ProgressFile()
 {
@@ -126,6 +139,8 @@ public:
             AddMoviesSteps();
         } else if (mode == "journey") {
             AddJourneySteps();
+        } else if (mode.rfind("loop", 0) == 0) {
+            AddLoopSteps(mode != "loop-open", mode == "loop-kill");
         } else {
             AddClosingSteps();
         }
@@ -235,20 +250,27 @@ private:
     bool PlayToThreshold()
     {
         MjClassic& screen = *Screen();
+        if (!PlayThenEnd([&screen] { return screen._boardScore >= kBonusThreshold; })) {
+            return false;
+        }
+        AutoPlayer::Say("board 0 ended with " + std::to_string(screen._boardScore) + " points");
+        return true;
+    }
+
+    // Plays the board until enough holds, then ends it with the cheat.
+    bool PlayThenEnd(const std::function<bool()>& enough)
+    {
+        MjClassic& screen = *Screen();
         if (AnswerPopup()) {
             return false;
         }
-        if (screen._boardScore < kBonusThreshold && !_cheatSent) {
+        if (!enough() && !_cheatSent) {
             if (!_player.Busy()) {
                 _player.PlayBoard(screen, [](int) {});
             }
             return false;
         }
-        if (!EndBoardByCheat()) {
-            return false;
-        }
-        AutoPlayer::Say("board 0 ended with " + std::to_string(screen._boardScore) + " points");
-        return true;
+        return EndBoardByCheat();
     }
 
     bool BonusMap()
@@ -259,9 +281,9 @@ private:
         }
         if (_mapSeenMs == 0) {
             _mapSeenMs = AutoPlayer::GameMs();
-            _player.Check(screen._score >= kBonusThreshold,
-                          "the total " + std::to_string(screen._score) + " passed the threshold " +
-                              std::to_string(kBonusThreshold));
+            _player.Check(screen._record.Total() >= kBonusThreshold,
+                          "the total " + std::to_string(screen._record.Total()) +
+                              " passed the threshold " + std::to_string(kBonusThreshold));
         }
         const std::string text = screen._infoLines[2]->GetText();
         if (_totalTexts.insert(text).second) {
@@ -287,7 +309,7 @@ private:
                           std::to_string(_totalTexts.size()) + ")");
         _player.Check(_totalChanges >= 4,
                       "the map's total changed " + std::to_string(_totalChanges) + " times");
-        _livesOnMap = screen._lives;
+        _livesOnMap = screen._record.Lives();
         return true;
     }
 
@@ -313,13 +335,13 @@ private:
         _player.Check(screen._puzzle == 1, "board 1 opens after the map");
         _player.Check(_livesBlinked, "the opening blinks the lives");
         _player.Check(_totalBlinked, "the opening blinks the total");
-        _player.Check(screen._lives == _livesOnMap + 1, "the opening gives one life (" +
-                                                            std::to_string(_livesOnMap) + " to " +
-                                                            std::to_string(screen._lives) + ")");
+        _player.Check(screen._record.Lives() == _livesOnMap + 1,
+                      "the opening gives one life (" + std::to_string(_livesOnMap) + " to " +
+                          std::to_string(screen._record.Lives()) + ")");
         _player.Check(screen._livesText != nullptr && screen._livesText->IsVisible() &&
                           screen._scoreTotText != nullptr && screen._scoreTotText->IsVisible(),
                       "the lives and the total stand shown after the opening");
-        _player.Check(screen._bonusLifeEarned == 0, "the bonus life is given once");
+        _player.Check(!screen._record.BonusEarned(), "the bonus life is given once");
         return true;
     }
 
@@ -642,6 +664,75 @@ private:
         _player.AddStep("names on their plates", 5000, [this] { return NamesOnPlates(); });
     }
 
+    // --- loop
+
+    // The board the start offered: what the heads-up display shows of the record.
+    bool LoopBoardOpen()
+    {
+        MjClassic& screen = *Screen();
+        if (Animating()) {
+            // The intro of a quest that starts at board 0.
+            SkipAnimationByKey();
+            return false;
+        }
+        if (AnswerPopup() || !BoardOpen(screen)) {
+            return false;
+        }
+        const std::string lives = std::to_string(screen._record.Lives());
+        _player.Check(screen._livesText != nullptr && screen._livesText->IsVisible() &&
+                          screen._livesText->GetText() == lives,
+                      "the lives shown are the record's (" + lives + ")");
+        _player.Check(
+            screen._scoreTotText != nullptr &&
+                screen._scoreTotText->GetText() == screen.FormatNumber(screen._record.Total()),
+            "the total shown is the record's (" + std::to_string(screen._record.Total()) + ")");
+        AutoPlayer::Say("record board " + std::to_string(screen._puzzle));
+        AutoPlayer::Say("record lives " + lives);
+        AutoPlayer::Say("record total " + std::to_string(screen._record.Total()));
+        _player.Shot("board-quest-" + std::to_string(screen._puzzle) + "-loop-start");
+        return true;
+    }
+
+    // Matches past the fifth, then the cheat ends the board.
+    bool LoopPlayAndEnd()
+    {
+        MjClassic& screen = *Screen();
+        if (!PlayThenEnd([&screen] { return screen._matchCounter >= kLoopMatches; })) {
+            return false;
+        }
+        AutoPlayer::Say("record points " + std::to_string(screen._boardScore));
+        return true;
+    }
+
+    // The won board's cut-scene: the window closes on it (the run's end closes the window), or
+    // the game waits there to be killed.
+    bool LoopCutScene(bool kill)
+    {
+        if (!Animating() || Script()->GetFrameCounter() < AnimationFrames() / 3) {
+            return false;
+        }
+        if (!_loopShot) {
+            _player.Shot("cutscene-board" + std::to_string(Screen()->_puzzle));
+            _loopShot = true;
+            if (kill) {
+                AutoPlayer::Say("waiting to be killed");
+            }
+        }
+        return !kill;
+    }
+
+    void AddLoopSteps(bool play, bool kill)
+    {
+        _player.AddStep("menu", 30000, [this] { return Menu(); });
+        _player.AddStep("stored board open", 30000, [this] { return LoopBoardOpen(); });
+        if (!play) {
+            return;
+        }
+        _player.AddStep("board played and ended", 90000, [this] { return LoopPlayAndEnd(); });
+        _player.AddStep("cut-scene", kill ? kRunLimitMs : 40000,
+                        [this, kill] { return LoopCutScene(kill); });
+    }
+
     std::vector<std::string> _started;
     bool _wasAnimating = false;
     bool _cheatSent = false;
@@ -672,15 +763,23 @@ private:
     unsigned int _menuSinceMs = 0;
     // journey
     unsigned int _promptSeenMs = 0;
+    // loop
+    bool _loopShot = false;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string mode = argc == 3 ? argv[2] : "";
-    if (mode != "bonus" && mode != "movies" && mode != "closing" && mode != "journey") {
-        std::fprintf(stderr, "usage: %s OUT_FOLDER bonus|movies|closing|journey\n", argv[0]);
+    const std::string mode = argc >= 3 ? argv[2] : "";
+    const bool loop = mode == "loop" || mode == "loop-open" || mode == "loop-kill";
+    const std::string from = argc == 4 && loop ? argv[3] : "";
+    if ((mode != "bonus" && mode != "movies" && mode != "closing" && mode != "journey" && !loop) ||
+        argc > (loop ? 4 : 3)) {
+        std::fprintf(stderr,
+                     "usage: %s OUT_FOLDER bonus|movies|closing|journey|loop|loop-open|loop-kill "
+                     "[FROM]\n",
+                     argv[0]);
         return 2;
     }
     return RunAutoPlayerGame(
@@ -694,6 +793,19 @@ int main(int argc, char** argv)
                 PrepareQuestPlayer(kMoviesReached, kMoviesBoard);
             } else if (mode == "journey") {
                 PrepareQuestPlayer(kJourneyReached, kJourneyBoard);
+            } else if (loop && from.empty()) {
+                PrepareAutoPlayer(kPlayerName);
+            } else if (loop) {
+                // The game goes on from the player files the last run left.
+                namespace fs = std::filesystem;
+                for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+                    const std::string name = entry.path().filename().string();
+                    if (name.rfind("players.cfg", 0) == 0 || name.rfind("HighScores", 0) == 0 ||
+                        name.find(".plr") != std::string::npos) {
+                        fs::copy_file(entry.path(), name, fs::copy_options::overwrite_existing);
+                        AutoPlayer::Say("carried " + name);
+                    }
+                }
             } else {
                 WriteKey("cfg/puzzles3.cfg", "puzzles", "max", kClosingLastBoard);
                 PrepareQuestPlayer(kClosingLastBoard - 1, kClosingLastBoard);

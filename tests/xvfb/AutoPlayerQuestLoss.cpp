@@ -208,9 +208,10 @@ private:
     bool CheckLives(int lives, const std::string& what)
     {
         MjClassic& screen = *Screen();
-        return _player.Check(screen._lives == lives && LivesShown() == std::to_string(lives),
-                             what + " (lives " + std::to_string(screen._lives) + ", shown \"" +
-                                 LivesShown() + "\", expected " + std::to_string(lives) + ")");
+        return _player.Check(
+            screen._record.Lives() == lives && LivesShown() == std::to_string(lives),
+            what + " (lives " + std::to_string(screen._record.Lives()) + ", shown \"" +
+                LivesShown() + "\", expected " + std::to_string(lives) + ")");
     }
 
     bool CheckLosses(int losses, const std::string& what)
@@ -384,8 +385,9 @@ private:
                 return false;
             }
             CheckLives(kFreshLives - 1, "five lives again, one taken by the opening");
-            _player.Check(Screen()->_score == 0,
-                          "the score starts at 0 (" + std::to_string(Screen()->_score) + ")");
+            _player.Check(Screen()->_record.Total() == 0,
+                          "the score starts at 0 (" + std::to_string(Screen()->_record.Total()) +
+                              ")");
             AutoPlayer::Say("record board-afresh " + std::to_string(Screen()->_puzzle));
             return true;
         });
@@ -422,7 +424,7 @@ private:
                 return false;
             }
             CheckLives(kStartLives - 3, "the next opening took a life");
-            AutoPlayer::Say("record lives-shown " + std::to_string(Screen()->_lives));
+            AutoPlayer::Say("record lives-shown " + std::to_string(Screen()->_record.Lives()));
             return true;
         });
     }

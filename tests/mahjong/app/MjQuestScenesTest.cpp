@@ -66,6 +66,13 @@ protected:
     {
         testsupport::CopyBuiltData({"quest"});
         BoardHarness::SetUp();
+        StartGame();
+    }
+
+    // The game started as the shell starts it, its board screen made and waiting for its first
+    // scene step.
+    void StartGame()
+    {
         script = new QuestScript(app.get(), Manager()->GetGameTime());
         script->ChangeState(kNoScriptState, 0);
         Attach(script);
@@ -281,38 +288,98 @@ TEST_F(MjQuestScenesTest, WaitsOnTheSceneLoaderEndAfterTenSeconds)
     script->SetAnimState(MjGameScript::kAnimNone);
 }
 
-// Where the player is when leaving: the won board's cut-scene, the progress map after it, the
-// next board in play before its fifth match, and after it.
-enum class Moment { CutScene, Map, NextBeforeFifth, NextAfterFifth };
-// How the player leaves: closing the window, or the in-game menu's Quit and Yes.
-enum class Leave { CloseWindow, MenuQuit };
+// Where the player is when the game goes: the first board's opening, its play before and after
+// the fifth match, the moment it is won, its cut-scene, the map after it, the next board before
+// and after its fifth match, a time-up, a restart from the no-moves choice, the chooser of a
+// replay, the last board's closing scene and a lost quest.
+enum class Moment {
+    FirstOpening,
+    BeforeFifth,
+    AfterFifth,
+    Won,
+    CutScene,
+    Map,
+    NextBeforeFifth,
+    NextAfterFifth,
+    TimeUp,
+    Restart,
+    Replay,
+    LastBoard,
+    QuestLost
+};
+// How the game goes: the window closed, the in-game menu's Quit and Yes, or killed (SIGKILL:
+// no teardown runs, the file holds what the game had written).
+enum class Leave { CloseWindow, MenuQuit, Kill };
+
+// The board the player is on when the game starts; the board after the won one; the quest's
+// start, which its end leads to.
+constexpr int kFirst = 2;
+constexpr int kNextBoard = -2;
+constexpr int kQuestStart = 0;
 
 struct LivesCase
 {
     Moment moment;
     Leave leave;
     int storedLives;         // in the progress file once the game is gone
-    const char* quitSection; // the prompt the Quit asks with; null when leaving by the window
+    int storedBoard;         // the board it resumes at; kNextBoard: the one after the won board
+    bool wonPoints;          // the won board's points are in the stored total
+    const char* quitSection; // the prompt the Quit asks with; null when not left by the menu
     int bonus = 0;           // 1: the won board's score earns a bonus life
 };
 
 std::ostream& operator<<(std::ostream& out, const LivesCase& c)
 {
-    static const char* const kMoments[] = {"cut-scene", "map", "next board before its fifth match",
-                                           "next board after its fifth match"};
-    return out << kMoments[static_cast<int>(c.moment)] << ", "
-               << (c.leave == Leave::CloseWindow ? "window closed" : "menu Quit")
+    static const char* const kMoments[] = {"first opening",
+                                           "before the fifth match",
+                                           "after the fifth match",
+                                           "won",
+                                           "cut-scene",
+                                           "map",
+                                           "next board before its fifth match",
+                                           "next board after its fifth match",
+                                           "time-up",
+                                           "restart",
+                                           "replay chosen",
+                                           "last board's closing scene",
+                                           "lost quest"};
+    static const char* const kLeaves[] = {"window closed", "menu Quit", "killed"};
+    return out << kMoments[static_cast<int>(c.moment)] << ", " << kLeaves[static_cast<int>(c.leave)]
                << (c.bonus != 0 ? ", bonus life earned" : "");
 }
 
-class QuestLivesTest : public MjQuestScenesTest, public ::testing::WithParamInterface<LivesCase>
+// Plays the quest's record through the real game script and board screen, and reads what the
+// progress file holds once the game is gone.
+class QuestRecordHarness : public MjQuestScenesTest
 {
 protected:
     static constexpr int kYinYang = 43;
     static constexpr int kPairs = 6;
     static constexpr int kFifthMatch = 5;
     static constexpr int kLives = 3;
+    static constexpr int kTotal = 1000;
     static constexpr double kDefaultThreshold = 20000;
+
+    struct Stored
+    {
+        int lives;
+        int board;
+        int total;
+    };
+
+    std::string ProgressName() const
+    {
+        return app->GetPlayerFileName() + std::to_string(MjGameTypeNumber(board->_config->_type));
+    }
+
+    Stored ReadStored() const
+    {
+        ConfigFile stored(_progress, false, false, false);
+        const auto value = [&stored](const char* key) {
+            return ConfigFile::AsInt(stored.Value("global", key, -1.0, true));
+        };
+        return {value("lives"), value("game"), value("score")};
+    }
 
     // Board `puzzle` of the quest: six free pairs of ordinary faces and the Yin-Yang pair, so
     // that its fifth match leaves it in play and its sixth clears it (the Yin-Yang pair alone
@@ -339,6 +406,33 @@ protected:
         set->Write(section, "triple", 0);
         // Play starts with the opening, without a board popup to answer first.
         set->Write(section, "popuppos", "-1,-1");
+    }
+
+    // The game of a player who stands on board `first` with `lives` lives and the total kTotal,
+    // written as the record writes it; the scene step then opens that board. Boards `first` to
+    // `first` + 2 are the fixture's.
+    void StartOn(int first, int lives)
+    {
+        _progress = ProgressName();
+        for (int n = first; n < first + 3 && n <= board->_puzzleCount; ++n) {
+            ASSERT_NO_FATAL_FAILURE(WriteBoard(n));
+        }
+        board->_record.SetLives(lives);
+        board->AddToTotal(kTotal - board->_record.Total());
+        board->SelectPuzzle(first);
+        OpenStoredBoard();
+    }
+
+    // As the game's fade-in ends: the scene step opens the stored board.
+    void OpenStoredBoard()
+    {
+        // The stage lit and taking input, as the game's fade-in leaves it.
+        Manager()->FadeTo(255, 1, nullptr);
+        Manager()->SetMasterInput(true);
+        board->SceneStep();
+        ASSERT_TRUE(RunUntil([&] { return FreshBoardInPlay(); }, 10000))
+            << "the board did not open";
+        Run(1000); // past the stage's guard against a press meant for what was there before
     }
 
     MjTile* Tile(int i, int j)
@@ -373,12 +467,37 @@ protected:
             << "pair " << n << " was not matched";
     }
 
-    // Matches the ordinary pairs from..to-1, counted from the top.
+    // Matches the ordinary pairs from..to-1, counted from the top, and waits until their tiles
+    // have landed and the board is in play again.
     void MatchPairs(int from, int to)
     {
         for (int n = from; n < to; ++n) {
             ASSERT_NO_FATAL_FAILURE(MatchPair(n));
         }
+        ASSERT_TRUE(RunUntil([&] { return board->_inPlay == 1; }, 3000))
+            << "the board did not go on after its matches";
+    }
+
+    // Clears the board in play and waits until it is recorded as won (the case has taken the
+    // Yin-Yang pair); the board's points are kept in wonPoints.
+    void WinBoard(int bonus)
+    {
+        const int puzzle = board->_puzzle;
+        ASSERT_NO_FATAL_FAILURE(MatchPairs(board->_matchCounter, kPairs));
+        if (bonus != 0) {
+            // The board's score takes the total past the threshold of a bonus life.
+            const int threshold = ConfigFile::AsInt(
+                board->_config->Value("threshold", "points", kDefaultThreshold, true));
+            board->AddToTotal(threshold - 1 - board->_record.Total());
+            _startTotal = threshold - 1;
+        }
+        Press(Tile(kYinYangPair.i, kYinYangPair.j));
+        Press(Tile(kYinYangPair.i + kPairSpan, kYinYangPair.j));
+        ASSERT_EQ(board->_yinYangMatched, 1) << "the Yin-Yang pair was not taken";
+        ASSERT_TRUE(RunUntil([&] { return board->_highestGameReached >= puzzle; }, 20000))
+            << "the board was not recorded";
+        wonPoints = board->_boardScore;
+        ASSERT_GT(wonPoints, 0);
     }
 
     // A board dealt afresh and past its opening: the won board stays "in play" behind the
@@ -388,6 +507,95 @@ protected:
     bool MapOpen()
     {
         return board->_mapExtraSprite != nullptr && board->_mapExtraSprite->IsVisible();
+    }
+
+    int OpenPopupId() const
+    {
+        CastMemberDialogResizable* popup = script->GetPromptDialog();
+        return popup != nullptr && Manager()->GetCast()->Contains(popup) ? popup->GetID() : 0;
+    }
+
+    // The clock made fast, and a match starts it: frames until a time-up popup.
+    void RunOutOfTime(int popupId)
+    {
+        board->_rules.time = 1;
+        ASSERT_NO_FATAL_FAILURE(MatchPair(0));
+        ASSERT_TRUE(RunUntil([&] { return OpenPopupId() == popupId; }, 20000))
+            << "no time-up popup " << popupId;
+    }
+
+    // Plays from the start of the game to the moment.
+    void ReachMoment(Moment moment, int bonus)
+    {
+        switch (moment) {
+        case Moment::FirstOpening:
+            return;
+        case Moment::BeforeFifth:
+            ASSERT_NO_FATAL_FAILURE(MatchPairs(0, kFifthMatch - 1));
+            return;
+        case Moment::AfterFifth:
+            ASSERT_NO_FATAL_FAILURE(MatchPairs(0, kFifthMatch));
+            return;
+        case Moment::TimeUp:
+            ASSERT_NO_FATAL_FAILURE(RunOutOfTime(MjClassic::kTimesUpDialog));
+            return;
+        case Moment::QuestLost:
+            ASSERT_NO_FATAL_FAILURE(RunOutOfTime(MjClassic::kQuestLostDialog));
+            return;
+        case Moment::Restart:
+            // No moves: starting afresh, through the board's opening.
+            ASSERT_NO_FATAL_FAILURE(MatchPairs(0, 1));
+            board->DialogButtonClicked(MjGameScript::kNoMovesDialog, 3, 1);
+            ASSERT_TRUE(RunUntil([&] { return FreshBoardInPlay(); }, 10000))
+                << "the board did not open again";
+            Run(1000);
+            return;
+        case Moment::Replay:
+            script->MenuChoice(MjGameScript::kMenuReplay);
+            ASSERT_TRUE(RunUntil([&] { return board->SelectionPageShown(); }, 10000))
+                << "no chooser";
+            return;
+        default:
+            break;
+        }
+        ASSERT_NO_FATAL_FAILURE(WinBoard(bonus));
+        if (moment == Moment::Won) {
+            return;
+        }
+        ASSERT_TRUE(RunUntil([&] { return script->AnimationPresent(); }, 20000))
+            << "no cut-scene after the won board";
+        if (moment == Moment::CutScene || moment == Moment::LastBoard) {
+            return;
+        }
+        ASSERT_TRUE(RunUntil([&] { return MapOpen(); }, 40000)) << "no map after the cut-scene";
+        if (moment == Moment::Map) {
+            return;
+        }
+        Press(dynamic_cast<MjTile*>(board->_mapSprites[5]));
+        ASSERT_TRUE(RunUntil([&] { return FreshBoardInPlay(); }, 20000))
+            << "the map press was not taken";
+        Run(1000);
+        if (moment == Moment::NextAfterFifth) {
+            ASSERT_NO_FATAL_FAILURE(MatchPairs(0, kFifthMatch));
+        }
+    }
+
+    // The in-game menu's Quit, the prompt it asks with, and Yes.
+    void QuitByMenu(const char* quitSection)
+    {
+        script->ButtonClicked(MjGameScript::kMenuButtonId, 1);
+        ASSERT_NE(script->GetMenuDialog(), nullptr);
+        script->MenuChoice(MjGameScript::kMenuQuit);
+        CastMemberDialogResizable* prompt = script->GetPromptDialog();
+        ASSERT_NE(prompt, nullptr);
+        ASSERT_EQ(prompt->GetID(), MjGameScript::kQuitPrompt);
+        std::string message = prompt->GetMessage();
+        for (char& ch : message) {
+            ch = ch == '\n' ? ' ' : ch;
+        }
+        EXPECT_EQ(message, PopupText(quitSection));
+        script->DialogButtonClicked(MjGameScript::kQuitPrompt, MjGameScript::kYesItem, 0);
+        ASSERT_TRUE(RunUntil([&] { return script->quitNow; }, 10000)) << "Yes did not quit";
     }
 
     // The game goes as the end of the program takes it: the script with its board screen.
@@ -401,102 +609,133 @@ protected:
         shelltest::ShellTest::script.reset();
     }
 
+    // The game leaves as asked; what the progress file holds then.
+    Stored Leave(Leave leave, const char* quitSection)
+    {
+        if (leave == Leave::Kill) {
+            // Killed: whatever the game would still write is never written.
+            return ReadStored();
+        }
+        if (leave == Leave::MenuQuit) {
+            QuitByMenu(quitSection);
+        }
+        EndProgram();
+        return ReadStored();
+    }
+
     static std::string PopupText(const std::string& section)
     {
         ConfigFile popups("cfg/popup.cfg", false, false, false);
         return static_cast<std::string>(popups.Value(section, "text", "", true));
     }
+
+    std::string _progress;
+    int _startTotal = kTotal;
+    int wonPoints = 0;
 };
 
-// A won board's life stays the player's until the next board's fifth match: leaving the scene,
-// the map or the next board before then keeps the lives the player had when it was won, and
-// the Quit there asks without a warning; after that match the life is spent, as the warning
-// says.
-TEST_P(QuestLivesTest, LeavingAfterAWonBoardKeepsItsLifeUntilTheNextFifthMatch)
+class QuestLivesTest : public QuestRecordHarness, public ::testing::WithParamInterface<LivesCase>
+{
+};
+
+// The progress file names the same lives, board and total whether the game closes its window,
+// quits through its menu or is killed at that moment: a won board is past at once, its points
+// counted once, and the life in play is counted in the stored lives until the fifth match
+// spends it.
+TEST_P(QuestLivesTest, TheGameGoneAtAnyMomentLeavesTheRecordOfThatMoment)
 {
     const LivesCase& c = GetParam();
-    const std::string progress =
-        app->GetPlayerFileName() + std::to_string(MjGameTypeNumber(board->_config->_type));
-    WriteBoard(2);
-    WriteBoard(3);
-    // The stage lit and taking input, as the game's fade-in leaves it.
-    Manager()->FadeTo(255, 1, nullptr);
-    Manager()->SetMasterInput(true);
-    board->_lives = kLives;
-    board->_puzzle = 2;
-    board->_puzzleNumber = 3;
-    board->SetupBoard(0, 4242, MjClassic::kStartOpening, "");
-    ASSERT_TRUE(RunUntil([&] { return FreshBoardInPlay(); }, 10000)) << "the board did not open";
+    const bool last = c.moment == Moment::LastBoard;
+    const int first = last ? board->_puzzleCount : kFirst;
+    const int startLives = c.moment == Moment::QuestLost ? 1 : kLives;
+    ASSERT_NO_FATAL_FAILURE(StartOn(first, startLives));
     // The session's first opening put a life in play.
-    ASSERT_EQ(board->_lives, kLives - 1);
-    Run(1000); // past the stage's guard against a press meant for what was there before
-    ASSERT_NO_FATAL_FAILURE(MatchPairs(0, kFifthMatch));
-    ASSERT_EQ(board->_extraLives, 0) << "the fifth match spends the life in play";
-    ASSERT_NO_FATAL_FAILURE(MatchPairs(kFifthMatch, kPairs));
-    if (c.bonus != 0) {
-        // The board's score takes the total past the threshold of a bonus life.
-        const int threshold = ConfigFile::AsInt(
-            board->_config->Value("threshold", "points", kDefaultThreshold, true));
-        board->_score = threshold - 1;
-    }
-    // The Yin-Yang pair ends the board.
-    Press(Tile(kYinYangPair.i, kYinYangPair.j));
-    Press(Tile(kYinYangPair.i + kPairSpan, kYinYangPair.j));
-    ASSERT_EQ(board->_yinYangMatched, 1) << "the Yin-Yang pair was not taken";
-    ASSERT_TRUE(RunUntil([&] { return script->AnimationPresent(); }, 20000))
-        << "no cut-scene after the won board";
-    if (c.moment != Moment::CutScene) {
-        ASSERT_TRUE(RunUntil([&] { return MapOpen(); }, 40000)) << "no map after the cut-scene";
-        ASSERT_EQ(board->_puzzle, 3);
-    }
-    if (c.moment == Moment::NextBeforeFifth || c.moment == Moment::NextAfterFifth) {
-        Press(dynamic_cast<MjTile*>(board->_mapSprites[5]));
-        ASSERT_TRUE(RunUntil([&] { return FreshBoardInPlay(); }, 20000))
-            << "the map press was not taken";
-        // The opening of a board already paid for shows the lives as they were, with the bonus
-        // life given.
-        EXPECT_EQ(board->_lives, kLives - 1 + c.bonus);
-    }
-    if (c.moment == Moment::NextAfterFifth) {
-        Run(1000); // past the stage's guard, as on the first board
-        ASSERT_NO_FATAL_FAILURE(MatchPairs(0, kFifthMatch));
-        // Its tiles land and it goes on: one pair and the Yin-Yang pair are left.
-        ASSERT_TRUE(RunUntil([&] { return board->_inPlay == 1; }, 3000))
-            << "the next board did not go on after its fifth match";
-    }
+    ASSERT_EQ(board->_record.Lives(), startLives - 1);
+    ASSERT_NO_FATAL_FAILURE(ReachMoment(c.moment, c.bonus));
 
-    if (c.leave == Leave::MenuQuit) {
-        script->ButtonClicked(MjGameScript::kMenuButtonId, 1);
-        ASSERT_NE(script->GetMenuDialog(), nullptr);
-        script->MenuChoice(MjGameScript::kMenuQuit);
-        CastMemberDialogResizable* prompt = script->GetPromptDialog();
-        ASSERT_NE(prompt, nullptr);
-        ASSERT_EQ(prompt->GetID(), MjGameScript::kQuitPrompt);
-        std::string message = prompt->GetMessage();
-        for (char& ch : message) {
-            ch = ch == '\n' ? ' ' : ch;
-        }
-        EXPECT_EQ(message, PopupText(c.quitSection));
-        script->DialogButtonClicked(MjGameScript::kQuitPrompt, MjGameScript::kYesItem, 0);
-        ASSERT_TRUE(RunUntil([&] { return script->quitNow; }, 10000)) << "Yes did not quit";
-    }
-    EndProgram();
-
-    ConfigFile stored(progress, false, false, false);
-    EXPECT_EQ(ConfigFile::AsInt(stored.Value("global", "lives", -1.0, true)), c.storedLives);
+    const Stored stored = Leave(c.leave, c.quitSection);
+    EXPECT_EQ(stored.lives, c.storedLives);
+    EXPECT_EQ(stored.board, c.storedBoard == kNextBoard ? first + 1 : c.storedBoard);
+    const int total = c.moment == Moment::QuestLost ? 0
+                      : c.wonPoints                 ? _startTotal + wonPoints
+                                                    : _startTotal;
+    EXPECT_EQ(stored.total, total);
 }
 
+// Each moment with every way to leave that it offers: the menu opens only over a board in play.
 INSTANTIATE_TEST_SUITE_P(
     Moments, QuestLivesTest,
-    ::testing::Values(LivesCase{Moment::CutScene, Leave::CloseWindow, 3, nullptr},
-                      LivesCase{Moment::CutScene, Leave::CloseWindow, 4, nullptr, 1},
-                      LivesCase{Moment::Map, Leave::CloseWindow, 4, nullptr, 1},
-                      LivesCase{Moment::NextBeforeFifth, Leave::CloseWindow, 4, nullptr, 1},
-                      LivesCase{Moment::Map, Leave::CloseWindow, 3, nullptr},
-                      LivesCase{Moment::NextBeforeFifth, Leave::CloseWindow, 3, nullptr},
-                      LivesCase{Moment::NextBeforeFifth, Leave::MenuQuit, 3, "quitprompt"},
-                      LivesCase{Moment::NextAfterFifth, Leave::CloseWindow, 2, nullptr},
-                      LivesCase{Moment::NextAfterFifth, Leave::MenuQuit, 2, "quitwarning"}));
+    ::testing::Values(
+        LivesCase{Moment::FirstOpening, Leave::CloseWindow, 3, kFirst, false, nullptr},
+        LivesCase{Moment::FirstOpening, Leave::MenuQuit, 3, kFirst, false, "quitprompt"},
+        LivesCase{Moment::FirstOpening, Leave::Kill, 3, kFirst, false, nullptr},
+        LivesCase{Moment::BeforeFifth, Leave::CloseWindow, 3, kFirst, false, nullptr},
+        LivesCase{Moment::BeforeFifth, Leave::MenuQuit, 3, kFirst, false, "quitprompt"},
+        LivesCase{Moment::BeforeFifth, Leave::Kill, 3, kFirst, false, nullptr},
+        LivesCase{Moment::AfterFifth, Leave::CloseWindow, 2, kFirst, false, nullptr},
+        LivesCase{Moment::AfterFifth, Leave::MenuQuit, 2, kFirst, false, "quitwarning"},
+        LivesCase{Moment::AfterFifth, Leave::Kill, 2, kFirst, false, nullptr},
+        LivesCase{Moment::Won, Leave::CloseWindow, 3, kNextBoard, true, nullptr},
+        LivesCase{Moment::Won, Leave::Kill, 3, kNextBoard, true, nullptr},
+        LivesCase{Moment::CutScene, Leave::CloseWindow, 3, kNextBoard, true, nullptr},
+        LivesCase{Moment::CutScene, Leave::Kill, 3, kNextBoard, true, nullptr},
+        LivesCase{Moment::CutScene, Leave::CloseWindow, 4, kNextBoard, true, nullptr, 1},
+        LivesCase{Moment::CutScene, Leave::Kill, 4, kNextBoard, true, nullptr, 1},
+        LivesCase{Moment::Map, Leave::CloseWindow, 3, kNextBoard, true, nullptr},
+        LivesCase{Moment::Map, Leave::Kill, 3, kNextBoard, true, nullptr},
+        LivesCase{Moment::Map, Leave::CloseWindow, 4, kNextBoard, true, nullptr, 1},
+        LivesCase{Moment::Map, Leave::Kill, 4, kNextBoard, true, nullptr, 1},
+        LivesCase{Moment::NextBeforeFifth, Leave::CloseWindow, 3, kNextBoard, true, nullptr},
+        LivesCase{Moment::NextBeforeFifth, Leave::MenuQuit, 3, kNextBoard, true, "quitprompt"},
+        LivesCase{Moment::NextBeforeFifth, Leave::Kill, 3, kNextBoard, true, nullptr},
+        LivesCase{Moment::NextBeforeFifth, Leave::CloseWindow, 4, kNextBoard, true, nullptr, 1},
+        LivesCase{Moment::NextBeforeFifth, Leave::Kill, 4, kNextBoard, true, nullptr, 1},
+        LivesCase{Moment::NextAfterFifth, Leave::CloseWindow, 2, kNextBoard, true, nullptr},
+        LivesCase{Moment::NextAfterFifth, Leave::MenuQuit, 2, kNextBoard, true, "quitwarning"},
+        LivesCase{Moment::NextAfterFifth, Leave::Kill, 2, kNextBoard, true, nullptr},
+        LivesCase{Moment::TimeUp, Leave::CloseWindow, 2, kFirst, false, nullptr},
+        LivesCase{Moment::TimeUp, Leave::Kill, 2, kFirst, false, nullptr},
+        LivesCase{Moment::Restart, Leave::CloseWindow, 2, kFirst, false, nullptr},
+        LivesCase{Moment::Restart, Leave::MenuQuit, 2, kFirst, false, "quitprompt"},
+        LivesCase{Moment::Restart, Leave::Kill, 2, kFirst, false, nullptr},
+        LivesCase{Moment::Replay, Leave::CloseWindow, 3, kFirst, false, nullptr},
+        LivesCase{Moment::Replay, Leave::Kill, 3, kFirst, false, nullptr},
+        LivesCase{Moment::LastBoard, Leave::CloseWindow, 3, kQuestStart, true, nullptr},
+        LivesCase{Moment::LastBoard, Leave::Kill, 3, kQuestStart, true, nullptr},
+        LivesCase{Moment::QuestLost, Leave::CloseWindow, 5, kFirst, false, nullptr},
+        LivesCase{Moment::QuestLost, Leave::Kill, 5, kFirst, false, nullptr}));
+
+using QuestLoopTest = QuestRecordHarness;
+
+// Win, close the window on the cut-scene, start again, three times: each start offers the board
+// after the one won, the total grows by each board's points once, and the lives stay.
+TEST_F(QuestLoopTest, WinningAndClosingOnTheSceneMovesOnEachTime)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOn(kFirst, kLives));
+    int total = kTotal;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        const int puzzle = board->_puzzle;
+        ASSERT_EQ(puzzle, kFirst + round) << "the start did not offer the board after the last won";
+        ASSERT_NO_FATAL_FAILURE(WinBoard(0));
+        total += wonPoints;
+        ASSERT_TRUE(RunUntil([&] { return script->AnimationPresent(); }, 20000))
+            << "no cut-scene after the won board";
+        EndProgram();
+        const Stored stored = ReadStored();
+        EXPECT_EQ(stored.board, puzzle + 1);
+        EXPECT_EQ(stored.total, total);
+        EXPECT_EQ(stored.lives, kLives);
+
+        ASSERT_NO_FATAL_FAILURE(StartGame());
+        EXPECT_EQ(board->_record.Total(), total);
+        ASSERT_NO_FATAL_FAILURE(WriteBoard(puzzle + 1));
+        ASSERT_NO_FATAL_FAILURE(OpenStoredBoard());
+        // The life the opening puts in play is one of those stored.
+        EXPECT_EQ(board->_record.Lives(), kLives - 1);
+        EXPECT_EQ(board->_livesText->GetText(), std::to_string(kLives - 1));
+    }
+}
 
 } // namespace
 } // namespace mjtest

@@ -261,7 +261,7 @@ TEST_F(MjClassicClockTest, OpeningShowsTheBoardsPopupOrStartsPlay)
         SCOPED_TRACE(c.pos != nullptr ? c.pos : "none");
         MakeScreen();
         script->board = screen.get();
-        screen->_firstBoard = false;
+        screen->_record.ChooserPlayed();
         StartBoard(Board());
         if (c.pos != nullptr) {
             SetPuzzleValue("popuppos", c.pos);

@@ -737,13 +737,13 @@ TEST_F(MjClassicPlayTest, YinYangPairsAndTheFifthMatchMarkTheBoard)
     board.spots.push_back({0, 14, 1, 43});
     board.spots.push_back({10, 14, 1, 56});
     StartBoard(board);
-    screen->_extraLives = 1;
+    screen->_record.BoardOpened();
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);
         Press(TileAt(0, 2 * row));
         Press(TileAt(10, 2 * row));
         Run(kLanded);
-        EXPECT_EQ(screen->_extraLives, 1);
+        EXPECT_TRUE(screen->_record.LifeInPlay());
     }
     MjTile* gold = TileAt(0, 14);
     MjTile* jade = TileAt(10, 14);
@@ -758,5 +758,5 @@ TEST_F(MjClassicPlayTest, YinYangPairsAndTheFifthMatchMarkTheBoard)
     EXPECT_EQ(screen->_yinYangMatched, 1);
     // The fifth match of a board not picked on the selection screen ends its extra life.
     EXPECT_EQ(screen->_matchCounter, 5);
-    EXPECT_EQ(screen->_extraLives, 0);
+    EXPECT_FALSE(screen->_record.LifeInPlay());
 }

@@ -374,7 +374,7 @@ TEST_F(MjClassicPowersTest, NoMovesOpensTheRadioDialogOfTheVariantAndLives)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.quest ? "quest " : "") + std::to_string(c.lives));
         screen->_quest = c.quest;
-        screen->_lives = c.lives;
+        screen->_record.SetLives(c.lives);
         screen->_inPlay = 1;
         screen->_matchState = 1;
         screen->_freePairs = 0;

@@ -189,12 +189,12 @@ TEST_F(MjClassicTest, ConstructionLeavesEveryLookHiddenDisabledAndWithoutABoard)
         Make(c.look);
         EXPECT_EQ(screen->_quest, c.quest);
         EXPECT_EQ(screen->_layout, nullptr);
-        EXPECT_TRUE(screen->_firstBoard);
+        EXPECT_TRUE(screen->_record.FirstOpening());
         EXPECT_EQ(screen->_cast, Stage());
         // A new player's file is made, and no empty plain file is left beside it.
         EXPECT_TRUE(fs::exists(ProgressFile(config->_type) + "e"));
         EXPECT_FALSE(fs::exists(ProgressFile(config->_type)));
-        EXPECT_EQ(screen->_lives, 5);
+        EXPECT_EQ(screen->_record.Lives(), 5);
         EXPECT_EQ(screen->_puzzle, 0);
         EXPECT_EQ(screen->_puzzleNumber, 1);
 
@@ -303,7 +303,7 @@ TEST_F(MjClassicTest, StoredBoardOutsideThePuzzleSetSelectsBoardZero)
         EXPECT_EQ(screen->_puzzleCount, 15);
         EXPECT_EQ(screen->_puzzle, c.expected);
         EXPECT_EQ(screen->_puzzleNumber, c.expected + 1);
-        EXPECT_EQ(screen->_lives, 4);
+        EXPECT_EQ(screen->_record.Lives(), 4);
         ConfigFile progress(ProgressFile(MjGameType::kClassic), false, false, false);
         EXPECT_EQ(testsupport::ConfigValue(progress, "global", "game"), std::to_string(c.expected));
     }
@@ -676,11 +676,16 @@ TEST_F(MjClassicTest, ReleaseSavesTheQuestsScoreAndLivesOnceAndEmptiesTheStage)
         WriteProgress(config->_type, "[global]\nlives=9\nscore=9\n");
         screen->_progressFile.reset();
         screen->_progressFile = std::make_unique<ConfigFile>(file, false, false, false);
-        screen->_lives = c.lives;
-        screen->_extraLives = c.extraLives;
-        screen->_score = c.score;
+        // The record as the board left it, read from the new file and then played to.
+        screen->_record.Load(screen->_progressFile.get(), screen->_quest);
+        screen->_record.BoardOpened();
+        if (c.extraLives == 0) {
+            screen->_record.FifthMatch();
+        }
+        screen->_record.SetLives(c.lives);
+        screen->_record.AddToTotal(c.score - screen->_record.Total());
         screen->ReleaseSprites();
-        EXPECT_EQ(screen->_lives,
+        EXPECT_EQ(screen->_record.Lives(),
                   c.lives + (c.writtenLives != nullptr && c.lives + c.extraLives == 0 ? 5 : 0));
         ConfigFile progress(file, false, false, false);
         EXPECT_EQ(testsupport::ConfigValue(progress, "global", "lives"),
@@ -689,13 +694,12 @@ TEST_F(MjClassicTest, ReleaseSavesTheQuestsScoreAndLivesOnceAndEmptiesTheStage)
                   c.writtenScore != nullptr ? c.writtenScore : "9");
         EXPECT_EQ(screen->_layout, nullptr);
 
-        // A second release does nothing.
-        screen->_lives = 1;
-        screen->_extraLives = 1;
+        // A second release does nothing: it writes no file.
+        fs::remove(file + "e");
+        fs::remove(file);
         screen->ReleaseSprites();
-        ConfigFile again(file, false, false, false);
-        EXPECT_EQ(testsupport::ConfigValue(again, "global", "lives"),
-                  c.writtenLives != nullptr ? c.writtenLives : "9");
+        EXPECT_FALSE(fs::exists(file + "e"));
+        EXPECT_FALSE(fs::exists(file));
 
         // Every sprite the screen made has left the stage: nothing there reports to it.
         Run(10);

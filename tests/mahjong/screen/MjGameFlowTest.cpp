@@ -70,6 +70,16 @@ public:
     int replaceWith = 0;
 };
 
+// The record as a board in play leaves it: the lives held, and the life in play or spent.
+void SetLives(MjClassic* board, int lives, int inPlay)
+{
+    board->_record.BoardOpened();
+    if (inPlay == 0) {
+        board->_record.FifthMatch();
+    }
+    board->_record.SetLives(lives);
+}
+
 class GameFlowTest : public mjtest::BoardHarness
 {
 protected:
@@ -163,8 +173,7 @@ TEST_F(GameFlowTest, PromptsFollowWhatLeavingWouldCost)
         SCOPED_TRACE(::testing::Message() << "quest " << c.quest << " extra " << c.extraLives
                                           << " lives " << c.lives << " item " << c.item);
         board->_quest = c.quest;
-        board->_extraLives = c.extraLives;
-        board->_lives = c.lives;
+        SetLives(board, c.lives, c.extraLives);
         board->_highestGameReached = 10;
         s->replayModes.clear();
         s->ShowMenuDialog();
@@ -222,8 +231,7 @@ TEST_P(QuitFlowTest, QuitAndYesEndTheProgramWhicheverPromptAsked)
     MjClassic* board = s->GetScreen();
     ASSERT_NE(board, nullptr);
     board->_quest = c.quest;
-    board->_extraLives = c.extraLives;
-    board->_lives = c.lives;
+    SetLives(board, c.lives, c.extraLives);
     board->_highestGameReached = 10;
     board->_inPlay = 1;
     board->ShowBoard(0);
@@ -276,8 +284,7 @@ TEST_F(GameFlowTest, QuestMenuGreysOutReplayAndMovieWithoutABoardReachedOrALife)
     for (const Case& c : cases) {
         board->_quest = c.quest;
         board->_highestGameReached = c.highest;
-        board->_lives = c.lives;
-        board->_extraLives = c.extraLives;
+        SetLives(board, c.lives, c.extraLives);
         s->ShowMenuDialog();
         Run(20);
         CastMemberDialog* menu = s->GetMenuDialog();
@@ -337,7 +344,7 @@ TEST_F(GameFlowTest, EachPromptReadsThePopupFileAsItIsNow)
 {
     FlowScript* s = StartGame(2);
     MjClassic* board = s->GetScreen();
-    board->_extraLives = 1;
+    board->_record.BoardOpened();
     s->ShowPrompt(MjGameScript::kMainMenuPrompt);
     ASSERT_NE(s->GetPromptDialog(), nullptr);
     EXPECT_EQ(Message(s->GetPromptDialog()), PopupText("mainmenuprompt"));
@@ -359,7 +366,7 @@ TEST_F(GameFlowTest, PromptReplacedFromItsOwnButtonReport)
 {
     FlowScript* s = StartGame(2);
     MjClassic* board = s->GetScreen();
-    board->_extraLives = 1;
+    board->_record.BoardOpened();
     s->replaceFrom = MjGameScript::kMainMenuPrompt;
     s->replaceWith = MjGameScript::kQuitPrompt;
     s->ShowPrompt(MjGameScript::kMainMenuPrompt);
@@ -710,13 +717,13 @@ TEST_F(RecordTest, QuestTotalEarnsOneBonusLifePerThresholdPassed)
         const int loggedAny = testsupport::CountLogLines("Threshold points");
         const int logged = testsupport::CountLogLines(unusable);
         screen->_puzzleCount = 10;
-        screen->_score = c.total;
-        screen->_bonusLifeEarned = 0;
+        screen->AddToTotal(c.total - screen->_record.Total());
+        ASSERT_FALSE(screen->_record.BonusEarned());
         screen->_losses = 1;
         screen->_highestGameReached = 1;
         Finish(2, c.score);
-        EXPECT_EQ(screen->_bonusLifeEarned, c.earned);
-        EXPECT_EQ(screen->_score, c.total + c.score);
+        EXPECT_EQ(screen->_record.BonusEarned() ? 1 : 0, c.earned);
+        EXPECT_EQ(screen->_record.Total(), c.total + c.score);
         EXPECT_EQ(screen->_losses, 0);
         EXPECT_EQ(Read("Ada.plr2", "global", "score"), c.total + c.score);
         EXPECT_EQ(Read("Ada.plr2", "global", "losses"), 0);
@@ -736,12 +743,11 @@ TEST_F(RecordTest, ABoardPickedOnTheChooserChangesOnlyItsOwnKeys)
     MakeScreen(kQuestLook);
     screen->_puzzleCount = 10;
     screen->SelectPuzzle(5);
-    screen->_score = 900;
+    screen->AddToTotal(900);
+    screen->_record.SetLives(4);
     screen->_losses = 1;
     screen->_highestGameReached = 5;
-    screen->_progressFile->Write("global", "score", 900);
     screen->_progressFile->Write("global", "losses", 1);
-    screen->_progressFile->Write("global", "lives", 4);
     screen->_progressFile->Write("global", "highestGameReached", 5);
     screen->_progressFile->Flush();
     MjClassic::Shared().savedBoard = 5;
@@ -752,7 +758,7 @@ TEST_F(RecordTest, ABoardPickedOnTheChooserChangesOnlyItsOwnKeys)
     EXPECT_EQ(Read("Ada.plr2", "global", "losses"), 1);
     EXPECT_EQ(Read("Ada.plr2", "global", "lives"), 4);
     EXPECT_EQ(Read("Ada.plr2", "global", "highestGameReached"), 5);
-    EXPECT_EQ(screen->_score, 900);
+    EXPECT_EQ(screen->_record.Total(), 900);
     EXPECT_EQ(Read("Ada.plr2", "prevBestScore", "t2p2"), 3000);
     EXPECT_EQ(Read("HighScores.cfg", "prevHighScore", "t2p2"), 3000);
     EXPECT_EQ(ReadText("HighScores.cfg", "achieved", "t2p2"), "Ada");
@@ -791,7 +797,7 @@ TEST_F(GameFlowTest, NextBoardDealsTheFollowingPuzzle)
     // The game opens on the board chooser; leaving it as its play button does starts the
     // chosen board.
     ASSERT_EQ(board->_previewDeal, 1);
-    board->_firstBoard = false;
+    board->_record.ChooserPlayed();
     board->LeaveSelectionScreen(false);
     EXPECT_EQ(MjClassic::Shared().savedBoard, -1);
     board->SelectPuzzle(3);

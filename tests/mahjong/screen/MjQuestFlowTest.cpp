@@ -191,13 +191,14 @@ TEST_F(MjQuestFlowTest, CaseLidCornersAreSeeThrough)
 }
 
 // A new player's first board: the case opens (frames 1, 2), the tiles come out of it under its
-// lid, the case shuts (1, 0) and the board's life is taken: 5 to 4, written at once.
+// lid, the case shuts (1, 0) and the board's life is taken: 5 to 4 and one in play, which the
+// stored lives count, as a player leaving before the fifth match keeps it.
 TEST_F(MjQuestFlowTest, FirstOpeningRunsTheCaseSequenceAndTakesALife)
 {
     MakeQuest();
     ASSERT_NE(screen->_caseSprite, nullptr);
-    EXPECT_EQ(screen->_lives, 5);
-    EXPECT_TRUE(screen->_firstBoard);
+    EXPECT_EQ(screen->_record.Lives(), 5);
+    EXPECT_TRUE(screen->_record.FirstOpening());
     Open(0, BoardZero(), 0);
 
     std::vector<int> frames{screen->_caseSprite->GetFrame()};
@@ -217,11 +218,11 @@ TEST_F(MjQuestFlowTest, FirstOpeningRunsTheCaseSequenceAndTakesALife)
     EXPECT_FALSE(screen->_caseOnTopSprite->IsVisible());
     EXPECT_TRUE(livesHidden) << "the lives did not blink";
     EXPECT_TRUE(screen->_livesText->IsVisible());
-    EXPECT_EQ(screen->_lives, 4);
+    EXPECT_EQ(screen->_record.Lives(), 4);
     EXPECT_EQ(screen->_livesText->GetText(), "4");
-    EXPECT_EQ(Progress("lives"), 4);
-    EXPECT_FALSE(screen->_firstBoard);
-    EXPECT_EQ(screen->_extraLives, 1);
+    EXPECT_EQ(Progress("lives"), 5);
+    EXPECT_FALSE(screen->_record.FirstOpening());
+    EXPECT_TRUE(screen->_record.LifeInPlay());
     EXPECT_EQ(screen->_inPlay, 1);
     // Every tile came out of the case.
     EXPECT_EQ(ShownTiles(), 7);
@@ -234,7 +235,8 @@ TEST_F(MjQuestFlowTest, FirstOpeningRunsTheCaseSequenceAndTakesALife)
         livesHidden = livesHidden || !screen->_livesText->IsVisible();
     }
     EXPECT_FALSE(livesHidden);
-    EXPECT_EQ(screen->_lives, 4);
+    EXPECT_EQ(screen->_record.Lives(), 4);
+    EXPECT_EQ(Progress("lives"), 5);
 }
 
 // Board 0: matching the Yin-Yang pair sends the bonus tiles into the case (the others vanish),
@@ -520,13 +522,14 @@ TEST_F(MjQuestFlowTest, TimeUpTakesALifeAndTheSecondLossOffersOne)
 {
     MakeQuest();
     Open(1, BoardOne());
-    ASSERT_EQ(screen->_lives, 4);
+    ASSERT_EQ(screen->_record.Lives(), 4);
     TakeCues();
     ASSERT_EQ(ForceTimeUp(), MjClassic::kTimesUpDialog);
     EXPECT_TRUE(Played(TakeCues(), "CFG_TIMESUP 0"));
     EXPECT_EQ(Progress("losses"), 1);
-    EXPECT_TRUE(screen->_firstBoard);
-    EXPECT_EQ(screen->_extraLives, 0);
+    EXPECT_TRUE(screen->_record.FirstOpening());
+    EXPECT_FALSE(screen->_record.LifeInPlay());
+    EXPECT_EQ(Progress("lives"), 4) << "the life in play is spent at once";
     EXPECT_FALSE(screen->_timerSprites[1]->IsVisible());
     EXPECT_FALSE(screen->_timerSprites[2]->IsVisible());
     const int steps = screen->_timerValues[0];
@@ -539,8 +542,8 @@ TEST_F(MjQuestFlowTest, TimeUpTakesALifeAndTheSecondLossOffersOne)
     Answer(kNo);
     Play(kOpeningMs);
     EXPECT_EQ(screen->_seed, seed);
-    EXPECT_EQ(screen->_lives, 3);
-    EXPECT_EQ(Progress("lives"), 3);
+    EXPECT_EQ(screen->_record.Lives(), 3);
+    EXPECT_EQ(Progress("lives"), 4);
     EXPECT_EQ(screen->_inPlay, 1);
     EXPECT_EQ(ShownTiles(), 7);
 
@@ -556,7 +559,7 @@ TEST_F(MjQuestFlowTest, TimeUpTakesALifeAndTheSecondLossOffersOne)
     Answer(kYes);
     Play(kOpeningMs);
     EXPECT_EQ(screen->_rules.fixedSeed, 0);
-    EXPECT_EQ(screen->_lives, 2);
+    EXPECT_EQ(screen->_record.Lives(), 2);
     EXPECT_EQ(screen->_inPlay, 1);
 }
 
@@ -573,12 +576,12 @@ TEST_F(MjQuestFlowTest, AcceptingTheOfferSkipsTheBoardAndStillCostsALife)
     Play(100);
     EXPECT_EQ(screen->_layout->TileCount(), 0);
     EXPECT_EQ(screen->_inPlay, 0);
-    EXPECT_TRUE(screen->_firstBoard);
+    EXPECT_TRUE(screen->_record.FirstOpening());
     EXPECT_FALSE(screen->_titleText->IsVisible()) << "the board did not end";
     EXPECT_EQ(Progress("highestGameReached", -1), -1) << "a skipped board is not recorded";
-    const int lives = screen->_lives;
+    const int lives = screen->_record.Lives();
     Open(1, BoardOne());
-    EXPECT_EQ(screen->_lives, lives - 1);
+    EXPECT_EQ(screen->_record.Lives(), lives - 1);
 }
 
 // With no life left the game is lost: "zorvylose" whatever the losses, losses 0, and the
@@ -587,10 +590,10 @@ TEST_F(MjQuestFlowTest, NoLivesLeftLosesTheQuest)
 {
     MakeQuest();
     Open(1, BoardOne());
-    screen->_score = 4321;
+    screen->AddToTotal(4321);
     screen->KeyPressed(1);
     Type("l-0\r");
-    ASSERT_EQ(screen->_lives, 0);
+    ASSERT_EQ(screen->_record.Lives(), 0);
     screen->_losses = 1;
     TakeCues();
     ASSERT_EQ(ForceTimeUp(), MjClassic::kQuestLostDialog);
@@ -619,11 +622,11 @@ TEST_F(MjQuestFlowTest, BonusLifeIsGivenAtTheNextOpening)
 {
     MakeQuest([](MjClassicConfig& look) { look.Write("threshold", "points", 100); });
     Open(1, BoardOne());
-    const int lives = screen->_lives;
+    const int lives = screen->_record.Lives();
     screen->_boardScore = 150;
     screen->_cheatMode = 1;
     screen->ButtonClicked(MjClassic::kReplayId, 3);
-    ASSERT_EQ(screen->_bonusLifeEarned, 1);
+    ASSERT_TRUE(screen->_record.BonusEarned());
     Play(500);
 
     Open(1, BoardOne(), 0);
@@ -638,9 +641,10 @@ TEST_F(MjQuestFlowTest, BonusLifeIsGivenAtTheNextOpening)
     EXPECT_TRUE(totalHidden);
     EXPECT_TRUE(screen->_livesText->IsVisible());
     EXPECT_TRUE(screen->_scoreTotText->IsVisible());
-    EXPECT_EQ(screen->_bonusLifeEarned, 0);
-    EXPECT_EQ(screen->_lives, lives + 1);
-    EXPECT_EQ(Progress("lives"), lives + 1);
+    EXPECT_FALSE(screen->_record.BonusEarned());
+    EXPECT_EQ(screen->_record.Lives(), lives + 1);
+    // The lives held and the life in play of the board won again.
+    EXPECT_EQ(Progress("lives"), lives + 2);
 }
 
 // The step to the next board opens the progress map: 16 strips unroll 50 pixels apart with the
@@ -716,10 +720,10 @@ TEST_F(MjQuestFlowTest, NoMovesChoiceAgainOrAfresh)
         SCOPED_TRACE(::testing::Message() << "item " << c.item);
         MakeQuest();
         Open(1, BoardOne());
-        const int lives = screen->_lives;
+        const int lives = screen->_record.Lives();
         screen->DialogButtonClicked(MjGameScript::kNoMovesDialog, c.item, 1);
         Play(kOpeningMs);
-        EXPECT_EQ(screen->_lives, lives - c.livesLost);
+        EXPECT_EQ(screen->_record.Lives(), lives - c.livesLost);
         EXPECT_EQ(screen->_inPlay, 1);
         EXPECT_EQ(ShownTiles(), 7);
         DropScreen();

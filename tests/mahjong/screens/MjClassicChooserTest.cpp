@@ -270,7 +270,7 @@ TEST_F(MjClassicChooserTest, ASecondClickWithin400MsPlaysTheChosenCell)
     Run(350);
     PressSprite(Cell(1, 1));
     EXPECT_EQ(screen->_previewDeal, 0);
-    EXPECT_FALSE(screen->_firstBoard);
+    EXPECT_FALSE(screen->_record.FirstOpening());
     EXPECT_EQ(screen->_puzzle, 1);
     Play(kOpeningMs);
     EXPECT_EQ(screen->_inPlay, 1);

@@ -225,7 +225,7 @@ TEST_F(MjClassicMapTest, TextsNameThePlayerTheScoresAndTheHolder)
     screen->_highScoresFile->Write("prevHighScore", coming, 12345);
     screen->_highScoresFile->Write("achieved", coming, std::string("Blue Fox"));
     screen->_boardScore = 250;
-    screen->_score = 1250;
+    screen->AddToTotal(1250 - screen->_record.Total());
     screen->ShowMapTexts();
     ASSERT_NE(screen->_infoLines[4], nullptr);
     EXPECT_EQ(screen->_infoLines[0]->GetText(), app->GetPlayerName());
@@ -244,7 +244,9 @@ TEST_F(MjClassicMapTest, TextsNameThePlayerTheScoresAndTheHolder)
     EXPECT_EQ(screen->_infoLines[4]->GetText(), "");
     // Remade on every call; with a bonus life the total alternates with its note.
     MjTextLabel* oldTotal = screen->_infoLines[2];
-    screen->_bonusLifeEarned = 1;
+    // A point past a threshold of one point earns it.
+    screen->_record.Won(screen->_puzzle, 1, 1, screen->_puzzleCount);
+    ASSERT_TRUE(screen->_record.BonusEarned());
     screen->ShowMapTexts();
     EXPECT_NE(screen->_infoLines[2], oldTotal);
     bool noted = false;

@@ -54,7 +54,7 @@ void FlowHarness::EnterBoard(const FixtureBoard& board)
         MakeScreen();
     }
     script->board = screen.get();
-    screen->_firstBoard = false;
+    screen->_record.ChooserPlayed();
     StartBoard(board);
     screen->SetupBoard(0, board.seed, MjClassic::kStartOpening, "");
     Play(kOpeningMs);

@@ -29,7 +29,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The board as the chooser's play button enters it: _firstBoard cleared, set up with its
+    // The board as the chooser's play button enters it: the first opening over, set up with its
     // opening, played once the opening is over.
     void EnterBoard(const FixtureBoard& board);
     // Writes a key of the fixture set's board description.

@@ -1,0 +1,90 @@
+#pragma once
+
+class ConfigFile;
+
+// The record a game keeps of the player's way through it: the lives held, the life in play on
+// the current board, whether the next opening is the first of a run, a bonus life earned and not
+// yet given, the board to resume and the quest's total. Each change is a named event, and each
+// event writes the progress file through Store at once, so that a game stopped at any moment
+// (even killed) leaves what a clean close there would.
+//
+// In the quest the stored "lives" always mean the lives held, the life in play and an earned
+// bonus together; when they come to none the quest is lost and the file holds a fresh start.
+// Outside the quest only the board to resume is stored, and the life in play only says whether
+// leaving needs no confirmation yet.
+class MjQuestRecord final
+{
+public:
+    static constexpr int kFreshLives = 5;
+    // The match after which the life in play is spent.
+    static constexpr int kLifeSpentMatches = 5;
+
+    MjQuestRecord() = default;
+    MjQuestRecord(const MjQuestRecord&) = delete;
+    MjQuestRecord& operator=(const MjQuestRecord&) = delete;
+
+    // Reads the record from section "global" of the progress file, which it then writes to (the
+    // file is borrowed and outlives the record's use). Null: nothing is read or written.
+    void Load(ConfigFile* file, bool quest);
+
+    // --- events
+    // The board the player plays on and resumes at; written when it is not the stored one.
+    void BoardSelected(int board);
+    // A counted opening of a quest board (not one picked to be replayed): the first opening of a
+    // run takes a life, an earned bonus is given, and the life is in play. Outside the quest only
+    // the life comes into play. Returns true when the lives changed (the display tells it).
+    bool BoardOpened();
+    // The first board outside the quest is played from the chooser: no longer the first opening.
+    void ChooserPlayed();
+    // The life in play is spent.
+    void FifthMatch();
+    // The board was won: its points enter the total (a bonus life when the total passes a
+    // multiple of threshold), its life comes back into play until the next board's fifth match,
+    // and the board to resume is the next one (the first, past lastBoard).
+    void Won(int board, int points, int threshold, int lastBoard);
+    // The time ran out: the life in play is spent and the next opening takes another.
+    void TimeUp();
+    // The board starts over: as the time-up, the life in play is spent and the opening takes one.
+    void Restarted();
+    // The player goes to replay an earlier board or watch a movie: the life in play goes back
+    // to the lives held, and the boards played meanwhile touch nothing until the quest's own
+    // board opens again, taking a life.
+    void ReplayChosen();
+    // The chooser is left without a choice: back to the quest's board, which opens afresh.
+    void SelectionCancelled();
+    // The game is left: a quest with no life left starts afresh next time.
+    void Left();
+    // The last life is gone: the next quest starts afresh, on the same board.
+    void QuestLost();
+    // The debug keys set the lives and change the total.
+    void SetLives(int lives);
+    void AddToTotal(int delta);
+
+    // --- what the screen and the prompts ask
+    int Lives() const { return _lives; }
+    bool LifeInPlay() const { return _inPlay || _replaying; }
+    bool FirstOpening() const { return _firstOpening; }
+    bool BonusEarned() const { return _bonusEarned; }
+    int Board() const { return _board; }
+    int Total() const { return _total; }
+    // The lives the progress file holds: held, in play and the earned bonus.
+    int StoredLives() const { return _lives + (_inPlay ? 1 : 0) + (_bonusEarned ? 1 : 0); }
+
+private:
+    // The one writer of the record's keys.
+    void Store();
+    void StartAfresh();
+    // The quest's board is left for the chooser (replaying) or from it: the life in play goes
+    // back to the lives held and the board's next opening takes one.
+    void LeaveQuestBoard(bool replaying);
+
+    ConfigFile* _file = nullptr; // borrowed from the board screen
+    bool _quest = false;
+    int _lives = kFreshLives;
+    bool _inPlay = false;
+    bool _firstOpening = true;
+    bool _bonusEarned = false;
+    bool _replaying = false;
+    int _board = 0;
+    int _total = 0;
+};

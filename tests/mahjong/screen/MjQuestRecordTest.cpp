@@ -1,0 +1,204 @@
+// The quest's record: what each event does to the lives, the life in play, the board to resume
+// and the total, and that the progress file holds it after every event.
+#include "mahjong/screen/MjQuestRecord.h"
+
+#include "framework/core/ConfigFile.h"
+
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kFile = "questrecordtest.plr2";
+constexpr int kThreshold = 1000;
+constexpr int kLastBoard = 9;
+
+class MjQuestRecordTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::remove(kFile);
+        std::remove((std::string(kFile) + "e").c_str());
+    }
+    void TearDown() override { SetUp(); }
+
+    // A player's stored progress ("" for none), loaded into the record.
+    void Load(const std::string& text, bool quest = true)
+    {
+        if (!text.empty()) {
+            ConfigFile seed(kFile, false, false, false);
+            for (const auto& [key, value] : Parse(text)) {
+                seed.Write("global", key, value);
+            }
+            ASSERT_TRUE(seed.Flush());
+        }
+        file = std::make_unique<ConfigFile>(kFile, false, false, false);
+        record.Load(file.get(), quest);
+    }
+
+    static std::vector<std::pair<std::string, int>> Parse(const std::string& text)
+    {
+        std::vector<std::pair<std::string, int>> pairs;
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t eq = text.find('=', at);
+            size_t end = text.find(' ', eq);
+            end = end == std::string::npos ? text.size() : end;
+            pairs.emplace_back(text.substr(at, eq - at), std::stoi(text.substr(eq + 1, end)));
+            at = end + 1;
+        }
+        return pairs;
+    }
+
+    // What a game started now would read: the file on disk, not the record's copy.
+    static int OnDisk(const char* key)
+    {
+        ConfigFile stored(kFile, false, false, false);
+        return ConfigFile::AsInt(stored.Value("global", key, -1.0, true));
+    }
+
+    std::unique_ptr<ConfigFile> file;
+    MjQuestRecord record;
+};
+
+struct Step
+{
+    const char* name;
+    std::function<void(MjQuestRecord&)> run;
+};
+
+const Step kOpen{"open", [](MjQuestRecord& r) { r.BoardOpened(); }};
+const Step kFifth{"fifth match", [](MjQuestRecord& r) { r.FifthMatch(); }};
+const Step kWin{"win board 3 for 100",
+                [](MjQuestRecord& r) { r.Won(3, 100, kThreshold, kLastBoard); }};
+const Step kWinBonus{"win board 3 for 700",
+                     [](MjQuestRecord& r) { r.Won(3, 700, kThreshold, kLastBoard); }};
+const Step kWinLast{"win the last board",
+                    [](MjQuestRecord& r) { r.Won(kLastBoard, 100, kThreshold, kLastBoard); }};
+const Step kTimeUp{"time-up", [](MjQuestRecord& r) { r.TimeUp(); }};
+const Step kRestart{"restart", [](MjQuestRecord& r) { r.Restarted(); }};
+const Step kReplay{"replay chosen", [](MjQuestRecord& r) { r.ReplayChosen(); }};
+const Step kCancel{"chooser cancelled", [](MjQuestRecord& r) { r.SelectionCancelled(); }};
+const Step kLeft{"left", [](MjQuestRecord& r) { r.Left(); }};
+const Step kLost{"quest lost", [](MjQuestRecord& r) { r.QuestLost(); }};
+
+struct Case
+{
+    const char* stored; // the progress file the game starts with
+    std::vector<Step> steps;
+    int lives;       // held afterwards
+    bool inPlay;     // the life in play (or handed back for a replay)
+    int storedLives; // "lives" on disk
+    int board;       // "game" on disk
+    int total;       // "score" on disk
+};
+
+// A player on board 3 with 3 lives and a total of 800 (a bonus life at 1000).
+constexpr const char* kPlayer = "lives=3 game=3 score=800";
+
+TEST_F(MjQuestRecordTest, EventsKeepTheLivesBoardAndTotalOnDisk)
+{
+    const Case cases[] = {
+        // The first opening puts a held life in play: the stored lives do not change.
+        {kPlayer, {kOpen}, 2, true, 3, 3, 800},
+        // The fifth match spends it, and the file says so at once.
+        {kPlayer, {kOpen, kFifth}, 2, false, 2, 3, 800},
+        // A win gives the life back into play, names the next board and counts its points.
+        {kPlayer, {kOpen, kFifth, kWin}, 2, true, 3, 4, 900},
+        // The next opening of a board already paid for takes nothing.
+        {kPlayer, {kOpen, kFifth, kWin, kOpen}, 2, true, 3, 4, 900},
+        // Passing the threshold earns a life, counted stored until the opening gives it.
+        {kPlayer, {kOpen, kWinBonus}, 2, true, 4, 4, 1500},
+        {kPlayer, {kOpen, kWinBonus, kOpen}, 3, true, 4, 4, 1500},
+        // After the last board the quest's start is next.
+        {kPlayer, {kOpen, kWinLast}, 2, true, 3, 0, 900},
+        // Time-up and restart spend the life in play; the next opening takes another.
+        {kPlayer, {kOpen, kTimeUp}, 2, false, 2, 3, 800},
+        {kPlayer, {kOpen, kTimeUp, kOpen}, 1, true, 2, 3, 800},
+        {kPlayer, {kOpen, kRestart, kOpen}, 1, true, 2, 3, 800},
+        {kPlayer, {kOpen, kFifth, kRestart, kOpen}, 1, true, 2, 3, 800},
+        // A replay hands the life in play back; the board opens afresh when the player is back.
+        {kPlayer, {kOpen, kReplay}, 3, true, 3, 3, 800},
+        {kPlayer, {kOpen, kReplay, kCancel}, 3, false, 3, 3, 800},
+        {kPlayer, {kOpen, kReplay, kCancel, kOpen}, 2, true, 3, 3, 800},
+        {kPlayer, {kOpen, kFifth, kReplay, kCancel, kOpen}, 1, true, 2, 3, 800},
+        // No life left is a lost quest, stored as the fresh start it leads to.
+        {"lives=1 game=3 score=800", {kOpen, kFifth}, 0, false, 5, 3, 0},
+        {"lives=1 game=3 score=800", {kOpen, kTimeUp, kLost}, 5, false, 5, 3, 0},
+        {"lives=1 game=3 score=800", {kOpen, kFifth, kLeft}, 5, false, 5, 3, 0},
+        // A won board on the last life keeps the quest going.
+        {"lives=1 game=3 score=800", {kOpen, kFifth, kWin}, 0, true, 1, 4, 900},
+        // A file left with no life starts afresh; a new player has five.
+        {"lives=0 game=3 score=800", {}, 5, false, 5, 3, 0},
+        {"", {kOpen}, 4, true, 5, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::string trace = c.stored;
+        for (const Step& step : c.steps) {
+            trace += std::string(", ") + step.name;
+        }
+        SCOPED_TRACE(trace);
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(Load(c.stored));
+        for (const Step& step : c.steps) {
+            step.run(record);
+        }
+        EXPECT_EQ(record.Lives(), c.lives);
+        EXPECT_EQ(record.LifeInPlay(), c.inPlay);
+        if (c.steps.empty()) {
+            // Nothing happened yet: what the record starts from, written by its first event.
+            EXPECT_EQ(record.StoredLives(), c.storedLives);
+            EXPECT_EQ(record.Total(), c.total);
+            EXPECT_EQ(record.Board(), c.board);
+            continue;
+        }
+        EXPECT_EQ(OnDisk("lives"), c.storedLives);
+        EXPECT_EQ(OnDisk("game"), c.board);
+        EXPECT_EQ(OnDisk("score"), c.total);
+    }
+}
+
+// Only a board's opening in the quest takes the first life; a second opening in the same run
+// does not, and the lives never go below none.
+TEST_F(MjQuestRecordTest, OnlyTheFirstOpeningOfARunTakesALife)
+{
+    ASSERT_NO_FATAL_FAILURE(Load("lives=0 game=1 score=5"));
+    record.SetLives(0);
+    EXPECT_TRUE(record.FirstOpening());
+    EXPECT_TRUE(record.BoardOpened()) << "the first opening changes the lives shown";
+    EXPECT_EQ(record.Lives(), 0);
+    EXPECT_FALSE(record.FirstOpening());
+    EXPECT_FALSE(record.BoardOpened());
+    EXPECT_EQ(record.Lives(), 0);
+    EXPECT_EQ(OnDisk("lives"), 1);
+}
+
+// Outside the quest the record keeps only the board to resume: the lives and total on disk are
+// left as they were, and the life in play only says a board is barely begun.
+TEST_F(MjQuestRecordTest, OutsideTheQuestOnlyTheBoardIsStored)
+{
+    ASSERT_NO_FATAL_FAILURE(Load("lives=2 game=4 score=77", false));
+    EXPECT_TRUE(record.FirstOpening());
+    record.ChooserPlayed();
+    EXPECT_FALSE(record.FirstOpening());
+    EXPECT_FALSE(record.BoardOpened());
+    EXPECT_TRUE(record.LifeInPlay());
+    record.Won(4, 500, kThreshold, kLastBoard);
+    record.ReplayChosen();
+    record.Left();
+    EXPECT_TRUE(record.LifeInPlay());
+    EXPECT_EQ(record.Lives(), 2);
+    record.FifthMatch();
+    EXPECT_FALSE(record.LifeInPlay());
+    record.BoardSelected(6);
+    EXPECT_EQ(OnDisk("game"), 6);
+    EXPECT_EQ(OnDisk("lives"), 2);
+    EXPECT_EQ(OnDisk("score"), 77);
+}
+
+} // namespace
