@@ -61,6 +61,41 @@ void ConfigFile::NoteKeptAside(const std::string& path, const std::string& aside
     NoteUnreadAs(aside, path + " could not be read; it is kept as " + aside + ".");
 }
 
+const ConfigFile::NamingKey*& ConfigFile::NamingKey::Innermost()
+{
+    thread_local const NamingKey* innermost = nullptr;
+    return innermost;
+}
+
+ConfigFile::NamingKey::NamingKey(const ConfigFile& file, const std::string& section,
+                                 const std::string& key)
+    : _outer(Innermost())
+{
+    const std::string name = file.OriginHolding(section, key);
+    _text = (name.empty() ? "" : name + " ") + "[" + section + "] " + key;
+    Innermost() = this;
+}
+
+ConfigFile::NamingKey::~NamingKey()
+{
+    Innermost() = _outer;
+}
+
+std::string ConfigFile::NamingKey::Current()
+{
+    return Innermost() != nullptr ? Innermost()->_text : std::string();
+}
+
+void ConfigFile::NoteMissing(const std::string& path)
+{
+    if (!NamesFile(path)) {
+        return;
+    }
+    const std::string key = NamingKey::Current();
+    NoteUnreadAs(path, path + " could not be found" +
+                           (key.empty() ? std::string() : " (named by " + key + ")") + ".");
+}
+
 void ConfigFile::NoteWrite(const std::string& path, const std::string& failure,
                            const std::string& cause)
 {

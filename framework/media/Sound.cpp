@@ -8,6 +8,7 @@
 #include "framework/media/SoundFileCheck.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -135,6 +136,14 @@ Sound::Sound(const char* file, bool deferLoad)
     : Debug(std::string("Sound") + (file != nullptr ? file : "")),
       _file(file != nullptr ? file : "")
 {
+    // A deferred sound is read at its first play, if ever: a file that is not there is told now,
+    // while the key that names it is known. The sound is still made.
+    struct stat st = {};
+    if (ConfigFile::NamesFile(_file) && !StatOf(_file, st) &&
+        (errno == ENOENT || errno == ENOTDIR)) {
+        DebugVar(-1, "Missing Sound file %s", _file.c_str());
+        ConfigFile::NoteMissing(_file);
+    }
     if (!deferLoad) {
         Init();
     }
