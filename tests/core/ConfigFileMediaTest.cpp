@@ -300,9 +300,26 @@ TEST_F(FileKeyLoaders, TextsCloseToZeroNameAFile)
 }
 
 // A key the file takes from its parent is told with the parent's name, and a file missing for
-// two keys is told once, with the first.
+// two keys is told once, with the first. One read first from a text alone is told with the key
+// that names it later, until it is told.
 TEST_F(FileKeyLoaders, MissingFileIsToldWithTheFileHoldingTheKeyOnce)
 {
+    ASSERT_TRUE(WriteFile("fonts.cfg", "[title]\nfont=fonts/gone.ttf\nfontsize=12\n"));
+    ConfigFile fonts("fonts.cfg", false, true, false);
+    ConfigFile::TakeFileNotices(true);
+    Font("fonts/gone.ttf", 20, 0);
+    delete fonts.NewFont("title", "font", "fontsize", "fontstyle");
+    EXPECT_EQ(ConfigFile::TakeFileNotices(true),
+              std::vector<std::string>{
+                  "fonts/gone.ttf could not be found (named by fonts.cfg [title] font)."});
+    Font("fonts/late.ttf", 20, 0);
+    EXPECT_EQ(ConfigFile::TakeFileNotices(true),
+              std::vector<std::string>{"fonts/late.ttf could not be found."});
+    ASSERT_TRUE(WriteFile("fonts.cfg", "[title]\nfont=fonts/late.ttf\nfontsize=12\n"));
+    ConfigFile late("fonts.cfg", false, true, false);
+    delete late.NewFont("title", "font", "fontsize", "fontstyle");
+    EXPECT_TRUE(ConfigFile::TakeFileNotices(true).empty());
+
     ASSERT_TRUE(WriteFile("parent.cfg", "[s]\nfile=images/gone.png\n"));
     ASSERT_TRUE(WriteFile("t.cfg", "[other]\nimg=images/gone.png\n"));
     ConfigFile parent("parent.cfg", false, true, false);
