@@ -248,12 +248,12 @@ TEST_F(FileKeyLoaders, KeyNamingNoFileSaysNothingAndAMissingFileIsTold)
 TEST_F(FileKeyLoaders, SoundsListNamingNoFileRegisterNothing)
 {
     ASSERT_TRUE(WriteFile("t.cfg", "[sounds]\nzero=0\nempty=\nblank= 0 \nDELAY_LATER=0\n"
-                                   "tone=audio/tone.wav\ngone=audio/missing.wav\n"
+                                   "tone=audio/tone.wav\ngone=audio/gone.wav\n"
                                    "DELAY_AWAY=audio/away.wav\n"));
     ConfigFile::TakeFileNotices(true);
     ConfigFile cfg("t.cfg", false, true, false);
     EXPECT_EQ(CountLogLines("Missing Sound file"), 2);
-    EXPECT_EQ(CountLogLines("-1 Missing Sound file audio/missing.wav"), 1);
+    EXPECT_EQ(CountLogLines("-1 Missing Sound file audio/gone.wav"), 1);
     EXPECT_EQ(CountLogLines("-1 Missing Sound file audio/away.wav"), 1);
     for (const char* name : {"zero", "empty", "blank", "LATER"}) {
         EXPECT_EQ(Sound::Play(name, 0), Sound::kNotPlayed) << name;
@@ -263,7 +263,7 @@ TEST_F(FileKeyLoaders, SoundsListNamingNoFileRegisterNothing)
     EXPECT_EQ(ConfigFile::TakeFileNotices(true),
               (std::vector<std::string>{
                   "audio/away.wav could not be found (named by t.cfg [sounds] DELAY_AWAY).",
-                  "audio/missing.wav could not be found (named by t.cfg [sounds] gone)."}));
+                  "audio/gone.wav could not be found (named by t.cfg [sounds] gone)."}));
 }
 
 // Texts that only look like an absent key name a file: missing, each is named to the player as

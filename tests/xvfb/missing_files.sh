@@ -47,8 +47,9 @@ done
 if [ "$shown" = 1 ]; then
     echo "ok: the notice names the missing picture and font with their keys"
 else
-    fail "the notice did not name both missing files; it said: $(said)"
+    echo "FAIL: the notice did not name both missing files; it said: $(said)"
     tail -n 30 debug.txt || true
+    exit 1
 fi
 
 # The notice stands over the menu's background left of the start buttons until it is answered:
