@@ -26,25 +26,32 @@ start_scene program "$out/program.log" "$out/program.err" "$program"
 
 wait_for_window Quorvane
 
+# Runs CHECK (a command) every PAUSE seconds while the program runs, at most the wait bound:
+# true once it succeeds.
+# Usage: poll PAUSE CHECK [ARGUMENT...]
+poll() {
+    local pause=$1 deadline=$((SECONDS + wait_seconds))
+    shift
+    while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$scene_pid" 2>/dev/null; do
+        "$@" && return 0
+        sleep "$pause"
+    done
+    return 1
+}
+
 # What the notice shows is logged line by line (lines end in CR LF) as it is shown, its texts
 # cut where they wrap.
 said() {
     sed -n 's/.*File notice says: //p' debug.txt 2>/dev/null | tr -d '\r' | tr '\n' ' '
 }
-told_picture="$picture could not be found (named by cfg/menu.cfg [optionsbutton] img)."
-told_font="$font could not be found (named by cfg/menu.cfg [welcome] font)."
-shown=0
-deadline=$((SECONDS + wait_seconds))
-while [ "$SECONDS" -lt "$deadline" ]; do
+names_both() {
+    local text
     text=$(said)
-    if grep -qF "$told_picture" <<<"$text" && grep -qF "$told_font" <<<"$text"; then
-        shown=1
-        break
-    fi
-    kill -0 "$scene_pid" 2>/dev/null || break
-    sleep 0.05
-done
-if [ "$shown" = 1 ]; then
+    grep -qF "$picture could not be found (named by cfg/menu.cfg [optionsbutton] img)." \
+        <<<"$text" &&
+        grep -qF "$font could not be found (named by cfg/menu.cfg [welcome] font)." <<<"$text"
+}
+if poll 0.05 names_both; then
     echo "ok: the notice names the missing picture and font with their keys"
 else
     echo "FAIL: the notice did not name both missing files; it said: $(said)"
@@ -56,38 +63,32 @@ fi
 # seen once two screenshots in a row show it alike there (its fade-in is over).
 bg="$data/images/menu/menu_bg.png"
 want=$(pixel "$bg" 260 300)
-seen=0
 last=""
-deadline=$((SECONDS + wait_seconds))
-while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$scene_pid" 2>/dev/null; do
+notice_settled() {
+    local now
     import -window root "$out/notice.png"
     now=$(pixel "$out/notice.png" 260 300)
-    if [ "$now" != "$want" ] && [ "$now" = "$last" ] &&
-        [ "$(pixel "$out/notice.png" 700 250)" = "$(pixel "$bg" 700 250)" ]; then
-        seen=1
-        break
-    fi
+    [ "$now" != "$want" ] && [ "$now" = "$last" ] &&
+        [ "$(pixel "$out/notice.png" 700 250)" = "$(pixel "$bg" 700 250)" ] && return 0
     last=$now
-    sleep 0.25
-done
+    return 1
+}
+seen=0
+poll 0.25 notice_settled && seen=1
 expect "$seen" 1 "the notice on the menu"
 
 # Return answers it: pressed again only when the screen did not take it.
-gone=0
 again=0
-deadline=$((SECONDS + wait_seconds))
-while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$scene_pid" 2>/dev/null; do
+answered() {
     if [ "$SECONDS" -ge "$again" ]; then
         xdotool key --window "$window" Return
         again=$((SECONDS + key_again_seconds))
     fi
     import -window root "$out/menu.png"
-    if [ "$(pixel "$out/menu.png" 260 300)" = "$want" ]; then
-        gone=1
-        break
-    fi
-    sleep 0.25
-done
+    [ "$(pixel "$out/menu.png" 260 300)" = "$want" ]
+}
+gone=0
+poll 0.25 answered && gone=1
 expect "$gone" 1 "the menu where the notice stood after Return"
 
 close_and_expect_end "$closer"
