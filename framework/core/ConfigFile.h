@@ -118,10 +118,11 @@ public:
     // Texts for the player about their files, each handed out once. With unreadToo, first
     // "<file> could not be read; nothing was changed." for every file found there but unreadable
     // since the last such call (a file is named once per run), or "<file> could not be read; it
-    // is kept as <kept name>." for each scrambled copy kept aside as damaged. Then "Your progress
-    // could not be saved: <file>: <reason>." for every file of player data whose Flush failed
-    // since the last call (a file is named again only after one of its writes succeeded), leaving
-    // out a failure that comes of a file named unreadable in the same list (its next one is told).
+    // is kept as <kept name>." for each scrambled copy kept aside as damaged, or the text of
+    // NoteUnusable or NoteMissing. Then "Your progress could not be saved: <file>: <reason>." for
+    // every file of player data whose Flush failed since the last call (a file is named again
+    // only after one of its writes succeeded), leaving out a failure that comes of a file named
+    // unreadable in the same list (its next one is told).
     static std::vector<std::string> TakeFileNotices(bool unreadToo);
     // Names a file to the player as one that could not be read, once per run: also for a file
     // that was read but holds nothing its user can work with.

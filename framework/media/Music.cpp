@@ -50,7 +50,8 @@ Music::Music(const char* file)
       _file(file != nullptr ? file : "")
 {
     bool read = false;
-    DataFile::Outcome outcome = DataFile::Outcome::kMissing; // no name: NoteMissing tells none
+    // Without a name it stays so: NoteMissing tells nothing of an empty one.
+    DataFile::Outcome outcome = DataFile::Outcome::kMissing;
     if (file != nullptr) {
         // The stream is read while the music plays; the music closes it.
         SDL_RWops* stream = DataFile::OpenStream(_file, DataFile::kMostSoundBytes, outcome, this);

@@ -136,8 +136,8 @@ Sound::Sound(const char* file, bool deferLoad)
     : Debug(std::string("Sound") + (file != nullptr ? file : "")),
       _file(file != nullptr ? file : "")
 {
-    // A deferred sound is read at its first play, if ever: a file that is not there is told now,
-    // while the key that names it is known. The sound is still made.
+    // Looked at here, deferred or not: a deferred sound is read at its first play, if ever, and
+    // the key that names a missing file is known only now.
     struct stat st = {};
     if (ConfigFile::NamesFile(_file) && !StatOf(_file, st) &&
         (errno == ENOENT || errno == ENOTDIR)) {
