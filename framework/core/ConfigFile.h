@@ -118,10 +118,11 @@ public:
     // Texts for the player about their files, each handed out once. With unreadToo, first
     // "<file> could not be read; nothing was changed." for every file found there but unreadable
     // since the last such call (a file is named once per run), or "<file> could not be read; it
-    // is kept as <kept name>." for each scrambled copy kept aside as damaged. Then "Your progress
-    // could not be saved: <file>: <reason>." for every file of player data whose Flush failed
-    // since the last call (a file is named again only after one of its writes succeeded), leaving
-    // out a failure that comes of a file named unreadable in the same list (its next one is told).
+    // is kept as <kept name>." for each scrambled copy kept aside as damaged, or the text of
+    // NoteUnusable or NoteMissing. Then "Your progress could not be saved: <file>: <reason>." for
+    // every file of player data whose Flush failed since the last call (a file is named again
+    // only after one of its writes succeeded), leaving out a failure that comes of a file named
+    // unreadable in the same list (its next one is told).
     static std::vector<std::string> TakeFileNotices(bool unreadToo);
     // Names a file to the player as one that could not be read, once per run: also for a file
     // that was read but holds nothing its user can work with.
@@ -132,6 +133,12 @@ public:
     static void NoteUnusable(const std::string& path, const std::string& text);
     // Names a damaged file to the player once for each copy kept aside, with the name it went to.
     static void NoteKeptAside(const std::string& path, const std::string& aside);
+    // Names to the player, once per run as NoteUnread does, a file that the data names but that
+    // is not there: "<file> could not be found (named by <holder> [<section>] <key>)." when one
+    // of this class's loaders (NewImage, NewImageResource, NewFont, the sounds listed here) was
+    // asked for it on this thread, else "<file> could not be found.". A text that names no file
+    // (NamesFile) is never told. The loaders of pictures, fonts, sounds and music call it.
+    static void NoteMissing(const std::string& path);
 
     // How many damaged copies of one file are kept beside it: "<file>.bad", then "<file>.bad1" up
     // to "<file>.bad9".
@@ -151,7 +158,11 @@ public:
     ConfigFile* NewMemoryCopy() const;
     // Takes other's entries in place of this file's own: how an object of a derived class held in
     // memory becomes such a copy.
-    void CopyEntriesFrom(const ConfigFile& other) { _values = other._values; }
+    void CopyEntriesFrom(const ConfigFile& other)
+    {
+        _values = other._values;
+        _copiedFrom = other.NameOfOrigin();
+    }
 
     // Writes the scrambled form of a plain file; nothing when the plain file can't be read.
     void Encrypt(std::string plainFile, std::string scrambledFile);
@@ -251,12 +262,40 @@ private:
     // Writes to path + ".tmp", made anew (DataFile::WriteThrough), renames it over path and syncs
     // the folder: 0, or the errno of the step that failed.
     static int WriteWhole(const std::string& path, const std::string& bytes);
+    // While one lives, a file that its thread's loaders find missing is told with the key that
+    // names it (NoteMissing). Made around each loader this class calls; an inner one hides an
+    // outer one until it goes (ConfigFileNotices.cpp).
+    class NamingKey
+    {
+    public:
+        NamingKey(const ConfigFile& file, const std::string& section, const std::string& key);
+        ~NamingKey();
+        NamingKey(const NamingKey&) = delete;
+        NamingKey& operator=(const NamingKey&) = delete;
+
+        // "<holder> [<section>] <key>" of the innermost key alive on this thread; "" when none.
+        static std::string Current();
+
+    private:
+        // This thread's innermost key alive.
+        static const NamingKey*& Innermost();
+
+        std::string _text;
+        const NamingKey* _outer;
+    };
+
     // Registry of the files told to the player (ConfigFileNotices.cpp).
     // failure empty: the write succeeded; cause: the unreadable file that refused it, if any.
     static void NoteWrite(const std::string& path, const std::string& failure,
                           const std::string& cause);
 
+    // The file name, or for a copy held in memory the name of the file it was copied from.
+    const std::string& NameOfOrigin() const { return _fileName.empty() ? _copiedFrom : _fileName; }
+    // NameOfOrigin of the file whose entry a lookup of the key takes: this one or a parent.
+    std::string OriginHolding(const std::string& section, const std::string& key) const;
+
     std::string _fileName;
+    std::string _copiedFrom; // a copy's origin, named to the player in its stead
     bool _yieldWhileLoading = false;
     std::map<std::string, Sound*> _sounds; // registered by this file, by name
     std::vector<Sound*> _ownedSounds;      // owned; deleted in ~ConfigFile, first made first

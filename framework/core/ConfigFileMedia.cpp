@@ -1,7 +1,6 @@
 // ConfigFile: the sounds, images and fonts that a configuration file names.
 #include "SDL.h"
 #include "framework/core/ConfigFile.h"
-#include "framework/core/File.h"
 #include "framework/core/StringUtils.h"
 #include "framework/media/Canvas.h"
 #include "framework/media/Font.h"
@@ -26,17 +25,15 @@ void ConfigFile::HandleSounds(bool yield)
         const std::string key = it->first.substr(kSoundsPrefix.size());
         const std::string file = it->second;
         const bool deferLoad = key.compare(0, kDelayPrefix.size(), kDelayPrefix) == 0;
-        // Null for a text that names no file: nothing plays under its name, nothing is checked.
-        Sound* sound = Sound::LoadSound(file, deferLoad);
+        Sound* sound = nullptr;
+        {
+            const NamingKey naming(*this, "sounds", key);
+            // Null for a text that names no file: nothing plays under its name. A missing file
+            // still makes a sound: its first play reports the failure again.
+            sound = Sound::LoadSound(file, deferLoad);
+        }
         if (sound == nullptr) {
             continue;
-        }
-        File check(file);
-        if (check.OpenR()) {
-            check.Close();
-        } else {
-            // The sound is still made: its first play reports the failure again.
-            DebugVar(-1, "Missing Sound file %s", file.c_str());
         }
         const std::string name = deferLoad ? key.substr(kDelayPrefix.size()) : key;
         _sounds[name] = sound;
@@ -73,6 +70,7 @@ Image* ConfigFile::NewImage(std::string section, std::string key, bool perPixel,
         SDL_Delay(1);
     }
     SDL_PixelFormat* format = perPixel ? Canvas::PerPixelFormat() : nullptr;
+    const NamingKey naming(*this, section, key);
     if (cols > 1) {
         // A sheet of no rows has no frame to show.
         auto* resource = new ImageResource(file, cols, std::max(rows, 1), format);
@@ -97,6 +95,7 @@ ImageResource* ConfigFile::NewImageResource(const std::string& section, const st
     const int cols = pieces.size() > 1 ? std::max(ParseInt(pieces[1]), 1) : 1;
     const int rows = pieces.size() > 2 ? std::max(ParseInt(pieces[2]), 1) : 1;
     const bool perPixel = std::find(pieces.begin() + 1, pieces.end(), "perpixel") != pieces.end();
+    const NamingKey naming(*this, section, key);
     return new ImageResource(pieces[0], cols, rows, perPixel ? Canvas::PerPixelFormat() : nullptr);
 }
 
@@ -113,5 +112,6 @@ Font* ConfigFile::NewFont(std::string section, std::string fileKey, std::string 
     if (_yieldWhileLoading) {
         SDL_Delay(1);
     }
+    const NamingKey naming(*this, section, fileKey);
     return new Font(file, size, style);
 }

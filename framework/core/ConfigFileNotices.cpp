@@ -23,8 +23,9 @@ struct Notices
     std::mutex mutex;
     std::vector<std::pair<std::string, std::string>> unread; // path and text, not yet told
     std::set<std::string> unreadKnown;
-    std::vector<Failure> failed;       // not yet told, oldest first
-    std::set<std::string> failureTold; // until one of its writes succeeds
+    std::set<std::string> missingWithoutKey; // not yet told, and no key named it yet
+    std::vector<Failure> failed;             // not yet told, oldest first
+    std::set<std::string> failureTold;       // until one of its writes succeeds
 };
 
 Notices& TheNotices()
@@ -61,6 +62,56 @@ void ConfigFile::NoteKeptAside(const std::string& path, const std::string& aside
     NoteUnreadAs(aside, path + " could not be read; it is kept as " + aside + ".");
 }
 
+const ConfigFile::NamingKey*& ConfigFile::NamingKey::Innermost()
+{
+    thread_local const NamingKey* innermost = nullptr;
+    return innermost;
+}
+
+ConfigFile::NamingKey::NamingKey(const ConfigFile& file, const std::string& section,
+                                 const std::string& key)
+    : _outer(Innermost())
+{
+    const std::string name = file.OriginHolding(section, key);
+    _text = (name.empty() ? "" : name + " ") + "[" + section + "] " + key;
+    Innermost() = this;
+}
+
+ConfigFile::NamingKey::~NamingKey()
+{
+    Innermost() = _outer;
+}
+
+std::string ConfigFile::NamingKey::Current()
+{
+    return Innermost() != nullptr ? Innermost()->_text : std::string();
+}
+
+void ConfigFile::NoteMissing(const std::string& path)
+{
+    if (!NamesFile(path)) {
+        return;
+    }
+    const std::string key = NamingKey::Current();
+    const std::string text = path + " could not be found" +
+                             (key.empty() ? std::string() : " (named by " + key + ")") + ".";
+    Notices& n = TheNotices();
+    const std::lock_guard<std::mutex> lock(n.mutex);
+    if (n.unreadKnown.insert(path).second) {
+        n.unread.emplace_back(path, text);
+        if (key.empty()) {
+            n.missingWithoutKey.insert(path);
+        }
+    } else if (!key.empty() && n.missingWithoutKey.erase(path) != 0) {
+        // Read first by a loader that knew no key, now named by one: told with it.
+        for (auto& [pending, told] : n.unread) {
+            if (pending == path) {
+                told = text;
+            }
+        }
+    }
+}
+
 void ConfigFile::NoteWrite(const std::string& path, const std::string& failure,
                            const std::string& cause)
 {
@@ -93,6 +144,7 @@ std::vector<std::string> ConfigFile::TakeFileNotices(bool unreadToo)
             named.push_back(path);
         }
         n.unread.clear();
+        n.missingWithoutKey.clear();
     }
     for (const Failure& f : n.failed) {
         // "Nothing was changed" says it; a later failure of the file is still told.

@@ -135,6 +135,15 @@ std::string ConfigFile::FileHolding(const std::string& section, const std::strin
     return std::string();
 }
 
+std::string ConfigFile::OriginHolding(const std::string& section, const std::string& key) const
+{
+    const ConfigFile* file = this;
+    while (file->_parent != nullptr && file->_values.count(Combined(section, key)) == 0) {
+        file = file->_parent;
+    }
+    return file->NameOfOrigin();
+}
+
 const MultiType* ConfigFile::Find(const std::string& section, const std::string& key)
 {
     const auto it = _values.find(Combined(section, key));
@@ -353,6 +362,6 @@ void ConfigFile::DeleteSection(std::string section)
 ConfigFile* ConfigFile::NewMemoryCopy() const
 {
     auto* copy = new ConfigFile("", _parent, false, true, false);
-    copy->_values = _values;
+    copy->CopyEntriesFrom(*this);
     return copy;
 }

@@ -21,7 +21,9 @@ class FRAMEWORK_API Canvas : public Debug
 public:
     // Owns s (may be null).
     explicit Canvas(SDL_Surface* s = nullptr);
-    // A name that names no file (ConfigFile::NamesFile) gives a canvas without surface, quietly.
+    // A name that names no file (ConfigFile::NamesFile) gives a canvas without surface, quietly;
+    // a file that is not there gives one too, logged and named to the player
+    // (ConfigFile::NoteMissing).
     // format: null for the default pixel format,
     // PerPixelFormat() to keep the file's own format and alpha channel, else converted to it.
     Canvas(std::string file, SDL_PixelFormat* format);

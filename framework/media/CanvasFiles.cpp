@@ -442,7 +442,8 @@ bool WriteScrambled(std::string bytes, const std::string& scrambledFile)
     return DataFile::WriteThrough(partial, scrambledFile, bytes) == 0;
 }
 
-// A plain picture's bytes; a file there that is not read is reported as such.
+// A plain picture's bytes; a file there that is not read is reported as such, and one that is
+// not there as missing.
 DataFile::Outcome ReadPlain(const std::string& plainName, std::string& bytes)
 {
     const DataFile::Outcome read = DataFile::Read(plainName, DataFile::kMostPictureBytes, bytes);
@@ -450,6 +451,9 @@ DataFile::Outcome ReadPlain(const std::string& plainName, std::string& bytes)
         // Made only then: every picture goes through here.
         Debug log("Canvas");
         DataFile::ReportUnread(log, plainName);
+    } else if (read == DataFile::Outcome::kMissing) {
+        Debug("Canvas").DebugVar(-1, "Can't open real image file %s", plainName.c_str());
+        ConfigFile::NoteMissing(plainName);
     }
     return read;
 }
@@ -553,18 +557,9 @@ SDL_Surface* Canvas::LoadImgToSurface(std::string name)
         break;
     }
 
-    switch (ReadPlain(plain, bytes)) {
-    case DataFile::Outcome::kMissing: {
-        Debug log("Canvas");
-        log.DebugVar(-1, "Can't open real image file %s", plain.c_str());
+    if (ReadPlain(plain, bytes) != DataFile::Outcome::kRead) {
         Debug::DebugFlush();
         return nullptr;
-    }
-    case DataFile::Outcome::kUnreadable:
-        Debug::DebugFlush();
-        return nullptr;
-    case DataFile::Outcome::kRead:
-        break;
     }
     return DecodeAndKeepCopy(bytes, plain, scrambled, ownFolder);
 }

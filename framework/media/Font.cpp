@@ -104,9 +104,9 @@ void Font::Open(const std::string& file, int size)
     }
     _size = clamped;
     bool read = false;
+    DataFile::Outcome outcome = DataFile::Outcome::kMissing;
     {
         const std::lock_guard<std::mutex> hold(OpenCloseLock());
-        DataFile::Outcome outcome = DataFile::Outcome::kMissing;
         // The font reads its glyphs from the stream while it is open, and closes it.
         SDL_RWops* stream = DataFile::OpenStream(file, DataFile::kMostFontBytes, outcome, this);
         read = stream != nullptr;
@@ -117,8 +117,10 @@ void Font::Open(const std::string& file, int size)
         // The failure is already on record; queries on this font stay quiet.
         _reportedClosed = true;
         if (read) {
-            // A missing or unreadable file is the data file's to tell; this one was read.
+            // An unreadable file is the data file's to tell; this one was read.
             Refuse(kNotAFont);
+        } else if (outcome == DataFile::Outcome::kMissing) {
+            ConfigFile::NoteMissing(file);
         }
         return;
     }

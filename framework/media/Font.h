@@ -18,7 +18,8 @@ class Color;
 // but cannot be used: SDL_ttf refuses it, it cannot measure or render a short probe text (damaged
 // tables can open and fail only later), or that probe alone would pass the bound of one surface.
 // Such a font is closed at once, so it acts as one that could not be opened. A text it renders
-// later that would pass the bound names the file too.
+// later that would pass the bound names the file too, and a file that is not there is named as
+// missing (ConfigFile::NoteMissing).
 class FRAMEWORK_API Font : public Debug
 {
 public:

@@ -50,8 +50,9 @@ Music::Music(const char* file)
       _file(file != nullptr ? file : "")
 {
     bool read = false;
+    // Without a name it stays so: NoteMissing tells nothing of an empty one.
+    DataFile::Outcome outcome = DataFile::Outcome::kMissing;
     if (file != nullptr) {
-        DataFile::Outcome outcome = DataFile::Outcome::kMissing;
         // The stream is read while the music plays; the music closes it.
         SDL_RWops* stream = DataFile::OpenStream(_file, DataFile::kMostSoundBytes, outcome, this);
         read = stream != nullptr;
@@ -61,9 +62,11 @@ Music::Music(const char* file)
         DebugVar(-1, "Cannot load music %s: %s", file != nullptr ? file : "(null)", Mix_GetError());
     }
     if (_music == nullptr && read) {
-        // A missing or unreadable file is the data file's to tell; this one was read, and what it
-        // holds is no music the mixer plays (empty, or not what its ending names).
+        // An unreadable file is the data file's to tell; this one was read, and what it holds is
+        // no music the mixer plays (empty, or not what its ending names).
         ConfigFile::NoteUnusable(_file, _file + " is not music the game can play; it is left out.");
+    } else if (outcome == DataFile::Outcome::kMissing) {
+        ConfigFile::NoteMissing(_file);
     }
 }
 

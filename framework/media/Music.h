@@ -16,7 +16,7 @@ class FRAMEWORK_API Music : public Debug
 public:
     // A file that cannot be loaded is logged and leaves an invalid music that never plays. One
     // that was read but holds no music the mixer plays is also named to the player, once per
-    // file (ConfigFile::NoteUnusable).
+    // file (ConfigFile::NoteUnusable), and so is one that is not there (ConfigFile::NoteMissing).
     explicit Music(const char* file);
     // Halts the stream first when it is the one playing, so that freeing it cannot wait for a
     // fade that a pause keeps from ending.

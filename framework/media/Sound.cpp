@@ -8,6 +8,7 @@
 #include "framework/media/SoundFileCheck.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -135,6 +136,14 @@ Sound::Sound(const char* file, bool deferLoad)
     : Debug(std::string("Sound") + (file != nullptr ? file : "")),
       _file(file != nullptr ? file : "")
 {
+    // Looked at here, deferred or not: a deferred sound is read at its first play, if ever, and
+    // the key that names a missing file is known only now.
+    struct stat st = {};
+    if (ConfigFile::NamesFile(_file) && !StatOf(_file, st) &&
+        (errno == ENOENT || errno == ENOTDIR)) {
+        DebugVar(-1, "Missing Sound file %s", _file.c_str());
+        ConfigFile::NoteMissing(_file);
+    }
     if (!deferLoad) {
         Init();
     }

@@ -35,6 +35,8 @@ public:
     static constexpr int64_t kMostBytesPerSound = 24 << 20;
     static constexpr int64_t kMostHeldBytes = 48 << 20;
 
+    // A file that is not there is logged and named to the player (ConfigFile::NoteMissing) as the
+    // sound is made, deferred or not; the sound is made all the same.
     Sound(const char* file, bool deferLoad);
     ~Sound() override;
 

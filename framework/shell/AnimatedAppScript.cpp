@@ -186,11 +186,9 @@ void AnimatedAppScript::BeginAnimation(std::string file, bool slow)
     // The records that remain: dropped ones leave no image behind.
     for (const auto& record : _description->_anims) {
         SDL_PixelFormat* format = record->_transparency == 2 ? Canvas::PerPixelFormat() : nullptr;
-        // A record without an image keeps its sprite number but reads no file. Its sheet is
-        // empty, as one that failed to load.
-        auto* sheet = !ConfigFile::NamesFile(record->_image)
-                          ? new ImageResource(0, 0, 1, 1)
-                          : new ImageResource(record->_image, record->_frames, 1, format);
+        // A record without an image keeps its sprite number; its sheet is empty, as one that
+        // failed to load.
+        auto* sheet = new ImageResource(record->_image, record->_frames, 1, format);
         sheet->AllowImageDelete(true); // the image below deletes it
         _images.push_back(std::make_unique<Image>(sheet, 0, 0, 0));
         if (slow && !IsEnding()) {
@@ -333,9 +331,11 @@ void AnimatedAppScript::ReleaseBackground()
 void AnimatedAppScript::SetBackgroundImage(const std::string& file)
 {
     ReleaseBackground();
-    // A key that names no file leaves the stage without a picture.
-    if (ConfigFile::NamesFile(file)) {
-        _backgroundImage = std::make_unique<Image>(file, nullptr);
+    // Only a picture that loaded is the stage's: a key that names no file, or a file that is
+    // not there, leaves the stage without one.
+    auto image = std::make_unique<Image>(file, nullptr);
+    if (image->GetCanvas() != nullptr) {
+        _backgroundImage = std::move(image);
     }
     _currentCast->SetBackground(_backgroundImage.get());
     _backgroundCast = _currentCast;

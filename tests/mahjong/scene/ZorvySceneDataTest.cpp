@@ -184,6 +184,8 @@ protected:
 
 TEST_F(ZorvySceneLoaderDataTest, EveryShippedAnimationLoadsOnTheSceneLoader)
 {
+    // The window's icon is read as the game is made, before the data is copied in.
+    const int missingBefore = testsupport::CountLogLines("Can't open");
     MjGameScript* script = app->GetGameScript();
     ZorvyAnimation scene(config.get(), *script);
     const std::vector<std::string> listed = config->GetSectionsThatStartWith("puzzle");
@@ -212,7 +214,7 @@ TEST_F(ZorvySceneLoaderDataTest, EveryShippedAnimationLoadsOnTheSceneLoader)
     script->BeginAnimation("quest/zorvy12b.cfg", false);
     EXPECT_TRUE(script->AnimationPresent());
     script->CleanUpAnimation(0);
-    EXPECT_EQ(testsupport::CountLogLines("Can't open"), 0);
+    EXPECT_EQ(testsupport::CountLogLines("Can't open"), missingBefore);
     EXPECT_EQ(testsupport::CountLogLines("Init Failed"), 0);
 }
 

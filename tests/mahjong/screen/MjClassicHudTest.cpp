@@ -30,7 +30,7 @@ class MjClassicHudTest : public shelltest::ShellTest
 protected:
     void SetUp() override
     {
-        testsupport::CopyBuiltData({"cfg", "images", "fonts", "puzzles"});
+        testsupport::CopyBuiltData({"cfg", "images", "fonts", "puzzles", "audio"});
         WriteData("allowloadingthread=0\n");
         StartFramework();
     }

@@ -43,7 +43,7 @@ const char* kPlayerFile = "ann.plr";
 // Copies the parts of the game's data set that a board screen reads into the working folder.
 void CopyGameData()
 {
-    testsupport::CopyBuiltData({"cfg", "images", "fonts", "puzzles"});
+    testsupport::CopyBuiltData({"cfg", "images", "fonts", "puzzles", "audio"});
 }
 
 std::string ProgressFile(MjGameType type)

@@ -83,7 +83,7 @@ void BoardHarness::SetUp()
     // The board screens' shared values live for a program run: each test is a run of its own,
     // so that a typed command line or a saved board of one test never reaches the next.
     MjClassic::Shared() = MjClassicShared{};
-    testsupport::CopyBuiltData({"cfg", "images", "fonts", "puzzles"});
+    testsupport::CopyBuiltData({"cfg", "images", "fonts", "puzzles", "audio"});
     // The fixture puzzle set: boards 0 and 1, described by StartBoard and the tests (a set's
     // "max" reaches no further than the boards it describes).
     ASSERT_TRUE(testsupport::WriteFile("cfg/puzzles" + std::to_string(kFixtureSet) + ".cfg",
