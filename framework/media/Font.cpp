@@ -219,6 +219,22 @@ void Font::SetStyle(int style)
     TTF_SetFontStyle(_font, style);
 }
 
+std::unique_ptr<Font> Font::SmallerToFit(const std::string& text, int width, int leastSize)
+{
+    if (_font == nullptr || _size <= leastSize || TextDim(text).GetW() <= width) {
+        return nullptr;
+    }
+    const int style = TTF_GetFontStyle(_font);
+    std::unique_ptr<Font> smaller;
+    for (int size = _size - 1; size >= leastSize; --size) {
+        smaller = std::make_unique<Font>(_file, size, style);
+        if (smaller->TextDim(text).GetW() <= width) {
+            break;
+        }
+    }
+    return smaller;
+}
+
 Dimension Font::LineDim(const std::string& line)
 {
     int w = 0;

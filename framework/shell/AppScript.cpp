@@ -414,6 +414,7 @@ void AppScript::ReleaseMenuObjects()
     }
     delete _playerLabel;
     _playerLabel = nullptr;
+    _greetingFont.reset();
     _menuObjectsCreated = false;
     _menuConfig->ReleaseImages();
     // A closed rules dialog and its description (pictures, fonts, controls): read again when the

@@ -223,6 +223,11 @@ public:
     // The menu's greeting for a player: the welcome prefix and the name; for no player (an
     // empty name) the play-as description's sentence for nobody.
     std::string Greeting(const std::string& name) const;
+    // Puts the greeting for name (Greeting) on the player label, in the welcome font or, when it
+    // is wider than its box, a smaller size of it (not below kLeastGreetingSize); a greeting too
+    // wide even so is centred on the box. Without the label it does nothing.
+    void ShowGreeting(const std::string& name);
+    static constexpr int kLeastGreetingSize = 12;
     Music* GetMenuMusic() const { return _menuMusic; }
     Sound* GetMenuSound() const { return _menuSound; }
     ConfigFileEnterNameDialog* GetEnterNameConfig() const { return _enterNameConfig; }
@@ -325,6 +330,9 @@ private:
     CastMemberButton* _updateButton = nullptr;
     CastMemberButton* _playerButton = nullptr;
     CastMemberText* _playerLabel = nullptr;
+    // The welcome font set smaller for a greeting too wide for its box; null while the theme's
+    // own size fits. The label uses it, so it goes only after the label has left it.
+    std::unique_ptr<Font> _greetingFont;
     Cast* _gameCast = nullptr; // the frame loop's own stage
     Cast* _menuCast = nullptr; // "MenuCast"
     // Dialog slots, owned unless a stage holds the dialog. The dialogs come with their own work.

@@ -1,6 +1,7 @@
 // AppScript: the main menu's resources, sprites and buttons, and the shell's dialogs.
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Framework.h"
+#include "framework/media/Font.h"
 #include "framework/media/Sound.h"
 #include "framework/shell/AppScript.h"
 #include "framework/shell/ConfigFileDeleteNameDialog.h"
@@ -116,14 +117,14 @@ void AppScript::CreateMenuObjects()
         _players->Flush();
     }
 
-    _playerLabel = new CastMemberText(_currentCast, Greeting(_players->_curPlayer),
-                                      _menuConfig->_welcomeFont, _menuConfig->_welcomeColor,
-                                      _menuConfig->_welcomeColor, _menuConfig->_welcomeShadowColor,
-                                      _menuConfig->_welcomeWidth, _menuConfig->_welcomePos.GetX(),
-                                      _menuConfig->_welcomePos.GetY(), _menuConfig->_welcomePri);
+    _playerLabel = new CastMemberText(
+        _currentCast, "", _menuConfig->_welcomeFont, _menuConfig->_welcomeColor,
+        _menuConfig->_welcomeColor, _menuConfig->_welcomeShadowColor, _menuConfig->_welcomeWidth,
+        _menuConfig->_welcomePos.GetX(), _menuConfig->_welcomePos.GetY(), _menuConfig->_welcomePri);
     _playerLabel->Justify(_menuConfig->_welcomeJustify);
     _playerLabel->SetDropShadow(_menuConfig->_welcomeShadow.GetX(),
                                 _menuConfig->_welcomeShadow.GetY(), kShadowBlack, kShadowAlpha);
+    ShowGreeting(_players->_curPlayer);
 
     for (MenuAnimInfo* info : _menuConfig->_animations) {
         auto* sprite = new CastMemberImage(_currentCast, info->_image, info->_pos.GetX(),
@@ -199,14 +200,41 @@ std::string AppScript::Greeting(const std::string& name) const
     return _playAsConfig->_noPlayerText;
 }
 
+void AppScript::ShowGreeting(const std::string& name)
+{
+    if (_playerLabel == nullptr || _menuConfig == nullptr) {
+        return;
+    }
+    const std::string text = Greeting(name);
+    Font* own = _menuConfig->_welcomeFont;
+    const int box = _menuConfig->_welcomeWidth;
+    // The hard shadow is drawn beside the text: it keeps to the box too.
+    std::unique_ptr<Font> smaller =
+        own != nullptr && box > 0
+            ? own->SmallerToFit(text, box - _playerLabel->GetShadowDist(), kLeastGreetingSize)
+            : nullptr;
+    Font* font = smaller != nullptr ? smaller.get() : own;
+    if (_playerLabel->GetFont() != font) {
+        _playerLabel->SetFont(font);
+    }
+    _playerLabel->SetText(text);
+    // The label has left the font set smaller for the greeting before.
+    _greetingFont = std::move(smaller);
+    const Point& pos = _menuConfig->_welcomePos;
+    const int x = _playerLabel->GetJustification() == 2 && _playerLabel->GetW() > box
+                      ? pos.GetX() + (box - _playerLabel->GetW()) / 2
+                      : pos.GetX();
+    if (_playerLabel->GetX() != x) {
+        _playerLabel->Move(x, pos.GetY(), false);
+    }
+}
+
 void AppScript::PlayAsDialogClosed(bool ok, std::string name)
 {
     if (!ok) {
         return;
     }
-    if (_playerLabel != nullptr) {
-        _playerLabel->SetText(Greeting(name));
-    }
+    ShowGreeting(name);
     if (_players != nullptr) {
         _players->_curPlayer = name;
         _players->Write("info", "curplayer", name);

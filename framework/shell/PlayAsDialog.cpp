@@ -261,9 +261,7 @@ void PlayAsDialog::NameEntered()
 
 void PlayAsDialog::ResetPlayerLabel()
 {
-    if (CastMemberText* label = _script->GetPlayerLabel()) {
-        label->SetText(_script->Greeting(""));
-    }
+    _script->ShowGreeting("");
 }
 
 void PlayAsDialog::DeleteConfirmed()

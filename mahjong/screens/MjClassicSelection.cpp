@@ -546,6 +546,9 @@ void MjClassic::ShowSelectionScreen(int choice)
         }
         if (scenes) {
             _puzzle = _sceneChoice;
+            // The board's hint line tells of the board the chooser covers, and lies across the
+            // chooser's frame, which is drawn under every sprite: it goes while the chooser shows.
+            HideIf(_titleText2);
         }
     } else {
         PlayCue("CFG_MENUSELECTIONS", 0);
@@ -945,6 +948,11 @@ void MjClassic::LeaveSelectionScreen(bool resume)
     ReleaseSelectionImages();
     if (resume) {
         _previewDeal = 0;
+        // The hint line comes back with the board: where the board's title shows, as they are
+        // shown together when the board opens.
+        if (_titleText != nullptr && _titleText->IsVisible()) {
+            ShowIf(_titleText2);
+        }
         ShowBoard(kShowAfterChoice);
         return;
     }

@@ -2,8 +2,8 @@
 // every look stands beside its caption in the top bar's picture, at its largest value, over
 // nothing else; the captions hide under the chooser's mode tiles; every mode tile names its mode
 // and every mode's help fits the chooser's middle; the chooser's panel and cell pictures fit the
-// pictures they are painted into. Texts are measured with the fonts the looks name, as the
-// game's text sprites measure and justify them.
+// pictures they are painted into; the menu's greeting box lies on the plain sky. Texts are
+// measured with the fonts the looks name, as the game's text sprites measure and justify them.
 #include "SDL.h"
 #include "SDL_image.h"
 #include "SDL_ttf.h"
@@ -502,4 +502,35 @@ TEST_F(ScreenLayoutData, ChooserPanelsAndCellPicturesFitWhatTheyArePaintedInto)
                 << "x" << frame.H() << ")";
         }
     }
+}
+
+// The menu's greeting box, over the height of its text and shadow, lies on the plain night sky of
+// the menu's picture: a greeting set to fill it runs over nothing drawn there (the moon's face is
+// far brighter than any star).
+TEST_F(ScreenLayoutData, TheMenuGreetingsBoxLiesOnThePlainSky)
+{
+    auto menu = Open("cfg/menu.cfg");
+    const Picture sky(Text(*menu, "background", "img"));
+    ASSERT_TRUE(sky.Loaded());
+    Font font((kData / Text(*menu, "welcome", "font")).string(), Int(*menu, "welcome", "fontsize"),
+              Int(*menu, "welcome", "fontstyle"));
+    ASSERT_NE(font.GetRawFont(), nullptr);
+    const Point pos = menu->ValueAsPoint("welcome", "pos", Point(0, 0));
+    const Point shadow = menu->ValueAsPoint("welcome", "shadow", Point(0, 0));
+    const Rect box{pos.GetX(), pos.GetY(), Int(*menu, "welcome", "width"),
+                   font.GetH() + 1 + shadow.GetY()};
+    ASSERT_GT(box.w, 0);
+    ASSERT_LE(box.x + box.w, sky.W());
+    ASSERT_LE(box.y + box.h, sky.H());
+    int bright = 0;
+    for (int y = box.y; y < box.y + box.h; ++y) {
+        for (int x = box.x; x < box.x + box.w; ++x) {
+            Uint8 r = 0;
+            Uint8 g = 0;
+            Uint8 b = 0;
+            sky.At(x, y, r, g, b);
+            bright += r + g + b > 650 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(bright, 0) << "greeting box " << box.Text();
 }

@@ -7,6 +7,7 @@
 #include "framework/core/TickSource.h"
 #include "framework/core/WebUpdater.h"
 #include "framework/media/AnimationManager.h"
+#include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "framework/shell/ConfigFileMenu.h"
 #include "framework/shell/ConfigFilePlayers.h"
@@ -23,6 +24,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -517,13 +519,22 @@ TEST_F(AppScriptTest, MenuReadsTheStoppedUpdateCheckAndDeletesIt)
 class MenuTest : public AppScriptTest
 {
 protected:
-    // playAs, when given, replaces the play-as description the menu reads its greeting from.
-    FlowScript* ToMenu(const std::string& players, const std::string& playAs = "")
+    // playAs, when given, replaces the play-as description the menu reads its greeting from;
+    // welcome, when given, the keys of the menu's [welcome] section.
+    FlowScript* ToMenu(const std::string& players, const std::string& playAs = "",
+                       const std::string& welcome = "")
     {
         WriteData("allowloadingthread=0\n");
         EXPECT_TRUE(testsupport::WriteFile("players.cfg", players));
         if (!playAs.empty()) {
             EXPECT_TRUE(testsupport::WriteFile("cfg/dplayas.cfg", playAs));
+        }
+        if (!welcome.empty()) {
+            // A scrambled copy an earlier start made would be read in the plain file's place.
+            std::filesystem::remove("cfg/menu.cfge");
+            const std::string menu = testsupport::ReadFile("cfg/menu.cfg");
+            EXPECT_TRUE(
+                testsupport::WriteFile("cfg/menu.cfg", ReplaceSection(menu, "welcome", welcome)));
         }
         StartFramework();
         auto* flow = new FlowScript(app.get(), Manager()->GetGameTime());
@@ -531,6 +542,31 @@ protected:
         Attach(flow);
         EXPECT_TRUE(RunUntilEntered(AppScript::kMenuLive));
         return flow;
+    }
+
+    // The keys of one section of a description's text.
+    static std::string SectionKeys(const std::string& text, const std::string& section)
+    {
+        const std::string head = "[" + section + "]\n";
+        const std::string::size_type start = text.find(head);
+        if (start == std::string::npos) {
+            return "";
+        }
+        const std::string::size_type from = start + head.size();
+        const std::string::size_type end = text.find("\n[", from);
+        return text.substr(from, end == std::string::npos ? std::string::npos : end + 1 - from);
+    }
+
+    static std::string ReplaceSection(const std::string& text, const std::string& section,
+                                      const std::string& keys)
+    {
+        const std::string head = "[" + section + "]\n";
+        const std::string old = SectionKeys(text, section);
+        const std::string::size_type start = text.find(head);
+        if (start == std::string::npos) {
+            return text + head + keys;
+        }
+        return text.substr(0, start) + head + keys + text.substr(start + head.size() + old.size());
     }
 };
 
@@ -695,3 +731,76 @@ TEST(AppScriptRunTest, QuitFromTheMenuEndsTheProgramWithZero)
 }
 
 } // namespace
+
+namespace {
+
+struct GreetingBoxCase
+{
+    const char* what;
+    int width; // the box's width; 0 keeps the shipped menu's
+};
+
+} // namespace
+
+// The greeting keeps to its box, as the shipped menu draws it, for the longest name a player can
+// type in its widest letters: set smaller, but no smaller than a readable size, and centred; a
+// greeting too wide even at that size is centred on its box. A short name keeps the theme's size.
+TEST_F(MenuTest, TheGreetingKeepsToItsBoxForTheLongestName)
+{
+    const std::filesystem::path data = GAME_DATA_DIR;
+    ConfigFile nameDialog((data / "cfg/dentername.cfg").string(), false, false, false);
+    const std::string longest(std::stoi(testsupport::ConfigValue(nameDialog, "textinput", "limit")),
+                              'W');
+    const std::string shippedWelcome =
+        SectionKeys(testsupport::ReadFile((data / "cfg/menu.cfg").string()), "welcome");
+    ASSERT_NE(shippedWelcome.find("font=fonts/title.ttf"), std::string::npos) << shippedWelcome;
+    for (const GreetingBoxCase& c : {GreetingBoxCase{"shipped box", 0}, {"narrow box", 100}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        std::string welcome = shippedWelcome;
+        if (c.width != 0) {
+            const std::string::size_type at = welcome.find("width=");
+            ASSERT_NE(at, std::string::npos);
+            welcome.replace(at, welcome.find('\n', at) - at, "width=" + std::to_string(c.width));
+        }
+        std::filesystem::create_directories("fonts");
+        std::filesystem::copy_file(data / "fonts/title.ttf", "fonts/title.ttf",
+                                   std::filesystem::copy_options::overwrite_existing);
+        FlowScript* flow = ToMenu(
+            "[info]\nn=2\ncurplayer=" + longest + "\n[players]\n" + longest + "=1\n", "", welcome);
+        ConfigFileMenu* menu = flow->GetMenuConfig();
+        ASSERT_NE(menu->_welcomeFont, nullptr);
+        ASSERT_NE(menu->_welcomeFont->GetRawFont(), nullptr);
+        if (c.width != 0) {
+            ASSERT_EQ(menu->_welcomeWidth, c.width);
+        }
+        const int left = menu->_welcomePos.GetX();
+        const int right = left + menu->_welcomeWidth;
+        Font least("fonts/title.ttf", AppScript::kLeastGreetingSize);
+        for (const std::string& name : {longest, std::string("Ann"), longest}) {
+            SCOPED_TRACE(name);
+            flow->PlayAsDialogClosed(true, name);
+            CastMemberText* label = flow->GetPlayerLabel();
+            ASSERT_EQ(label->GetText(), "Welcome, " + name);
+            ASSERT_NE(label->GetFont(), nullptr);
+            const bool fitsOwnSize =
+                menu->_welcomeFont->TextDim(label->GetText()).GetW() + label->GetShadowDist() <=
+                menu->_welcomeWidth;
+            EXPECT_EQ(label->GetFont() == menu->_welcomeFont, fitsOwnSize);
+            EXPECT_GE(label->GetFont()->GetH(), least.GetH());
+            // The text with its hard shadow, as it is painted.
+            const int textLeft = label->GetX() + label->JustifyOffset();
+            const int textRight = textLeft + label->GetTextSize().GetW() + label->GetShadowDist();
+            EXPECT_LE(std::abs((textLeft - left) - (right - textRight)),
+                      label->GetShadowDist() + 1);
+            if (label->GetFont()->GetH() > least.GetH()) {
+                EXPECT_GE(textLeft, left);
+                EXPECT_LE(textRight, right);
+            }
+        }
+        if (c.width == 0) {
+            // The shipped box holds the longest name above the least size.
+            EXPECT_GT(flow->GetPlayerLabel()->GetFont()->GetH(), least.GetH());
+        }
+    }
+}

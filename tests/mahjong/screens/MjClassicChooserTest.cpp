@@ -492,6 +492,37 @@ TEST_F(MjClassicChooserTest, ASceneChoiceResumesTheBoard)
     EXPECT_EQ(screen->_sceneChoice, 1);
 }
 
+// On a puzzle board the hint line under the top bar lies where the scenes page's frame begins, and
+// tells of the board the page covers: it is not shown while the page is, and comes back with the
+// board whichever way the page is left.
+TEST_F(MjClassicChooserTest, TheBoardsHintLineIsNotShownOverTheScenesPage)
+{
+    OpenGame(kTimedLook);
+    ASSERT_EQ(screen->_config->_type, MjGameType::kPuzzles);
+    BuildPage();
+    screen->ButtonClicked(MjClassic::kFirstCellId + 2, 1);
+    screen->ButtonClicked(MjClassic::kPlayChoiceId, 1);
+    Play(kOpeningMs);
+    MjTextLabel* hint = screen->_titleText2;
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->IsVisible());
+    const std::string text = hint->GetText();
+    ASSERT_FALSE(text.empty());
+    for (int button : {MjClassic::kCancelChoiceId, MjClassic::kPlayChoiceId}) {
+        SCOPED_TRACE(button);
+        screen->_selectionKind = 1;
+        screen->ShowSelectionScreen(0);
+        EXPECT_FALSE(hint->IsVisible());
+        BuildPage();
+        screen->ButtonClicked(MjClassic::kFirstCellId + 1, 1);
+        EXPECT_FALSE(hint->IsVisible());
+        screen->ButtonClicked(button, 1);
+        EXPECT_EQ(screen->_inPlay, 1);
+        EXPECT_TRUE(hint->IsVisible());
+        EXPECT_EQ(hint->GetText(), text);
+    }
+}
+
 // Outside the quest the right-hand number of the top bar is the best score of the board in
 // play. A scene index is no board: choosing a scene, or leaving the scenes page, keeps that
 // number and the records a finished board is measured against.
