@@ -1,7 +1,7 @@
 #include "framework/shell/ConfigFilePlayAsDialog.h"
 
-#include "framework/dialogs/DialogParts.h"
 #include "framework/dialogs/DialogFontSize.h"
+#include "framework/dialogs/DialogParts.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "framework/shell/DescriptionValues.h"
