@@ -1,6 +1,7 @@
 #include "framework/dialogs/DialogFontSize.h"
 
 #include "framework/core/ConfigFile.h"
+#include "framework/dialogs/DialogParts.h"
 #include "framework/media/Font.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ DialogFontSize::Asked DialogFontSize::Read(ConfigFile& file, const std::string& 
                                            const std::string& key, int fallback)
 {
     Asked asked;
-    asked.holder = file.FileHolding(section, key);
+    asked.holder = DialogParts::Holder(file, section, key);
     asked.section = section;
     asked.key = key;
     asked.written =
@@ -65,7 +66,7 @@ void DialogFontSize::Tell(ConfigFile& by, const Asked& asked, int used)
     if (used == asked.size) {
         return;
     }
-    const std::string holder = asked.holder.empty() ? by.GetFileName() : asked.holder;
+    const std::string& holder = asked.holder;
     const std::string what = holder + ": the font size " + asked.written + " ([" + asked.section +
                              "] " + asked.key + ")";
     const std::string text =

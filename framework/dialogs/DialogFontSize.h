@@ -21,7 +21,7 @@ public:
     // A font size as a description asks it.
     struct Asked
     {
-        std::string holder;  // the file that wrote it; empty when none did
+        std::string holder;  // the file to name for it (DialogParts::Holder)
         std::string section; // and where
         std::string key;
         std::string written; // as the file wrote it
