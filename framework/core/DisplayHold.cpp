@@ -41,8 +41,3 @@ void DisplayHold::Release()
         Hold() = nullptr;
     }
 }
-
-bool DisplayHold::Held()
-{
-    return Hold() != nullptr;
-}

@@ -24,5 +24,4 @@ public:
     // Closes the hold once the window is open (or could not be): SDL holds its own connection
     // from then on.
     static void Release();
-    static bool Held();
 };
