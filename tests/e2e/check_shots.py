@@ -6,7 +6,8 @@ row in the table below names the colours a few of its parts must have. A screens
 matches no row is a failure: a new screen needs its checks.
 
 Usage: check_shots.py DATA_FOLDER SHOTS_FOLDER...
-       check_shots.py --one DATA_FOLDER SHOT   (quiet; the code says whether SHOT passes)
+       check_shots.py --one DATA_FOLDER SHOT   (quiet; the code says whether SHOT passes:
+                                                0 it does, 1 it does not, 2 no row names it)
 """
 import os
 import re
@@ -333,7 +334,7 @@ def check_one(data, path):
     """For scripts waiting on a screen: whether the screenshot passes its screen's checks."""
     rows = rows_for(os.path.basename(path)[:-4])
     if rows is None:
-        return 1
+        return 2
     common, row = rows
     image = Image.open(path).convert("RGB")
     return 1 if check(image, path, row, menu_background(data), common) else 0

@@ -92,7 +92,26 @@ shot() {
 # or the program ended.
 # Usage: wait_screen OUT NAME TEST...
 wait_screen() {
-    wait_screen_within "$wait_seconds" "$@"
+    wait_screen_within "$wait_seconds" "$@" && settle "$1" "$2"
+}
+
+# A screen can pass a script's test while it still fades in: the screenshot kept as NAME is
+# retaken until it passes the checks check_shots.py makes of NAME's screen (at most the wait
+# bound; a name without checks is kept as it is). Whether it ever passed is for check_screens to
+# report, so this never fails.
+# Usage: settle OUT NAME
+settle() {
+    local deadline=$((SECONDS + wait_seconds)) status
+    while :; do
+        status=0
+        /usr/bin/python3 "$e2e_dir/check_shots.py" --one "$data" "$last_shot" || status=$?
+        [ "$status" -ne 1 ] && return 0
+        if [ "$SECONDS" -ge "$deadline" ] || ! kill -0 "$scene_pid" 2>/dev/null; then
+            return 0
+        fi
+        sleep 0.2
+        shot "$1" "$2"
+    done
 }
 
 # Whether the screen passes TEST now (one screenshot, as wait_screen keeps it).
@@ -141,6 +160,7 @@ click_until() {
     while :; do
         sleep 0.3
         if screen_is "$out" "$name" "$@"; then
+            settle "$out" "$name"
             return 0
         fi
         [ "$SECONDS" -ge "$deadline" ] && return 1
@@ -219,12 +239,6 @@ not_black() {
 # opaque after it (check_shots.py's plate test).
 is_intro() {
     [ "$(count_where "$1" 300x70+250+128 "r>0.393&&g<0.235&&b<0.314")" -ge 10500 ]
-}
-# The screenshot passes the checks check_shots.py makes of its screen (named by the file), on
-# the data folder in $data: a script waits on it so that the kept screenshot is never one taken
-# mid-fade.
-shot_ok() {
-    /usr/bin/python3 "$e2e_dir/check_shots.py" --one "$data" "$1"
 }
 # Not the menu any more (a dialog over it, or another screen).
 not_menu() {
@@ -312,6 +326,7 @@ keys_until() {
     while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$scene_pid" 2>/dev/null; do
         xdotool key --window "$window" space
         if wait_screen_within 1 "$@"; then
+            settle "$1" "$2"
             return 0
         fi
     done

@@ -65,7 +65,6 @@ kill -0 "$scene_pid" 2>/dev/null || fail "the first copy died when the second st
 if click_until 400 296 "$out" chooser-classic is_chooser; then
     echo "ok: Classic opened the board chooser"
     if click_until 322 570 "$out" board-classic-opening not_chooser; then
-        wait_screen "$out" board-classic-opening shot_ok || true
         wait_screen "$out" board-classic is_board || fail "the board never showed"
     fi
 else
@@ -110,7 +109,6 @@ skip_intro "$out" || fail "the intro never gave way to the menu"
 if click_until 400 224 "$out" chooser-puzzles is_chooser; then
     echo "ok: Puzzles opened the board chooser"
     click_until 322 570 "$out" board-puzzles-opening not_chooser &&
-        { wait_screen "$out" board-puzzles-opening shot_ok || true; } &&
         wait_screen "$out" board-puzzles is_board || fail "the puzzle board never showed"
 else
     fail "Puzzles did not open the chooser"
@@ -118,7 +116,6 @@ fi
 # The first puzzle board greets a new player with a note: OK closes it.
 if wait_screen "$out" board-puzzles-welcome is_prompt; then
     click_until 410 362 "$out" board-puzzles not_prompt || fail "the welcome note stayed"
-    wait_screen "$out" board-puzzles shot_ok || true
 else
     fail "the first puzzle board showed no welcome note"
 fi
@@ -152,7 +149,6 @@ if click_until 400 368 "$out" quest-intro not_menu; then
     # board 0 shows.
     if keys_until "$out" board-quest is_board_screen; then
         echo "ok: a key skipped the intro to board 0"
-        wait_screen "$out" board-quest shot_ok || true
     else
         fail "the intro never gave way to board 0"
     fi
