@@ -497,7 +497,11 @@ TEST_P(UnusableMenuTest, IsToldFirstAndClosingTheNoticeEndsTheProgram)
     std::filesystem::remove("cfg/menu.cfge");
     ASSERT_TRUE(shelltest::WriteButtonStrip("ok.bmp", 40, 20));
     ASSERT_TRUE(shelltest::WriteSheet("start.bmp", 4 * 40, 20));
-    ASSERT_TRUE(testsupport::WriteFile("refused.png", "\x89PNG\r\n\x1a\n not a picture"));
+    // A run names a file once: the cases that expect a refused picture named each refuse their
+    // own, so they also hold when the whole group runs in one process.
+    for (const char* refused : {"refused.png", "broken.png"}) {
+        ASSERT_TRUE(testsupport::WriteFile(refused, "\x89PNG\r\n\x1a\n not a picture"));
+    }
     ASSERT_TRUE(testsupport::WriteFile(
         "cfg/skin.cfg", "[okbutton]\ntype=button\nimg=ok.bmp\nexitcode=1\nenter=1\n"));
     if (c.menu != nullptr) {
@@ -522,7 +526,7 @@ TEST_P(UnusableMenuTest, IsToldFirstAndClosingTheNoticeEndsTheProgram)
         } else {
             // Only the refused picture is named; the menu is not told as unusable.
             ASSERT_TRUE(noticeUp());
-            EXPECT_NE(Message().find("refused.png"), std::string::npos) << Message();
+            EXPECT_NE(Message().find("broken.png"), std::string::npos) << Message();
             EXPECT_EQ(Message().find("menu cannot be used"), std::string::npos) << Message();
         }
         s->ShowFileNotice({"a file could not be read; nothing was changed."});
@@ -607,8 +611,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "[quitbutton]\nimg=refused.png\npos=1,1\nalpha=255\n",
                          kStartPicturesRefused},
         UnusableMenuCase{"OneStartButtonPictureLeft",
-                         "[background]\nnumstartbuttons=2\nimg=refused.png\n"
-                         "[startbutton1]\nimg=refused.png\n[startbutton2]\nimg=start.bmp\n",
+                         "[background]\nnumstartbuttons=2\nimg=broken.png\n"
+                         "[startbutton1]\nimg=broken.png\n[startbutton2]\nimg=start.bmp\n",
                          nullptr},
         UnusableMenuCase{"TheFixturesMenu", nullptr, nullptr}),
     [](const ::testing::TestParamInfo<UnusableMenuCase>& info) { return info.param.name; });

@@ -1,11 +1,14 @@
 #include "tests/shell/ShellTestSupport.h"
 
 #include "SDL.h"
+#include "framework/core/LoadingThread.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/shell/AppScript.h"
 #include "tests/media/MediaTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -143,19 +146,49 @@ void ShellTest::Frame(unsigned int ms)
     Manager()->DoIt();
 }
 
+bool ShellTest::LoaderAtWork() const
+{
+    const AppScript* s =
+        script != nullptr ? script.get() : (app != nullptr ? app->ownScript.get() : nullptr);
+    if (s == nullptr) {
+        return false;
+    }
+    const Thread* loaders[] = {s->GetMenuLoader(), s->GetGameLoader(), s->GetMenuPictureLoader()};
+    for (const Thread* loader : loaders) {
+        if (loader != nullptr && !loader->IsFinished()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ShellTest::RunUntil(const std::function<bool()>& cond, unsigned int limitMs)
 {
-    for (unsigned int t = 0; t < limitMs; t += 10) {
+    // Only a bound on a loader that never ends: a loaded machine can hold a loading thread back
+    // for seconds while the frames' clock runs past its limit.
+    const auto loaderBound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // The script polls its loaders every 100 ms of the clock: it is given a second after one it
+    // waited for has ended.
+    constexpr unsigned int kAfterLoader = 1000;
+    unsigned int until = limitMs;
+    for (unsigned int t = 0;; t += 10) {
         if (cond()) {
             return true;
         }
+        const bool waitingForLoader = t >= limitMs;
+        if (LoaderAtWork() && std::chrono::steady_clock::now() < loaderBound) {
+            until = std::max(until, t + kAfterLoader);
+        }
+        if (t >= until) {
+            return false;
+        }
         Frame(10);
-        // A loading thread runs in real time: give it a moment now and then.
-        if (t % 200 == 0) {
+        // A loading thread runs in real time: give it a moment now and then, and at every frame
+        // once it is all that is waited for.
+        if (t % 200 == 0 || waitingForLoader) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
-    return cond();
 }
 
 void ShellTest::TearDown()

@@ -142,8 +142,12 @@ protected:
     void Attach(AppScript* script);
     // One frame after ms of the clock.
     void Frame(unsigned int ms = 10);
-    // Frames until cond holds; real time passes too (loading threads), up to the limit.
+    // Frames until cond holds; real time passes too (loading threads), up to the limit of the
+    // frames' clock. A loader of the script still at work when the limit passes is waited for
+    // (frames go on), however slowly a busy machine runs it.
     bool RunUntil(const std::function<bool()>& cond, unsigned int limitMs = 20000);
+    // Whether a loading thread of the script under test has started and not yet finished.
+    bool LoaderAtWork() const;
     void TearDown() override;
 
     AnimationManager* Manager() const;
