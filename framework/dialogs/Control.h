@@ -3,6 +3,7 @@
 #include "framework/core/Export.h"
 #include "framework/core/Point.h"
 #include "framework/dialogs/ConfigSection.h"
+#include "framework/dialogs/DialogFontSize.h"
 
 #include <string>
 
@@ -81,9 +82,10 @@ protected:
     Image* Adopt(ConfigFile* file, Image* current, Image* image, const std::string& section,
                  const std::string& key);
     // The same rule for fonts: a font that cannot be opened is logged and current is kept.
+    // named, when given, receives what the section names when the new font replaces current.
     virtual Font* NewFont(ConfigFile* file, Font* current, const std::string& section,
                           const std::string& fileKey, const std::string& sizeKey,
-                          const std::string& styleKey);
+                          const std::string& styleKey, DialogFontSize::Named* named = nullptr);
 
     // The size of one frame of an image's sheet (an image may show one frame of its sheet or the
     // whole sheet); 0 without an image or without pixels.

@@ -53,3 +53,8 @@ int ControlInput::GetW()
 {
     return _size.GetW();
 }
+
+bool ControlInput::SetTextSize(int /*size*/)
+{
+    return false;
+}

@@ -4,6 +4,7 @@
 #include "framework/core/Dimension.h"
 #include "framework/core/Export.h"
 #include "framework/dialogs/Control.h"
+#include "framework/dialogs/DialogFontSize.h"
 
 #include <string>
 
@@ -43,6 +44,16 @@ public:
     int GetShadowDepth() const { return _shadowDepth; }
     const Color& GetShadowColour() const { return _shadowColour; }
 
+    // The size the label's font is made at; 0 when no font file was named (no font, or one
+    // handed in by the dialog).
+    int GetTextSize() const { return _fontSize; }
+    // The size its description asked.
+    const DialogFontSize::Asked& GetTextSizeAsked() const { return _fontNamed.asked; }
+    // Makes the font again at size and shows the control's texts in it, so that they measure
+    // afresh; false (nothing changed) when the font cannot be made at size or the control's
+    // measure does not follow its text. Called by a dialog that does not fit the screen.
+    virtual bool SetTextSize(int size);
+
 protected:
     // Reads the style keys of one section, each defaulting to the current value.
     void LoadStyle(ConfigFile* file, const std::string& section);
@@ -58,4 +69,9 @@ protected:
     Color _colour{0, 0, 0, 255};
     int _shadowDepth = 2;
     Color _shadowColour{0, 0, 0, 255};
+
+private:
+    // What the section that gave the font names, and the size it is made at.
+    DialogFontSize::Named _fontNamed;
+    int _fontSize = 0;
 };

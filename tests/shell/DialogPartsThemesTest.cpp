@@ -39,14 +39,16 @@ constexpr int kInside = 14;
 
 enum class Theme {
     kShipped,
-    kSeeThroughTiles, // every pixel of the frame sheet wholly see-through
-    kLargeTiles,      // a valid 2048 x 1024 frame sheet
-    kRefusedOk,       // OK picture past the surface budget's bound of one surface
-    kOkZero,          // OK picture named "0"
-    kOkEmpty,         // OK picture named ""
-    kTinyOk,          // looks of 1 x 1
-    kInvisibleOk,     // looks of the colour key only
-    kHugeOk,          // looks of 512 x 1024
+    kSeeThroughTiles,    // every pixel of the frame sheet wholly see-through
+    kLargeTiles,         // a valid 2048 x 1024 frame sheet
+    kRefusedOk,          // OK picture past the surface budget's bound of one surface
+    kOkZero,             // OK picture named "0"
+    kOkEmpty,            // OK picture named ""
+    kTinyOk,             // looks of 1 x 1
+    kInvisibleOk,        // looks of the colour key only
+    kHugeOk,             // looks of 512 x 1024
+    kControlText300,     // the controls' texts asked at 300 points
+    kControlTextPastInt, // and at a size past the range of int
 };
 
 enum class Dialog {
@@ -80,6 +82,10 @@ const char* Name(Theme t)
         return "InvisibleOk";
     case Theme::kHugeOk:
         return "HugeOk";
+    case Theme::kControlText300:
+        return "ControlText300";
+    case Theme::kControlTextPastInt:
+        return "ControlTextPastInt";
     }
     return "";
 }
@@ -144,6 +150,12 @@ protected:
             return;
         case Theme::kHugeOk:
             ASSERT_TRUE(shelltest::WriteButtonStrip(kOkButton, 512, 1024));
+            return;
+        case Theme::kControlText300:
+            skin->Write("controllabel", "fontsize", "300");
+            return;
+        case Theme::kControlTextPastInt:
+            skin->Write("controllabel", "fontsize", "99999999999");
             return;
         }
     }
@@ -324,7 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(Theme::kShipped, Theme::kSeeThroughTiles,
                                          Theme::kLargeTiles, Theme::kRefusedOk, Theme::kOkZero,
                                          Theme::kOkEmpty, Theme::kTinyOk, Theme::kInvisibleOk,
-                                         Theme::kHugeOk),
+                                         Theme::kHugeOk, Theme::kControlText300,
+                                         Theme::kControlTextPastInt),
                        ::testing::Values(Dialog::kNotice, Dialog::kOptions, Dialog::kPlayers,
                                          Dialog::kRules, Dialog::kNoMoves, Dialog::kGameMenu,
                                          Dialog::kQuestPrompt)),
