@@ -256,10 +256,13 @@ protected:
     void ExpectFramedWithButtonsSeen(CastMemberDialog* dialog)
     {
         ASSERT_EQ(cast->GetDialog(), dialog);
+        ASSERT_NE(dialog->GetBackImage(), nullptr);
+        // The frame's whole size: the sprite never grows past the screen, so its own width
+        // hides a dialog wider than the screen.
         const int x = dialog->GetX();
         const int y = dialog->GetY();
-        const int w = dialog->GetW();
-        const int h = dialog->GetH();
+        const int w = dialog->GetBackImage()->GetW();
+        const int h = dialog->GetBackImage()->GetH();
         ASSERT_TRUE(Inside(Rectangle(static_cast<short>(x), static_cast<short>(y),
                                      static_cast<short>(w), static_cast<short>(h))))
             << x << "," << y << " " << w << " x " << h;

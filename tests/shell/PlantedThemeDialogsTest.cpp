@@ -4,6 +4,7 @@
 #include "framework/dialogs/DialogItem.h"
 #include "framework/dialogs/PlainFrame.h"
 #include "framework/media/AnimationManager.h"
+#include "framework/media/Image.h"
 #include "framework/shell/ConfigFileDeleteNameDialog.h"
 #include "framework/shell/ConfigFileEnterNameDialog.h"
 #include "framework/shell/ConfigFileOptionsDialog.h"
@@ -216,8 +217,12 @@ protected:
     void ExpectSeenWhole(CastMemberDialogResizable* shown)
     {
         ASSERT_NE(shown, nullptr);
+        // The frame's whole size: the sprite never grows past the screen, so its own width
+        // hides a dialog wider than the screen.
+        ASSERT_NE(shown->GetBackImage(), nullptr);
         const Rectangle whole(static_cast<short>(shown->GetX()), static_cast<short>(shown->GetY()),
-                              static_cast<short>(shown->GetW()), static_cast<short>(shown->GetH()));
+                              static_cast<short>(shown->GetBackImage()->GetW()),
+                              static_cast<short>(shown->GetBackImage()->GetH()));
         EXPECT_TRUE(OnScreen(whole)) << "the dialog at " << whole.GetX() << "," << whole.GetY()
                                      << " of " << whole.GetW() << " x " << whole.GetH();
         EXPECT_FALSE(shown->MessageCut()) << shown->GetMessage();
