@@ -4,7 +4,6 @@
 #include "framework/core/Rectangle.h"
 #include "framework/dialogs/Control.h"
 #include "framework/dialogs/ControlBackground.h"
-#include "framework/dialogs/ControlLabel.h"
 #include "framework/dialogs/DialogFontSize.h"
 #include "framework/dialogs/DialogItem.h"
 #include "framework/dialogs/PlainFrame.h"
@@ -46,22 +45,6 @@ int PositiveMod(int a, int b)
 {
     const int r = a % b;
     return r < 0 ? r + b : r;
-}
-
-// The kinds whose texts are made in a font of their own (ControlLabel and those derived).
-bool ShowsText(const Control* control)
-{
-    switch (control->GetKind()) {
-    case Control::kCheckBox:
-    case Control::kInput:
-    case Control::kLabel:
-    case Control::kRadio:
-    case Control::kRadioSet:
-    case Control::kTextBox:
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool CountsAsButton(const Control* control)
@@ -212,32 +195,31 @@ void CastMemberDialogResizable::CalculateDialogDims(int& width, int& height, int
     height = h + _extraHeight;
 }
 
-std::vector<ControlLabel*> CastMemberDialogResizable::TextControls()
+std::vector<Control*> CastMemberDialogResizable::TextControls()
 {
-    std::vector<ControlLabel*> texts;
+    std::vector<Control*> texts;
     for (Control* control : GetControls()) {
-        if (control != nullptr && ShowsText(control)) {
-            auto* text = static_cast<ControlLabel*>(control);
-            if (text->GetTextSize() != 0) {
-                texts.push_back(text);
-            }
+        if (control != nullptr && control->GetTextSize() != 0) {
+            texts.push_back(control);
         }
     }
     return texts;
 }
 
-void CastMemberDialogResizable::FitToScreen(const std::string& message, int& width, int& height,
-                                            int& textTop, int& buttonTop, int headerHeight,
-                                            int footerHeight)
+std::vector<Control*> CastMemberDialogResizable::FitToScreen(const std::string& message, int& width,
+                                                             int& height, int& textTop,
+                                                             int& buttonTop, int headerHeight,
+                                                             int footerHeight)
 {
+    std::vector<Control*> madeSmaller;
     const auto inside = [&] {
         return width <= AnimationManager::kScreenWidth && height <= AnimationManager::kScreenHeight;
     };
     if (inside()) {
-        return;
+        return madeSmaller;
     }
     bool messageShrinks = _font != nullptr && _fontNamed.asked.size != 0;
-    std::vector<ControlLabel*> texts = TextControls();
+    std::vector<Control*> texts = TextControls();
     const auto smaller = [](int size) {
         const std::vector<int> sizes = DialogFontSize::Smaller(size);
         return sizes.empty() ? 0 : sizes.front();
@@ -249,13 +231,13 @@ void CastMemberDialogResizable::FitToScreen(const std::string& message, int& wid
     while (!inside() || _messageCut) {
         const bool onlyMessage = inside();
         int largest = messageShrinks && smaller(_fontSize) != 0 ? _fontSize : 0;
-        for (ControlLabel* text : texts) {
+        for (Control* text : texts) {
             if (!onlyMessage && smaller(text->GetTextSize()) != 0) {
                 largest = std::max(largest, text->GetTextSize());
             }
         }
         if (largest == 0) {
-            return;
+            break;
         }
         if (messageShrinks && _fontSize == largest) {
             const int size = smaller(_fontSize);
@@ -268,15 +250,21 @@ void CastMemberDialogResizable::FitToScreen(const std::string& message, int& wid
         }
         for (auto text = texts.begin(); text != texts.end() && !onlyMessage;) {
             const int size = (*text)->GetTextSize();
-            if (size == largest && !(*text)->SetTextSize(smaller(size))) {
-                text = texts.erase(text);
-            } else {
+            if (size != largest) {
                 ++text;
+            } else if ((*text)->SetTextSize(smaller(size))) {
+                if (std::find(madeSmaller.begin(), madeSmaller.end(), *text) == madeSmaller.end()) {
+                    madeSmaller.push_back(*text);
+                }
+                ++text;
+            } else {
+                text = texts.erase(text);
             }
         }
         _text = message;
         CalculateDialogDims(width, height, textTop, buttonTop, headerHeight, footerHeight);
     }
+    return madeSmaller;
 }
 
 int CastMemberDialogResizable::RepositionControls(int buttonTop, int /*width*/)
@@ -321,17 +309,14 @@ void CastMemberDialogResizable::Init(ConfigFile* cfg, const std::string& section
         bottom = 0;
         CalculateDialogDims(width, height, textTop, buttonTop, top, bottom);
     }
-    FitToScreen(message, width, height, textTop, buttonTop, top, bottom);
+    const std::vector<Control*> madeSmaller =
+        FitToScreen(message, width, height, textTop, buttonTop, top, bottom);
     if (cfg != nullptr) {
         if (_font != nullptr && _fontNamed.asked.size != 0) {
             DialogFontSize::Tell(*cfg, _fontNamed.asked, _fontSize);
         }
-        // A control's size held when its font was made was told then.
-        for (ControlLabel* text : TextControls()) {
-            const DialogFontSize::Asked& asked = text->GetTextSizeAsked();
-            if (text->GetTextSize() < DialogFontSize::Held(asked.size)) {
-                DialogFontSize::Tell(*cfg, asked, text->GetTextSize());
-            }
+        for (Control* text : madeSmaller) {
+            DialogFontSize::Tell(*cfg, text->GetTextSizeAsked(), text->GetTextSize());
         }
     }
     SetDimensions(width, height);

@@ -14,7 +14,7 @@
 class Canvas;
 class Cast;
 class ConfigFile;
-class ControlLabel;
+class Control;
 class DialogAttributes;
 class DialogItem;
 class DialogListener;
@@ -140,12 +140,13 @@ private:
     // A dialog larger than the screen makes its texts smaller (DialogFontSize::Smaller), the
     // message's and its controls', the largest first, until it fits with its whole message (as
     // the description gave it) or every font is at the least size; width to buttonTop as
-    // CalculateDialogDims.
-    void FitToScreen(const std::string& message, int& width, int& height, int& textTop,
-                     int& buttonTop, int headerHeight, int footerHeight);
+    // CalculateDialogDims. Returns the controls it made smaller.
+    std::vector<Control*> FitToScreen(const std::string& message, int& width, int& height,
+                                      int& textTop, int& buttonTop, int headerHeight,
+                                      int footerHeight);
 
-    // The controls among the dialog's own whose texts have a font of their own to make smaller.
-    std::vector<ControlLabel*> TextControls();
+    // The dialog's own controls with words they can make smaller (Control::GetTextSize).
+    std::vector<Control*> TextControls();
 
     // The message font as the description asked it, and as it is made.
     DialogFontSize::Named _fontNamed;

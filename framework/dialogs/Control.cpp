@@ -61,6 +61,21 @@ void Control::Move(int x, int y)
     }
 }
 
+int Control::GetTextSize()
+{
+    return 0;
+}
+
+DialogFontSize::Asked Control::GetTextSizeAsked()
+{
+    return {};
+}
+
+bool Control::SetTextSize(int /*size*/)
+{
+    return false;
+}
+
 Image* Control::NewImage(ConfigFile* file, Image* current, const std::string& section,
                          const std::string& key, bool perPixel, int cols, int rows)
 {

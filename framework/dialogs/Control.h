@@ -58,6 +58,14 @@ public:
     virtual void SetItem(DialogItem* item);
     // Moves the item; nothing without one.
     virtual void Move(int x, int y);
+    // The size the control's words are made at; 0 here and wherever they are not in a font the
+    // control can make again smaller. Asked by a dialog that does not fit the screen.
+    virtual int GetTextSize();
+    // The size the description asked for them; an empty request here.
+    virtual DialogFontSize::Asked GetTextSizeAsked();
+    // Makes the words again at size, smaller than GetTextSize, so that the control measures
+    // afresh; false (nothing changed) when they cannot be made at size. False here.
+    virtual bool SetTextSize(int size);
 
     // The item made by AddTo; null before, and when the dialog refused it.
     DialogItem* GetItem() const { return _item; }

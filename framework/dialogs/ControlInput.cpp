@@ -54,7 +54,7 @@ int ControlInput::GetW()
     return _size.GetW();
 }
 
-bool ControlInput::SetTextSize(int /*size*/)
+int ControlInput::GetTextSize()
 {
-    return false;
+    return 0;
 }

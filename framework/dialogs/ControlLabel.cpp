@@ -67,6 +67,16 @@ void ControlLabel::AddTo(CastMemberDialog* dialog)
     ApplyTextStyle(item, _text);
 }
 
+int ControlLabel::GetTextSize()
+{
+    return _fontSize;
+}
+
+DialogFontSize::Asked ControlLabel::GetTextSizeAsked()
+{
+    return _fontNamed.asked;
+}
+
 bool ControlLabel::SetTextSize(int size)
 {
     if (_fontSize == 0) {

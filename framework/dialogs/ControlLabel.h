@@ -44,15 +44,11 @@ public:
     int GetShadowDepth() const { return _shadowDepth; }
     const Color& GetShadowColour() const { return _shadowColour; }
 
-    // The size the label's font is made at; 0 when no font file was named (no font, or one
-    // handed in by the dialog).
-    int GetTextSize() const { return _fontSize; }
-    // The size its description asked.
-    const DialogFontSize::Asked& GetTextSizeAsked() const { return _fontNamed.asked; }
-    // Makes the font again at size and shows the control's texts in it, so that they measure
-    // afresh; false (nothing changed) when the font cannot be made at size or the control's
-    // measure does not follow its text. Called by a dialog that does not fit the screen.
-    virtual bool SetTextSize(int size);
+    // The size the font is made at; 0 when no font file was named.
+    int GetTextSize() override;
+    DialogFontSize::Asked GetTextSizeAsked() override;
+    // The font made again at size, the item's text shown in it.
+    bool SetTextSize(int size) override;
 
 protected:
     // Reads the style keys of one section, each defaulting to the current value.

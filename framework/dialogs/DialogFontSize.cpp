@@ -8,13 +8,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// A font key naming no size gives this one, as ConfigFile::NewFont reads it.
-constexpr int kUnwrittenSize = 16;
-
-} // namespace
-
 DialogFontSize::Asked DialogFontSize::Read(ConfigFile& file, const std::string& section,
                                            const std::string& key, int fallback)
 {

@@ -17,6 +17,8 @@ class FRAMEWORK_API DialogFontSize final
 public:
     // The least size a dialog's text is made at: below it letters are a few pixels high.
     static constexpr int kLeast = 10;
+    // The size a font key naming no size gives, as ConfigFile::NewFont reads it.
+    static constexpr int kUnwrittenSize = 16;
 
     // A font size as a description asks it.
     struct Asked

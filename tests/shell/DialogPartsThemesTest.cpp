@@ -49,6 +49,7 @@ enum class Theme {
     kHugeOk,             // looks of 512 x 1024
     kControlText300,     // the controls' texts asked at 300 points
     kControlTextPastInt, // and at a size past the range of int
+    kPlainMenuWords,     // the in-game menu's pictures of 1 x 1, its plain words at 96 points
 };
 
 enum class Dialog {
@@ -86,6 +87,8 @@ const char* Name(Theme t)
         return "ControlText300";
     case Theme::kControlTextPastInt:
         return "ControlTextPastInt";
+    case Theme::kPlainMenuWords:
+        return "PlainMenuWords";
     }
     return "";
 }
@@ -156,6 +159,14 @@ protected:
             return;
         case Theme::kControlTextPastInt:
             skin->Write("controllabel", "fontsize", "99999999999");
+            return;
+        case Theme::kPlainMenuWords:
+            for (const char* name : {"board", "mainmenu", "movie", "options", "quit", "replay",
+                                     "resume", "rules", "scene"}) {
+                ASSERT_TRUE(shelltest::WriteButtonStrip(
+                    std::string("images/dialog/menu_") + name + ".png", 1, 1, false));
+            }
+            skin->Write("dialog", "fontsize", "96");
             return;
         }
     }
@@ -340,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          Theme::kLargeTiles, Theme::kRefusedOk, Theme::kOkZero,
                                          Theme::kOkEmpty, Theme::kTinyOk, Theme::kInvisibleOk,
                                          Theme::kHugeOk, Theme::kControlText300,
-                                         Theme::kControlTextPastInt),
+                                         Theme::kControlTextPastInt, Theme::kPlainMenuWords),
                        ::testing::Values(Dialog::kNotice, Dialog::kOptions, Dialog::kPlayers,
                                          Dialog::kRules, Dialog::kNoMoves, Dialog::kGameMenu,
                                          Dialog::kQuestPrompt)),
