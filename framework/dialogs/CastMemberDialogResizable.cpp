@@ -113,18 +113,16 @@ void CastMemberDialogResizable::LoadConfigOptions(ConfigFile* cfg, const std::st
     readInt("shadowdepth", _shadowDepth);
     _shadowColor = cfg->ValueAsColor(section, "shadowcol", _shadowColor);
     _fontColor = cfg->ValueAsColor(section, "fontcolor", _fontColor);
-    const DialogFontSize::Asked asked = DialogFontSize::Read(*cfg, section, "fontsize", 0);
-    const std::string fontFile = cfg->Value(section, "font", "", true);
+    const DialogFontSize::Named named =
+        DialogFontSize::ReadFont(*cfg, section, "font", "fontsize", "fontstyle", 0);
     // A section that names a size but no font file keeps the font it has.
-    if (asked.size != 0 && ConfigFile::NamesFile(fontFile)) {
-        const int held = DialogFontSize::Held(asked.size);
-        const int style = ConfigFile::AsInt(cfg->Value(section, "fontstyle", 0.0, true));
-        _font.reset(held == asked.size ? cfg->NewFont(section, "font", "fontsize", "fontstyle")
-                                       : new Font(fontFile, held, style));
-        _fontAsked = asked;
-        _fontFile = fontFile;
+    if (named.asked.size != 0 && ConfigFile::NamesFile(named.file)) {
+        const int held = DialogFontSize::Held(named.asked.size);
+        _font.reset(held == named.asked.size
+                        ? cfg->NewFont(section, "font", "fontsize", "fontstyle")
+                        : new Font(named.file, held, named.style));
+        _fontNamed = named;
         _fontSize = held;
-        _fontStyle = style;
     }
 }
 
@@ -197,35 +195,76 @@ void CastMemberDialogResizable::CalculateDialogDims(int& width, int& height, int
     height = h + _extraHeight;
 }
 
-void CastMemberDialogResizable::FitToScreen(const std::string& message, int& width, int& height,
-                                            int& textTop, int& buttonTop, int headerHeight,
-                                            int footerHeight)
+std::vector<Control*> CastMemberDialogResizable::TextControls()
 {
-    if (_font == nullptr || _fontAsked.size == 0) {
-        return;
+    std::vector<Control*> texts;
+    for (Control* control : GetControls()) {
+        if (control != nullptr && control->GetTextSize() != 0) {
+            texts.push_back(control);
+        }
     }
+    return texts;
+}
+
+std::vector<Control*> CastMemberDialogResizable::FitToScreen(const std::string& message, int& width,
+                                                             int& height, int& textTop,
+                                                             int& buttonTop, int headerHeight,
+                                                             int footerHeight)
+{
+    std::vector<Control*> madeSmaller;
     const auto inside = [&] {
         return width <= AnimationManager::kScreenWidth && height <= AnimationManager::kScreenHeight;
     };
     if (inside()) {
-        return;
+        return madeSmaller;
     }
-    // Too large for the screen: the size at which it shows whole, its message not cut (a long
-    // message at a size that fits is cut at its most lines, as ever). Each size wraps the message
-    // afresh.
-    for (const int size : DialogFontSize::Smaller(_fontSize)) {
-        if (inside() && !_messageCut) {
-            return;
+    bool messageShrinks = _font != nullptr && _fontNamed.asked.size != 0;
+    std::vector<Control*> texts = TextControls();
+    const auto smaller = [](int size) {
+        const std::vector<int> sizes = DialogFontSize::Smaller(size);
+        return sizes.empty() ? 0 : sizes.front();
+    };
+    // Too large for the screen: the largest of its texts, the message's or the controls', is
+    // made a step smaller at a time until the dialog fits with its whole message (a long message
+    // at a size that fits is cut at its most lines, as ever); once it fits with its message cut,
+    // only the message steps on. Each step wraps the message and measures the controls afresh.
+    while (!inside() || _messageCut) {
+        const bool onlyMessage = inside();
+        int largest = messageShrinks && smaller(_fontSize) != 0 ? _fontSize : 0;
+        for (Control* text : texts) {
+            if (!onlyMessage && smaller(text->GetTextSize()) != 0) {
+                largest = std::max(largest, text->GetTextSize());
+            }
         }
-        auto smaller = std::make_unique<Font>(_fontFile, size, _fontStyle);
-        if (smaller->GetRawFont() == nullptr) {
-            return;
+        if (largest == 0) {
+            break;
         }
-        _font = std::move(smaller);
-        _fontSize = size;
+        if (messageShrinks && _fontSize == largest) {
+            const int size = smaller(_fontSize);
+            auto font = std::make_unique<Font>(_fontNamed.file, size, _fontNamed.style);
+            messageShrinks = font->GetRawFont() != nullptr;
+            if (messageShrinks) {
+                _font = std::move(font);
+                _fontSize = size;
+            }
+        }
+        for (auto text = texts.begin(); text != texts.end() && !onlyMessage;) {
+            const int size = (*text)->GetTextSize();
+            if (size != largest) {
+                ++text;
+            } else if ((*text)->SetTextSize(smaller(size))) {
+                if (std::find(madeSmaller.begin(), madeSmaller.end(), *text) == madeSmaller.end()) {
+                    madeSmaller.push_back(*text);
+                }
+                ++text;
+            } else {
+                text = texts.erase(text);
+            }
+        }
         _text = message;
         CalculateDialogDims(width, height, textTop, buttonTop, headerHeight, footerHeight);
     }
+    return madeSmaller;
 }
 
 int CastMemberDialogResizable::RepositionControls(int buttonTop, int /*width*/)
@@ -270,9 +309,15 @@ void CastMemberDialogResizable::Init(ConfigFile* cfg, const std::string& section
         bottom = 0;
         CalculateDialogDims(width, height, textTop, buttonTop, top, bottom);
     }
-    FitToScreen(message, width, height, textTop, buttonTop, top, bottom);
-    if (_font != nullptr && _fontAsked.size != 0 && cfg != nullptr) {
-        DialogFontSize::Tell(*cfg, _fontAsked, _fontSize);
+    const std::vector<Control*> madeSmaller =
+        FitToScreen(message, width, height, textTop, buttonTop, top, bottom);
+    if (cfg != nullptr) {
+        if (_font != nullptr && _fontNamed.asked.size != 0) {
+            DialogFontSize::Tell(*cfg, _fontNamed.asked, _fontSize);
+        }
+        for (Control* text : madeSmaller) {
+            DialogFontSize::Tell(*cfg, text->GetTextSizeAsked(), text->GetTextSize());
+        }
     }
     SetDimensions(width, height);
     Move((AnimationManager::kScreenWidth - width) / 2,

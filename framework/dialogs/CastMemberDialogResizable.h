@@ -14,6 +14,7 @@
 class Canvas;
 class Cast;
 class ConfigFile;
+class Control;
 class DialogAttributes;
 class DialogItem;
 class DialogListener;
@@ -136,17 +137,20 @@ protected:
     Color _shadowColor{128, 128, 128, 255};
 
 private:
-    // A dialog larger than the screen makes its message font smaller (DialogFontSize::Smaller)
-    // until it fits with its whole message (as the description gave it) or the font is at the
-    // least size; width to buttonTop as CalculateDialogDims.
-    void FitToScreen(const std::string& message, int& width, int& height, int& textTop,
-                     int& buttonTop, int headerHeight, int footerHeight);
+    // A dialog larger than the screen makes its texts smaller (DialogFontSize::Smaller), the
+    // message's and its controls', the largest first, until it fits with its whole message (as
+    // the description gave it) or every font is at the least size; width to buttonTop as
+    // CalculateDialogDims. Returns the controls it made smaller.
+    std::vector<Control*> FitToScreen(const std::string& message, int& width, int& height,
+                                      int& textTop, int& buttonTop, int headerHeight,
+                                      int footerHeight);
+
+    // The dialog's own controls with words they can make smaller (Control::GetTextSize).
+    std::vector<Control*> TextControls();
 
     // The message font as the description asked it, and as it is made.
-    DialogFontSize::Asked _fontAsked;
-    std::string _fontFile;
+    DialogFontSize::Named _fontNamed;
     int _fontSize = 0;
-    int _fontStyle = 0;
 
     // Draws tile (col, row) of the tile sheet with its top-left corner at (x, y).
     void PaintTile(Canvas* canvas, int col, int row, int x, int y);

@@ -61,6 +61,21 @@ void Control::Move(int x, int y)
     }
 }
 
+int Control::GetTextSize()
+{
+    return 0;
+}
+
+DialogFontSize::Asked Control::GetTextSizeAsked()
+{
+    return {};
+}
+
+bool Control::SetTextSize(int /*size*/)
+{
+    return false;
+}
+
 Image* Control::NewImage(ConfigFile* file, Image* current, const std::string& section,
                          const std::string& key, bool perPixel, int cols, int rows)
 {
@@ -89,12 +104,13 @@ Image* Control::Adopt(ConfigFile* file, Image* current, Image* image, const std:
 
 Font* Control::NewFont(ConfigFile* file, Font* current, const std::string& section,
                        const std::string& fileKey, const std::string& sizeKey,
-                       const std::string& styleKey)
+                       const std::string& styleKey, DialogFontSize::Named* named)
 {
     if (file == nullptr) {
         return current;
     }
-    Font* font = DialogFontSize::Open(*file, section, fileKey, sizeKey, styleKey);
+    DialogFontSize::Named opened;
+    Font* font = DialogFontSize::Open(*file, section, fileKey, sizeKey, styleKey, &opened);
     if (font == nullptr) {
         return current;
     }
@@ -103,6 +119,9 @@ Font* Control::NewFont(ConfigFile* file, Font* current, const std::string& secti
                        fileKey.c_str());
         delete font;
         return current;
+    }
+    if (named != nullptr) {
+        *named = opened;
     }
     delete current;
     return font;

@@ -3,6 +3,7 @@
 #include "framework/core/Export.h"
 #include "framework/core/Point.h"
 #include "framework/dialogs/ConfigSection.h"
+#include "framework/dialogs/DialogFontSize.h"
 
 #include <string>
 
@@ -57,6 +58,14 @@ public:
     virtual void SetItem(DialogItem* item);
     // Moves the item; nothing without one.
     virtual void Move(int x, int y);
+    // The size the control's words are made at; 0 here and wherever they are not in a font the
+    // control can make again smaller. Asked by a dialog that does not fit the screen.
+    virtual int GetTextSize();
+    // The size the description asked for them; an empty request here.
+    virtual DialogFontSize::Asked GetTextSizeAsked();
+    // Makes the words again at size, smaller than GetTextSize, so that the control measures
+    // afresh; false (nothing changed) when they cannot be made at size. False here.
+    virtual bool SetTextSize(int size);
 
     // The item made by AddTo; null before, and when the dialog refused it.
     DialogItem* GetItem() const { return _item; }
@@ -81,9 +90,10 @@ protected:
     Image* Adopt(ConfigFile* file, Image* current, Image* image, const std::string& section,
                  const std::string& key);
     // The same rule for fonts: a font that cannot be opened is logged and current is kept.
+    // named, when given, receives what the section names when the new font replaces current.
     virtual Font* NewFont(ConfigFile* file, Font* current, const std::string& section,
                           const std::string& fileKey, const std::string& sizeKey,
-                          const std::string& styleKey);
+                          const std::string& styleKey, DialogFontSize::Named* named = nullptr);
 
     // The size of one frame of an image's sheet (an image may show one frame of its sheet or the
     // whole sheet); 0 without an image or without pixels.

@@ -4,7 +4,10 @@
 #include "framework/dialogs/CastMemberDialog.h"
 #include "framework/dialogs/DialogItem.h"
 #include "framework/dialogs/DialogParts.h"
+#include "framework/media/Font.h"
 #include "framework/media/Image.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -31,9 +34,18 @@ bool ControlButton::Load(ConfigFile* file, const std::string& section)
     _image = NewImage(file, _image, section, "img", false, 1, 1);
     // A picture that cannot be seen, clicked or held gives way to a plain button with its word:
     // no dialog is left without an answer.
-    _image = DialogParts::UsableButton(*file, section, _image);
+    DialogFontSize::Named wordFont;
+    _image = DialogParts::UsableButton(*file, section, _image, &wordFont);
     if (_image != nullptr) {
-        _image->SetFrames(4, 1);
+        _image->SetFrames(DialogParts::kButtonLooks, 1);
+    }
+    _wordSize = 0;
+    if (_image != nullptr && !wordFont.file.empty()) {
+        _word = DialogParts::ButtonWord(*file, section);
+        _wordColours = DialogParts::Colours(*file);
+        _wordFont = wordFont;
+        // The size the font is made at.
+        _wordSize = std::clamp(wordFont.asked.size, 1, Font::kMostSize);
     }
     _immediateAction = ReadFlag(file, section, "immediateaction", _immediateAction);
     _exitCode = ConfigFile::AsInt(file->Value(section, "exitcode", _exitCode, true));
@@ -82,4 +94,39 @@ int ControlButton::GetH()
 int ControlButton::GetW()
 {
     return FrameWidth(_image);
+}
+
+int ControlButton::GetTextSize()
+{
+    return _wordSize;
+}
+
+DialogFontSize::Asked ControlButton::GetTextSizeAsked()
+{
+    return _wordFont.asked;
+}
+
+bool ControlButton::SetTextSize(int size)
+{
+    if (_wordSize == 0) {
+        return false;
+    }
+    Font font(_wordFont.file, size, _wordFont.style);
+    Image* plain = font.GetRawFont() != nullptr
+                       ? DialogParts::PlainButton(font, _word, _wordColours.edge, _wordColours.fill)
+                       : nullptr;
+    if (plain == nullptr || plain->GetCanvas() == nullptr) {
+        delete plain;
+        return false;
+    }
+    plain->SetFrames(DialogParts::kButtonLooks, 1);
+    if (_item != nullptr) {
+        // As the dialog took the first look (CastMemberDialog::SetTransparency).
+        plain->UseTransparency(true, false);
+        _item->SetImage(plain);
+    }
+    delete _image;
+    _image = plain;
+    _wordSize = size;
+    return true;
 }

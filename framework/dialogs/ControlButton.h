@@ -2,6 +2,8 @@
 
 #include "framework/core/Export.h"
 #include "framework/dialogs/Control.h"
+#include "framework/dialogs/DialogFontSize.h"
+#include "framework/dialogs/PlainFrame.h"
 
 #include <string>
 
@@ -22,6 +24,11 @@ public:
 
     // With the control's id and exit code.
     void AddTo(CastMemberDialog* dialog) override;
+    // The size of the plain look's word; 0 with a picture of the theme's.
+    int GetTextSize() override;
+    DialogFontSize::Asked GetTextSizeAsked() override;
+    // The plain look made again with its word at size, and shown by the item.
+    bool SetTextSize(int size) override;
     // One look of the image; 0 without an image.
     int GetH() override;
     int GetW() override;
@@ -42,6 +49,12 @@ private:
     bool _esc = false;
     int _exitCode = 1;
     Image* _image = nullptr; // owned
+    // The plain look's word, colours and font, and the size the word is made at (0: the image
+    // is the theme's picture).
+    std::string _word;
+    PlainFrame::Colours _wordColours;
+    DialogFontSize::Named _wordFont;
+    int _wordSize = 0;
     bool _immediateAction = true;
     std::string _sound;
 };

@@ -61,3 +61,8 @@ int ControlCheckBox::GetW()
     }
     return FrameWidth(_checkImage) + ControlLabel::GetW() + _indent;
 }
+
+void ControlCheckBox::Move(int x, int y)
+{
+    Control::Move(x, y + (GetH() - FrameHeight(_checkImage)) / 2);
+}

@@ -21,6 +21,9 @@ public:
     int GetH() override;
     // Check image, indent and the item's text; 0 without a check image.
     int GetW() override;
+    // The box at (x, y) and down the height GetH gives: its picture centred across it, so that
+    // a text taller than the picture (drawn centred on it) stays within.
+    void Move(int x, int y) override;
 
     // Stores id as the control's id and adds the check box ticked or not; immediate: the dialog
     // reports every change of the box at once.

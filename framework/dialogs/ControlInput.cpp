@@ -53,3 +53,8 @@ int ControlInput::GetW()
 {
     return _size.GetW();
 }
+
+int ControlInput::GetTextSize()
+{
+    return 0;
+}

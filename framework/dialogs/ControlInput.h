@@ -23,6 +23,9 @@ public:
     // The size given by "dim", also before the input is added.
     int GetH() override;
     int GetW() override;
+    // 0: the box keeps its "dim" size whatever its font, so a smaller text never makes the
+    // dialog smaller.
+    int GetTextSize() override;
 
     // Stores id and adds the input box.
     virtual void AddTo(CastMemberDialog* dialog, int id);

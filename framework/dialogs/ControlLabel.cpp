@@ -6,6 +6,8 @@
 #include "framework/dialogs/DialogItem.h"
 #include "framework/media/Font.h"
 
+#include <memory>
+
 namespace {
 
 const char* const kThemeSection = "controllabel";
@@ -40,7 +42,11 @@ bool ControlLabel::Load(ConfigFile* file, const std::string& section)
 void ControlLabel::LoadStyle(ConfigFile* file, const std::string& section)
 {
     _justification = ConfigFile::AsInt(file->Value(section, "justify", _justification, true));
-    _font = NewFont(file, _font, section, "font", "fontsize", "fontstyle");
+    Font* const current = _font;
+    _font = NewFont(file, _font, section, "font", "fontsize", "fontstyle", &_fontNamed);
+    if (_font != current) {
+        _fontSize = DialogFontSize::Held(_fontNamed.asked.size);
+    }
     _colour = file->ValueAsColor(section, "col", _colour);
     _shadowDepth = ConfigFile::AsInt(file->Value(section, "shadowdepth", _shadowDepth, true));
     _shadowColour = file->ValueAsColor(section, "shadowcol", _shadowColour);
@@ -59,6 +65,34 @@ void ControlLabel::AddTo(CastMemberDialog* dialog)
     }
     SetItem(item);
     ApplyTextStyle(item, _text);
+}
+
+int ControlLabel::GetTextSize()
+{
+    return _fontSize;
+}
+
+DialogFontSize::Asked ControlLabel::GetTextSizeAsked()
+{
+    return _fontNamed.asked;
+}
+
+bool ControlLabel::SetTextSize(int size)
+{
+    if (_fontSize == 0) {
+        return false;
+    }
+    auto font = std::make_unique<Font>(_fontNamed.file, size, _fontNamed.style);
+    if (font->GetRawFont() == nullptr) {
+        return false;
+    }
+    delete _font;
+    _font = font.release();
+    _fontSize = size;
+    if (_item != nullptr) {
+        ApplyTextStyle(_item, _item->GetText());
+    }
+    return true;
 }
 
 void ControlLabel::ApplyTextStyle(DialogItem* item, const std::string& text)

@@ -4,6 +4,7 @@
 #include "framework/core/Dimension.h"
 #include "framework/core/Export.h"
 #include "framework/dialogs/Control.h"
+#include "framework/dialogs/DialogFontSize.h"
 
 #include <string>
 
@@ -43,6 +44,12 @@ public:
     int GetShadowDepth() const { return _shadowDepth; }
     const Color& GetShadowColour() const { return _shadowColour; }
 
+    // The size the font is made at; 0 when no font file was named.
+    int GetTextSize() override;
+    DialogFontSize::Asked GetTextSizeAsked() override;
+    // The font made again at size, the item's text shown in it.
+    bool SetTextSize(int size) override;
+
 protected:
     // Reads the style keys of one section, each defaulting to the current value.
     void LoadStyle(ConfigFile* file, const std::string& section);
@@ -58,4 +65,9 @@ protected:
     Color _colour{0, 0, 0, 255};
     int _shadowDepth = 2;
     Color _shadowColour{0, 0, 0, 255};
+
+private:
+    // What the section that gave the font names, and the size it is made at.
+    DialogFontSize::Named _fontNamed;
+    int _fontSize = 0;
 };

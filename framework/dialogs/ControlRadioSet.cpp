@@ -86,8 +86,22 @@ int ControlRadioSet::GetW()
 
 void ControlRadioSet::Move(int x, int y)
 {
+    // Each button takes the height GetH gives it, its picture centred across it: a text taller
+    // than the picture (drawn centred on it) never runs into its neighbours.
+    const int row = ControlCheckBox::GetH();
     for (DialogItem* item : _items) {
-        item->Move(x, y);
-        y += item->GetFrameHeight() + _spacing;
+        item->Move(x, y + (row - item->GetFrameHeight()) / 2);
+        y += row + _spacing;
     }
+}
+
+bool ControlRadioSet::SetTextSize(int size)
+{
+    if (!ControlRadio::SetTextSize(size)) {
+        return false;
+    }
+    for (DialogItem* item : _items) {
+        ApplyTextStyle(item, item->GetText());
+    }
+    return true;
 }

@@ -31,8 +31,10 @@ public:
     int GetH() override;
     // The widest text with the check image and indent; 0 without a check image.
     int GetW() override;
-    // Places the buttons one below the other from (x, y).
+    // Places the buttons one below the other from (x, y), each as high as GetH counts it.
     void Move(int x, int y) override;
+    // Every button of the set shows its text at size.
+    bool SetTextSize(int size) override;
 
     const std::vector<std::string>& GetTexts() const { return _texts; }
     // The buttons made by AddTo, in the order of the texts.

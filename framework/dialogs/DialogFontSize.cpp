@@ -8,13 +8,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// A font key naming no size gives this one, as ConfigFile::NewFont reads it.
-constexpr int kUnwrittenSize = 16;
-
-} // namespace
-
 DialogFontSize::Asked DialogFontSize::Read(ConfigFile& file, const std::string& section,
                                            const std::string& key, int fallback)
 {
@@ -45,20 +38,34 @@ std::vector<int> DialogFontSize::Smaller(int size)
     return sizes;
 }
 
-Font* DialogFontSize::Open(ConfigFile& file, const std::string& section, const std::string& fileKey,
-                           const std::string& sizeKey, const std::string& styleKey)
+DialogFontSize::Named DialogFontSize::ReadFont(ConfigFile& file, const std::string& section,
+                                               const std::string& fileKey,
+                                               const std::string& sizeKey,
+                                               const std::string& styleKey, int fallback)
 {
-    const Asked asked = Read(file, section, sizeKey, kUnwrittenSize);
-    const int held = Held(asked.size);
-    if (held == asked.size) {
+    Named named;
+    named.asked = Read(file, section, sizeKey, fallback);
+    named.file = static_cast<std::string>(file.Value(section, fileKey, "", true));
+    named.style = ConfigFile::AsInt(file.Value(section, styleKey, 0.0, true));
+    return named;
+}
+
+Font* DialogFontSize::Open(ConfigFile& file, const std::string& section, const std::string& fileKey,
+                           const std::string& sizeKey, const std::string& styleKey, Named* named)
+{
+    const Named font = ReadFont(file, section, fileKey, sizeKey, styleKey, kUnwrittenSize);
+    if (named != nullptr) {
+        *named = font;
+    }
+    const int held = Held(font.asked.size);
+    if (held == font.asked.size) {
         return file.NewFont(section, fileKey, sizeKey, styleKey);
     }
-    const std::string fontFile = file.Value(section, fileKey, "", true);
-    if (!ConfigFile::NamesFile(fontFile)) {
+    if (!ConfigFile::NamesFile(font.file)) {
         return nullptr;
     }
-    Tell(file, asked, held);
-    return new Font(fontFile, held, ConfigFile::AsInt(file.Value(section, styleKey, 0.0, true)));
+    Tell(file, font.asked, held);
+    return new Font(font.file, held, font.style);
 }
 
 void DialogFontSize::Tell(ConfigFile& by, const Asked& asked, int used)

@@ -17,6 +17,8 @@ class FRAMEWORK_API DialogFontSize final
 public:
     // The least size a dialog's text is made at: below it letters are a few pixels high.
     static constexpr int kLeast = 10;
+    // The size a font key naming no size gives, as ConfigFile::NewFont reads it.
+    static constexpr int kUnwrittenSize = 16;
 
     // A font size as a description asks it.
     struct Asked
@@ -28,6 +30,14 @@ public:
         int size = 0;        // as read, within the range of int
     };
 
+    // A font as a description names it: the size asked, the font file and its style.
+    struct Named
+    {
+        Asked asked;
+        std::string file;
+        int style = 0;
+    };
+
     // The size under key in section of file (its parent asked too), fallback when none is written.
     static Asked Read(ConfigFile& file, const std::string& section, const std::string& key,
                       int fallback);
@@ -36,11 +46,16 @@ public:
     // The sizes below size a dialog that does not fit the screen tries, largest first: halved
     // while not below kLeast, then kLeast.
     static std::vector<int> Smaller(int size);
+    // The font that fileKey, sizeKey and styleKey of section name (sizeKey fallback when none
+    // is written).
+    static Named ReadFont(ConfigFile& file, const std::string& section, const std::string& fileKey,
+                          const std::string& sizeKey, const std::string& styleKey, int fallback);
     // The font that fileKey, sizeKey and styleKey of section name, made at the held size (through
     // the file's own NewFont when the size needs no holding); a size held is told. Null when
-    // fileKey names no file.
+    // fileKey names no file. named, when given, receives what the section names.
     static Font* Open(ConfigFile& file, const std::string& section, const std::string& fileKey,
-                      const std::string& sizeKey, const std::string& styleKey);
+                      const std::string& sizeKey, const std::string& styleKey,
+                      Named* named = nullptr);
     // Logs by by and names to the player that the text asked at asked is shown at used.
     static void Tell(ConfigFile& by, const Asked& asked, int used);
 };

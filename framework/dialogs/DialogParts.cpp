@@ -141,7 +141,8 @@ Image* DialogParts::PlainButton(Font& font, const std::string& word, const Color
     return new Image(strip, 0, 0, 0);
 }
 
-Image* DialogParts::UsableButton(ConfigFile& file, const std::string& section, Image* loaded)
+Image* DialogParts::UsableButton(ConfigFile& file, const std::string& section, Image* loaded,
+                                 DialogFontSize::Named* wordFont)
 {
     const std::string named = file.Value(section, "img", "", true);
     const char* why = ButtonRefusal(loaded, kButtonLooks);
@@ -159,6 +160,10 @@ Image* DialogParts::UsableButton(ConfigFile& file, const std::string& section, I
                       section.c_str(), named.c_str(), word.c_str());
     }
     const PlainFrame::Colours colours = Colours(file);
+    if (wordFont != nullptr) {
+        *wordFont = DialogFontSize::ReadFont(file, "dialog", "font", "fontsize", "fontstyle",
+                                             DialogFontSize::kUnwrittenSize);
+    }
     std::unique_ptr<Font> font(file.NewFont("dialog", "font", "fontsize", "fontstyle"));
     return font != nullptr ? PlainButton(*font, word, colours.edge, colours.fill) : nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "framework/core/Color.h"
 #include "framework/core/Export.h"
+#include "framework/dialogs/DialogFontSize.h"
 #include "framework/dialogs/PlainFrame.h"
 
 #include <string>
@@ -41,8 +42,10 @@ public:
     // The picture of the button file describes in section, as the dialog uses it: loaded (the
     // image read from the section's "img", may be null) when it serves, else (loaded deleted)
     // a plain button with the button's word; a picture read but refused is named to the player.
-    // Null only when no font of the description makes the word.
-    static Image* UsableButton(ConfigFile& file, const std::string& section, Image* loaded);
+    // Null only when no font of the description makes the word. wordFont, when given, receives
+    // the font the plain button's word is made in (its file empty when loaded serves).
+    static Image* UsableButton(ConfigFile& file, const std::string& section, Image* loaded,
+                               DialogFontSize::Named* wordFont = nullptr);
     // A button's word: its section's "word", else the section's name without "button".
     static std::string ButtonWord(ConfigFile& file, const std::string& section);
     // A picture of the plain button's looks side by side, the word in font and text over the

@@ -95,17 +95,21 @@ TEST_F(ControlRadioSetTest, MoveStacksTheButtonsAndTheSizeCoversThemAll)
     const std::vector<DialogItem*>& buttons = set.GetItems();
     ASSERT_EQ(buttons.size(), 3u);
 
-    set.Move(15, 50);
-    int y = 50;
-    for (DialogItem* button : buttons) {
-        EXPECT_EQ(button->GetX(), 15);
-        EXPECT_EQ(button->GetY(), y);
-        y += button->GetFrameHeight() + set.GetSpacing();
-    }
-
     Font* font = set.GetFont();
     const int textH = font->TextDim("Easy").GetH();
     EXPECT_EQ(set.GetH(), 3 * std::max(textH, 14) + 2 * 10);
+
+    // Each button has the row GetH counts for it, its picture centred across the row, so that a
+    // text taller than the picture (drawn centred on it) stays within its row.
+    set.Move(15, 50);
+    const int row = std::max(textH, 14);
+    int y = 50;
+    for (DialogItem* button : buttons) {
+        EXPECT_EQ(button->GetX(), 15);
+        EXPECT_EQ(button->GetY(), y + (row - button->GetFrameHeight()) / 2);
+        y += row + set.GetSpacing();
+    }
+    EXPECT_EQ(y - set.GetSpacing(), 50 + set.GetH());
     int widest = 0;
     for (const char* text : {"Easy", "Hard", "Expert"}) {
         widest = std::max(widest, font->TextDim(text).GetW());

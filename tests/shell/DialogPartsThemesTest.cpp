@@ -39,14 +39,17 @@ constexpr int kInside = 14;
 
 enum class Theme {
     kShipped,
-    kSeeThroughTiles, // every pixel of the frame sheet wholly see-through
-    kLargeTiles,      // a valid 2048 x 1024 frame sheet
-    kRefusedOk,       // OK picture past the surface budget's bound of one surface
-    kOkZero,          // OK picture named "0"
-    kOkEmpty,         // OK picture named ""
-    kTinyOk,          // looks of 1 x 1
-    kInvisibleOk,     // looks of the colour key only
-    kHugeOk,          // looks of 512 x 1024
+    kSeeThroughTiles,    // every pixel of the frame sheet wholly see-through
+    kLargeTiles,         // a valid 2048 x 1024 frame sheet
+    kRefusedOk,          // OK picture past the surface budget's bound of one surface
+    kOkZero,             // OK picture named "0"
+    kOkEmpty,            // OK picture named ""
+    kTinyOk,             // looks of 1 x 1
+    kInvisibleOk,        // looks of the colour key only
+    kHugeOk,             // looks of 512 x 1024
+    kControlText300,     // the controls' texts asked at 300 points
+    kControlTextPastInt, // and at a size past the range of int
+    kPlainMenuWords,     // the in-game menu's pictures of 1 x 1, its plain words at 96 points
 };
 
 enum class Dialog {
@@ -80,6 +83,12 @@ const char* Name(Theme t)
         return "InvisibleOk";
     case Theme::kHugeOk:
         return "HugeOk";
+    case Theme::kControlText300:
+        return "ControlText300";
+    case Theme::kControlTextPastInt:
+        return "ControlTextPastInt";
+    case Theme::kPlainMenuWords:
+        return "PlainMenuWords";
     }
     return "";
 }
@@ -144,6 +153,20 @@ protected:
             return;
         case Theme::kHugeOk:
             ASSERT_TRUE(shelltest::WriteButtonStrip(kOkButton, 512, 1024));
+            return;
+        case Theme::kControlText300:
+            skin->Write("controllabel", "fontsize", "300");
+            return;
+        case Theme::kControlTextPastInt:
+            skin->Write("controllabel", "fontsize", "99999999999");
+            return;
+        case Theme::kPlainMenuWords:
+            for (const char* name : {"board", "mainmenu", "movie", "options", "quit", "replay",
+                                     "resume", "rules", "scene"}) {
+                ASSERT_TRUE(shelltest::WriteButtonStrip(
+                    std::string("images/dialog/menu_") + name + ".png", 1, 1, false));
+            }
+            skin->Write("dialog", "fontsize", "96");
             return;
         }
     }
@@ -244,10 +267,13 @@ protected:
     void ExpectFramedWithButtonsSeen(CastMemberDialog* dialog)
     {
         ASSERT_EQ(cast->GetDialog(), dialog);
+        ASSERT_NE(dialog->GetBackImage(), nullptr);
+        // The frame's whole size: the sprite never grows past the screen, so its own width
+        // hides a dialog wider than the screen.
         const int x = dialog->GetX();
         const int y = dialog->GetY();
-        const int w = dialog->GetW();
-        const int h = dialog->GetH();
+        const int w = dialog->GetBackImage()->GetW();
+        const int h = dialog->GetBackImage()->GetH();
         ASSERT_TRUE(Inside(Rectangle(static_cast<short>(x), static_cast<short>(y),
                                      static_cast<short>(w), static_cast<short>(h))))
             << x << "," << y << " " << w << " x " << h;
@@ -324,7 +350,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(Theme::kShipped, Theme::kSeeThroughTiles,
                                          Theme::kLargeTiles, Theme::kRefusedOk, Theme::kOkZero,
                                          Theme::kOkEmpty, Theme::kTinyOk, Theme::kInvisibleOk,
-                                         Theme::kHugeOk),
+                                         Theme::kHugeOk, Theme::kControlText300,
+                                         Theme::kControlTextPastInt, Theme::kPlainMenuWords),
                        ::testing::Values(Dialog::kNotice, Dialog::kOptions, Dialog::kPlayers,
                                          Dialog::kRules, Dialog::kNoMoves, Dialog::kGameMenu,
                                          Dialog::kQuestPrompt)),

@@ -4,6 +4,7 @@
 #include "framework/dialogs/DialogItem.h"
 #include "framework/dialogs/PlainFrame.h"
 #include "framework/media/AnimationManager.h"
+#include "framework/media/Image.h"
 #include "framework/shell/ConfigFileDeleteNameDialog.h"
 #include "framework/shell/ConfigFileEnterNameDialog.h"
 #include "framework/shell/ConfigFileOptionsDialog.h"
@@ -39,6 +40,8 @@ namespace {
 constexpr int kDialogId = 77;
 // The least height of a line of text at the least size a dialog shows.
 constexpr int kLeastTextHeight = 9;
+// A drawn text's rectangle holds its shadow, this many pixels right of and below it.
+constexpr int kShadow = 2;
 
 struct Write
 {
@@ -67,6 +70,12 @@ const Theme kThemes[] = {
     {"FontSizeZero", {{"dialog", "fontsize", "0"}, {"controllabel", "fontsize", "0"}}, false},
     {"FontSize300", {{"dialog", "fontsize", "300"}}, false},
     {"FontSizePastInt", {{"dialog", "fontsize", "99999999999"}}, false},
+    // The controls' texts (the no-moves dialog's choices) too large for the screen.
+    {"ControlFontSize300", {{"controllabel", "fontsize", "300"}}, false},
+    {"ControlFontSizePastInt", {{"controllabel", "fontsize", "99999999999"}}, false},
+    {"EveryFontSize300",
+     {{"dialog", "fontsize", "300"}, {"controllabel", "fontsize", "300"}},
+     false},
     // Dark text of the dialog's own over a light shadow: the labels stay cream or gold.
     {"CreamLabelsBesideDarkText",
      {{"background", "tileimage", "0"},
@@ -178,6 +187,13 @@ protected:
         }
     }
 
+    static bool Within(const Rectangle& r, const Rectangle& area)
+    {
+        return r.GetX() >= area.GetX() && r.GetY() >= area.GetY() &&
+               r.GetX() + r.GetW() <= area.GetX() + area.GetW() &&
+               r.GetY() + r.GetH() <= area.GetY() + area.GetH();
+    }
+
     static bool OnScreen(const Rectangle& r)
     {
         return r.GetX() >= 0 && r.GetY() >= 0 && r.GetW() > 0 && r.GetH() > 0 &&
@@ -185,18 +201,34 @@ protected:
                r.GetY() + r.GetH() <= AnimationManager::kScreenHeight;
     }
 
-    // Whole inside the screen with every button; every text readable in size and, over the
-    // plain fill, in colour.
+    // Whether two texts' rectangles (their shadows left out) lie over each other by more than a
+    // quarter of the lower one's height: lines set one below the other may touch.
+    static bool OverLap(const Rectangle& a, const Rectangle& b)
+    {
+        const int across = std::min(a.GetX() + a.GetW(), b.GetX() + b.GetW()) -
+                           std::max(a.GetX(), b.GetX()) - kShadow;
+        const int down = std::min(a.GetY() + a.GetH(), b.GetY() + b.GetH()) -
+                         std::max(a.GetY(), b.GetY()) - kShadow;
+        return across > 0 && down > std::min(a.GetH(), b.GetH()) / 4;
+    }
+
+    // Whole inside the screen with every button; every text inside the dialog, clear of the
+    // others, readable in size and, over the plain fill, in colour.
     void ExpectSeenWhole(CastMemberDialogResizable* shown)
     {
         ASSERT_NE(shown, nullptr);
+        // The frame's whole size: the sprite never grows past the screen, so its own width
+        // hides a dialog wider than the screen.
+        ASSERT_NE(shown->GetBackImage(), nullptr);
         const Rectangle whole(static_cast<short>(shown->GetX()), static_cast<short>(shown->GetY()),
-                              static_cast<short>(shown->GetW()), static_cast<short>(shown->GetH()));
+                              static_cast<short>(shown->GetBackImage()->GetW()),
+                              static_cast<short>(shown->GetBackImage()->GetH()));
         EXPECT_TRUE(OnScreen(whole)) << "the dialog at " << whole.GetX() << "," << whole.GetY()
                                      << " of " << whole.GetW() << " x " << whole.GetH();
         EXPECT_FALSE(shown->MessageCut()) << shown->GetMessage();
         const Color fill = Dominant(whole);
         int texts = 0;
+        std::vector<Rectangle> drawn;
         for (const auto& entry : shown->GetItems()) {
             const DialogItem& item = *entry;
             if (item.GetType() == DialogItem::kButton ||
@@ -214,6 +246,14 @@ protected:
             if (item.GetType() != DialogItem::kTextBox) {
                 EXPECT_GE(painted.GetH(), kLeastTextHeight);
             }
+            EXPECT_TRUE(Within(painted, whole))
+                << "drawn at " << painted.GetX() << "," << painted.GetY() << " of "
+                << painted.GetW() << " x " << painted.GetH();
+            for (const Rectangle& other : drawn) {
+                EXPECT_FALSE(OverLap(painted, other))
+                    << "over the text at " << other.GetX() << "," << other.GetY();
+            }
+            drawn.push_back(painted);
             if (!GetParam().plain) {
                 continue;
             }
@@ -386,6 +426,28 @@ TEST_F(DialogFontSizeToldTest, ASizeHeldIsNamedAsWritten)
                   1)
             << first << " in " << ::testing::PrintToString(notes);
     }
+}
+
+// A size in the range a font is made at, too large for the no-moves dialog's choices to fit the
+// screen: the choices are made smaller, and that is named to the player once, quoted as the theme
+// wrote it, with its key.
+TEST_F(DialogFontSizeToldTest, AControlTextMadeSmallerIsNamedAsWritten)
+{
+    app->GetThemeConfig()->Write("controllabel", "fontsize", std::string("80"));
+    ConfigFile* radio = DescriptionFile("cfg/radio.cfg");
+    for (int opened = 0; opened < 2; ++opened) {
+        MenuDialog choices(radio, cast, kDialogId, &listener);
+        choices.Init(radio, "zvnomoves");
+        EXPECT_LE(choices.GetW(), AnimationManager::kScreenWidth);
+        EXPECT_LE(choices.GetH(), AnimationManager::kScreenHeight);
+    }
+    const std::string said = "cfg/skin.cfg: the font size 80 ([controllabel] fontsize) is too "
+                             "large for the dialogs to fit the screen; they show it at ";
+    const std::vector<std::string> notes = ConfigFile::TakeFileNotices(true);
+    EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
+                            [&](const std::string& n) { return n.rfind(said, 0) == 0; }),
+              1)
+        << ::testing::PrintToString(notes);
 }
 
 } // namespace
