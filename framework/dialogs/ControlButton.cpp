@@ -7,8 +7,6 @@
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
 
-#include <algorithm>
-
 namespace {
 
 bool ReadFlag(ConfigFile* file, const std::string& section, const char* key, bool current)
@@ -45,7 +43,7 @@ bool ControlButton::Load(ConfigFile* file, const std::string& section)
         _wordColours = DialogParts::Colours(*file);
         _wordFont = wordFont;
         // The size the font is made at.
-        _wordSize = std::clamp(wordFont.asked.size, 1, Font::kMostSize);
+        _wordSize = DialogFontSize::Held(wordFont.asked.size);
     }
     _immediateAction = ReadFlag(file, section, "immediateaction", _immediateAction);
     _exitCode = ConfigFile::AsInt(file->Value(section, "exitcode", _exitCode, true));

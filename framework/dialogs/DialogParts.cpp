@@ -160,11 +160,13 @@ Image* DialogParts::UsableButton(ConfigFile& file, const std::string& section, I
                       section.c_str(), named.c_str(), word.c_str());
     }
     const PlainFrame::Colours colours = Colours(file);
+    // The word is held to the sizes every dialog text is made at.
+    DialogFontSize::Named opened;
+    std::unique_ptr<Font> font(
+        DialogFontSize::Open(file, "dialog", "font", "fontsize", "fontstyle", &opened));
     if (wordFont != nullptr) {
-        *wordFont = DialogFontSize::ReadFont(file, "dialog", "font", "fontsize", "fontstyle",
-                                             DialogFontSize::kUnwrittenSize);
+        *wordFont = opened;
     }
-    std::unique_ptr<Font> font(file.NewFont("dialog", "font", "fontsize", "fontstyle"));
     return font != nullptr ? PlainButton(*font, word, colours.edge, colours.fill) : nullptr;
 }
 

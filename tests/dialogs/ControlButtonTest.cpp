@@ -104,3 +104,16 @@ TEST_F(ControlButtonTest, WithoutAPictureItIsAPlainButtonWithItsWord)
             DialogParts::ShowsAPixel(button.GetImage(), 0, 0, button.GetW(), button.GetH(), true));
     }
 }
+
+// A plain button's word is held to the sizes every dialog text is made at: a description asking
+// an unreadable size gets the word at the least readable one, as a description asking that size.
+TEST_F(ControlButtonTest, APlainButtonsWordIsHeldToAReadableSize)
+{
+    ControlButton held;
+    ASSERT_TRUE(held.Load(Description("[dialog]\nfontsize=-40\n[b]\nword=Go\n"), "b"));
+    ControlButton least;
+    ASSERT_TRUE(least.Load(Description("[dialog]\nfontsize=10\n[b]\nword=Go\n"), "b"));
+    EXPECT_EQ(held.GetTextSize(), DialogFontSize::kLeast);
+    EXPECT_EQ(held.GetW(), least.GetW());
+    EXPECT_EQ(held.GetH(), least.GetH());
+}
