@@ -254,6 +254,10 @@ std::vector<Control*> CastMemberDialogResizable::FitToScreen(const std::string& 
             }
         }
         _text = message;
+        // Measured from no rounding to the tiles, as the dialog is first measured: a size gives
+        // the same dialog whatever size was tried before it.
+        _extraWidth = 0;
+        _extraHeight = 0;
         CalculateDialogDims(width, height, textTop, buttonTop, headerHeight, footerHeight);
         return inside();
     };
