@@ -2,6 +2,7 @@
 
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Rectangle.h"
+#include "framework/core/SizeFit.h"
 #include "framework/dialogs/Control.h"
 #include "framework/dialogs/ControlBackground.h"
 #include "framework/dialogs/DialogFontSize.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -211,58 +213,71 @@ std::vector<Control*> CastMemberDialogResizable::FitToScreen(const std::string& 
                                                              int& buttonTop, int headerHeight,
                                                              int footerHeight)
 {
-    std::vector<Control*> madeSmaller;
     const auto inside = [&] {
         return width <= AnimationManager::kScreenWidth && height <= AnimationManager::kScreenHeight;
     };
     if (inside()) {
-        return madeSmaller;
+        return {};
     }
+    // Each text at its own size, as the description asked it (held), or smaller.
     bool messageShrinks = _font != nullptr && _fontNamed.asked.size != 0;
-    std::vector<Control*> texts = TextControls();
-    const auto smaller = [](int size) {
-        const std::vector<int> sizes = DialogFontSize::Smaller(size);
-        return sizes.empty() ? 0 : sizes.front();
+    const int messageOwn = _fontSize;
+    std::vector<std::pair<Control*, int>> texts;
+    int largest = messageShrinks ? messageOwn : 0;
+    for (Control* text : TextControls()) {
+        texts.emplace_back(text, text->GetTextSize());
+        largest = std::max(largest, text->GetTextSize());
+    }
+    const std::vector<std::pair<Control*, int>> ownSizes = texts;
+    const auto setMessageSize = [&](int size) {
+        if (!messageShrinks || size == _fontSize) {
+            return;
+        }
+        auto font = std::make_unique<Font>(_fontNamed.file, size, _fontNamed.style);
+        messageShrinks = font->GetRawFont() != nullptr;
+        if (messageShrinks) {
+            _font = std::move(font);
+            _fontSize = size;
+        }
     };
-    // Too large for the screen: the largest of its texts, the message's or the controls', is
-    // made a step smaller at a time until the dialog fits with its whole message (a long message
-    // at a size that fits is cut at its most lines, as ever); once it fits with its message cut,
-    // only the message steps on. Each step wraps the message and measures the controls afresh.
-    while (!inside() || _messageCut) {
-        const bool onlyMessage = inside();
-        int largest = messageShrinks && smaller(_fontSize) != 0 ? _fontSize : 0;
-        for (Control* text : texts) {
-            if (!onlyMessage && smaller(text->GetTextSize()) != 0) {
-                largest = std::max(largest, text->GetTextSize());
-            }
-        }
-        if (largest == 0) {
-            break;
-        }
-        if (messageShrinks && _fontSize == largest) {
-            const int size = smaller(_fontSize);
-            auto font = std::make_unique<Font>(_fontNamed.file, size, _fontNamed.style);
-            messageShrinks = font->GetRawFont() != nullptr;
-            if (messageShrinks) {
-                _font = std::move(font);
-                _fontSize = size;
-            }
-        }
-        for (auto text = texts.begin(); text != texts.end() && !onlyMessage;) {
-            const int size = (*text)->GetTextSize();
-            if (size != largest) {
-                ++text;
-            } else if ((*text)->SetTextSize(smaller(size))) {
-                if (std::find(madeSmaller.begin(), madeSmaller.end(), *text) == madeSmaller.end()) {
-                    madeSmaller.push_back(*text);
-                }
+    // The dialog with no text above cap (the message at messageSize, not above cap either), its
+    // message wrapped afresh from the description's and its controls measured again.
+    const auto layOut = [&](int cap, int messageSize) {
+        setMessageSize(std::min({messageOwn, cap, messageSize}));
+        for (auto text = texts.begin(); text != texts.end();) {
+            const int size = std::min(text->second, cap);
+            // A control whose words cannot be made again keeps the size it has.
+            if (text->first->GetTextSize() == size || text->first->SetTextSize(size)) {
                 ++text;
             } else {
                 text = texts.erase(text);
             }
         }
         _text = message;
+        // Measured from no rounding to the tiles, as the dialog is first measured: a size gives
+        // the same dialog whatever size was tried before it.
+        _extraWidth = 0;
+        _extraHeight = 0;
         CalculateDialogDims(width, height, textTop, buttonTop, headerHeight, footerHeight);
+        return inside();
+    };
+    // Too large for the screen: no text is larger than the largest size at which the dialog fits
+    // (the larger texts all come down to it, the smaller keep theirs). Fitted with its message
+    // cut at its most lines, the message alone is made smaller until it shows whole.
+    const int least = DialogFontSize::kLeast;
+    const int cap = SizeFit::Largest(largest, least, [&](int size) { return layOut(size, size); });
+    layOut(cap, cap);
+    if (_messageCut && messageShrinks) {
+        const int shown = SizeFit::Largest(std::min(messageOwn, cap), least, [&](int size) {
+            return layOut(cap, size) && !_messageCut;
+        });
+        layOut(cap, shown);
+    }
+    std::vector<Control*> madeSmaller;
+    for (const auto& [text, own] : ownSizes) {
+        if (text->GetTextSize() < own) {
+            madeSmaller.push_back(text);
+        }
     }
     return madeSmaller;
 }

@@ -137,10 +137,11 @@ protected:
     Color _shadowColor{128, 128, 128, 255};
 
 private:
-    // A dialog larger than the screen makes its texts smaller (DialogFontSize::Smaller), the
-    // message's and its controls', the largest first, until it fits with its whole message (as
-    // the description gave it) or every font is at the least size; width to buttonTop as
-    // CalculateDialogDims. Returns the controls it made smaller.
+    // A dialog larger than the screen makes its texts smaller, the message's and its controls':
+    // none is larger than the largest size at which the dialog fits (SizeFit), not below
+    // DialogFontSize::kLeast; fitted with its message cut, the message alone goes on down until
+    // it shows whole (as the description gave it). width to buttonTop as CalculateDialogDims.
+    // Returns the controls it made smaller.
     std::vector<Control*> FitToScreen(const std::string& message, int& width, int& height,
                                       int& textTop, int& buttonTop, int headerHeight,
                                       int footerHeight);

@@ -63,8 +63,9 @@ public:
     virtual int GetTextSize();
     // The size the description asked for them; an empty request here.
     virtual DialogFontSize::Asked GetTextSizeAsked();
-    // Makes the words again at size, smaller than GetTextSize, so that the control measures
-    // afresh; false (nothing changed) when they cannot be made at size. False here.
+    // Makes the words again at size (a dialog fitting the screen tries smaller ones and larger
+    // ones again, never above the size asked), so that the control measures afresh; false
+    // (nothing changed) when they cannot be made at size. False here.
     virtual bool SetTextSize(int size);
 
     // The item made by AddTo; null before, and when the dialog refused it.

@@ -26,18 +26,6 @@ int DialogFontSize::Held(int size)
     return std::clamp(size, kLeast, Font::kMostSize);
 }
 
-std::vector<int> DialogFontSize::Smaller(int size)
-{
-    std::vector<int> sizes;
-    for (int smaller = Held(size) / 2; smaller >= kLeast; smaller /= 2) {
-        sizes.push_back(smaller);
-    }
-    if (Held(size) > kLeast && (sizes.empty() || sizes.back() != kLeast)) {
-        sizes.push_back(kLeast);
-    }
-    return sizes;
-}
-
 DialogFontSize::Named DialogFontSize::ReadFont(ConfigFile& file, const std::string& section,
                                                const std::string& fileKey,
                                                const std::string& sizeKey,

@@ -10,7 +10,7 @@ class Font;
 
 // The size a dialog's font is made at. The size its description asks is held between the least
 // that reads (kLeast) and the most a font is made at; a dialog whose text at that size does not
-// fit the screen tries smaller ones (Smaller), down to the least. What was done is logged and
+// fit the screen tries smaller ones (SizeFit), down to the least. What was done is logged and
 // named to the player once for each file, section and key, quoting the size as the file wrote it.
 class FRAMEWORK_API DialogFontSize final
 {
@@ -43,9 +43,6 @@ public:
                       int fallback);
     // size held to kLeast..Font::kMostSize.
     static int Held(int size);
-    // The sizes below size a dialog that does not fit the screen tries, largest first: halved
-    // while not below kLeast, then kLeast.
-    static std::vector<int> Smaller(int size);
     // The font that fileKey, sizeKey and styleKey of section name (sizeKey fallback when none
     // is written).
     static Named ReadFont(ConfigFile& file, const std::string& section, const std::string& fileKey,

@@ -1,6 +1,7 @@
 #include "framework/dialogs/DialogItem.h"
 
 #include "framework/core/StringUtils.h"
+#include "framework/dialogs/DialogFontSize.h"
 #include "framework/dialogs/PlainFrame.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
@@ -14,6 +15,8 @@ namespace {
 
 // Room a text input or list box keeps free right of its text (caret, arrows, margins).
 constexpr int kBoxTextSlack = 26;
+// A list line keeps this far from the box's outline and the arrows' column.
+constexpr int kListTextInset = 3;
 // Bounds the cutting of a text that does not fit its box.
 constexpr int kMaxCuts = 500;
 
@@ -705,6 +708,25 @@ int DialogItem::LineHeight()
         _lineHeight = _font->TextDim("W").GetH();
     }
     return _lineHeight;
+}
+
+Font* DialogItem::ListLineFont(const std::string& entry)
+{
+    if (_font == nullptr) {
+        return nullptr;
+    }
+    if (_lineFontsOf != _font) {
+        _lineFonts.clear();
+        _lineFontsOf = _font;
+    }
+    // The room between the box's outline and the arrows' column, the shadow beside the text.
+    const int room = _boxSize.GetW() - kArrowColumn - 2 * kListTextInset - _shadowDepth;
+    auto kept = _lineFonts.find(entry);
+    if (kept == _lineFonts.end()) {
+        kept = _lineFonts.emplace(entry, _font->SmallerToFit(entry, room, DialogFontSize::kLeast))
+                   .first;
+    }
+    return kept->second != nullptr ? kept->second.get() : _font;
 }
 
 int DialogItem::GetListBoxNumLines()

@@ -251,6 +251,9 @@ private:
     int TextBoxLineHeight();
     // A list box's line height, measured on first use.
     int LineHeight();
+    // The font a list box line is drawn in: the list's own, or a smaller size of it for a line
+    // wider than the room beside the arrows, so that a long name shows whole (kept per line).
+    Font* ListLineFont(const std::string& entry);
     std::vector<std::string>* Entries();
     Rectangle DialogRect();
     void RepaintDialog();
@@ -284,6 +287,10 @@ private:
     int _firstLine = 0;
     Color _hilightColour;
     int _lineHeight = 0;
+    // The list's lines too wide for its font, in the smaller fonts they fit in, made for the
+    // font they were measured in.
+    std::map<std::string, std::unique_ptr<Font>> _lineFonts;
+    Font* _lineFontsOf = nullptr; // not owned
     bool _caret = true;
     int _maxChars = 0;
     Color _colour;

@@ -211,17 +211,20 @@ void DialogItem::DrawListBox(Canvas* canvas, int dx, int dy, int /*unused1*/, in
                     Rect(bx, top - 2 + k * lineHeight, bw - kArrowColumn, lineHeight + 2);
                 canvas->FillRect(bar, _hilightColour);
             }
+            // A line in a smaller font keeps its place: it is centred on the line's height.
+            Font* font = ListLineFont(entry);
             if (_shadowDepth > 0) {
-                TextSurface shadow(entry, _font, shadowColour, 255);
+                TextSurface shadow(entry, font, shadowColour, 255);
                 shadow.Blit(canvas, bx + (bw - shadow.GetW() - kArrowColumn) / 2 + _shadowDepth,
-                            top + k * shadow.GetH() + _shadowDepth);
+                            top + k * lineHeight + (lineHeight - shadow.GetH()) / 2 + _shadowDepth);
             }
             // The chosen line lies on the highlight, the others on the box.
             Color colour =
                 i == _selection ? PlainFrame::Readable(_colour, _hilightColour) : ShownTextColour();
             colour.SetA(255);
-            TextSurface text(entry, _font, colour, 255);
-            text.Blit(canvas, bx + (bw - text.GetW() - kArrowColumn) / 2, top + k * text.GetH());
+            TextSurface text(entry, font, colour, 255);
+            text.Blit(canvas, bx + (bw - text.GetW() - kArrowColumn) / 2,
+                      top + k * lineHeight + (lineHeight - text.GetH()) / 2);
         }
         canvas->DrawRect(box, _colour);
         Rectangle column = Rect(bx + bw - kArrowColumn, by, kArrowColumn, bh);

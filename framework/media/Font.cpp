@@ -3,6 +3,7 @@
 #include "framework/core/Color.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/core/DataFile.h"
+#include "framework/core/SizeFit.h"
 #include "framework/media/SurfaceBudget.h"
 
 #include <algorithm>
@@ -225,14 +226,21 @@ std::unique_ptr<Font> Font::SmallerToFit(const std::string& text, int width, int
         return nullptr;
     }
     const int style = TTF_GetFontStyle(_font);
-    std::unique_ptr<Font> smaller;
-    for (int size = _size - 1; size >= leastSize; --size) {
-        smaller = std::make_unique<Font>(_file, size, style);
-        if (smaller->TextDim(text).GetW() <= width) {
-            break;
+    // Each size that fits is larger than the one before: the last kept is the one found, unless
+    // none above the least fitted.
+    std::unique_ptr<Font> fitted;
+    const int size = SizeFit::Largest(_size - 1, leastSize, [&](int tried) {
+        auto font = std::make_unique<Font>(_file, tried, style);
+        const bool fits = font->TextDim(text).GetW() <= width;
+        if (fits) {
+            fitted = std::move(font);
         }
+        return fits;
+    });
+    if (fitted == nullptr || fitted->_size != size) {
+        fitted = std::make_unique<Font>(_file, size, style);
     }
-    return smaller;
+    return fitted;
 }
 
 Dimension Font::LineDim(const std::string& line)

@@ -54,9 +54,9 @@ public:
     // Styles outside 0..7 give the normal style.
     void SetStyle(int style);
     // The same file and style at the largest size below this one's, not below leastSize, at
-    // which text is no wider than width; at leastSize when none is. Null when this font fits
-    // text already, is not open, or is no larger than leastSize: a text that must keep to a box
-    // is set smaller rather than run out of it.
+    // which text is no wider than width (SizeFit); at leastSize when none is. Null when this font
+    // fits text already, is not open, or is no larger than leastSize: a text that must keep to a
+    // box is set smaller rather than run out of it.
     std::unique_ptr<Font> SmallerToFit(const std::string& text, int width, int leastSize);
 
     // Cut at each "\n": the widest line by the sum of the line heights.

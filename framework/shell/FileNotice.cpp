@@ -4,6 +4,7 @@
 #include "framework/core/Application.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Framework.h"
+#include "framework/core/SizeFit.h"
 #include "framework/core/StartFailure.h"
 #include "framework/dialogs/CastMemberDialogResizable.h"
 #include "framework/dialogs/ControlBackground.h"
@@ -157,7 +158,7 @@ CastMemberDialogResizable* FileNotice::ChooseFont(const std::vector<std::string>
     CountOnly countOnly;
     // Its own font first, which the dialog holds to a size that fits the screen.
     if (CastMemberDialogResizable* dialog = FitLines(nullptr, lines, 1, countOnly)) {
-        return dialog;
+        return Chosen(dialog, nullptr, 1);
     }
     const std::string section = FileNoticeLook::TextFontSection(*_description, _section);
     const FontChoice own = ReadFont(*_description, section);
@@ -174,9 +175,28 @@ CastMemberDialogResizable* FileNotice::ChooseFont(const std::vector<std::string>
                                       " is too large to name the files; a smaller one is used.");
         least = 2;
     }
-    for (const FontChoice& font : OtherFonts(own, countOnly.dialog != nullptr)) {
+    if (countOnly.dialog != nullptr) {
+        // The same font at the largest smaller size that names a file; each found is larger
+        // than the one before.
+        std::unique_ptr<CastMemberDialogResizable> found;
+        FontChoice smaller = own;
+        const int held = DialogFontSize::Held(own.size);
+        const int size = SizeFit::Largest(held - 1, DialogFontSize::kLeast - 1, [&](int tried) {
+            smaller.size = tried;
+            CastMemberDialogResizable* dialog = FitLines(&smaller, told, least, countOnly);
+            if (dialog != nullptr) {
+                found.reset(dialog);
+            }
+            return dialog != nullptr;
+        });
+        if (found != nullptr) {
+            smaller.size = size;
+            return Chosen(found.release(), &smaller, least);
+        }
+    }
+    for (const FontChoice& font : OtherFonts(own)) {
         if (CastMemberDialogResizable* dialog = FitLines(&font, told, least, countOnly)) {
-            return dialog;
+            return Chosen(dialog, &font, least);
         }
     }
     if (countOnly.dialog != nullptr) {
@@ -209,17 +229,24 @@ CastMemberDialogResizable* FileNotice::FitLines(const FontChoice* font,
             }
             continue;
         }
-        if (font != nullptr) {
-            _description->DebugVar(-1, "File notice: its font cannot %s; shown in %s at size %d%s",
-                                   least > 1 ? "name a file" : "make its text", font->file.c_str(),
-                                   font->size, plain ? ", with a plain frame" : "");
-        } else if (plain) {
-            _description->DebugVar(-1, "File notice: its pictures do not show it whole "
-                                       "inside the screen; drawn with a plain frame");
-        }
+        _plain = plain;
         return dialog;
     }
     return nullptr;
+}
+
+CastMemberDialogResizable* FileNotice::Chosen(CastMemberDialogResizable* dialog,
+                                              const FontChoice* font, std::size_t least)
+{
+    if (font != nullptr) {
+        _description->DebugVar(-1, "File notice: its font cannot %s; shown in %s at size %d%s",
+                               least > 1 ? "name a file" : "make its text", font->file.c_str(),
+                               font->size, _plain ? ", with a plain frame" : "");
+    } else if (_plain) {
+        _description->DebugVar(-1, "File notice: its pictures do not show it whole "
+                                   "inside the screen; drawn with a plain frame");
+    }
+    return dialog;
 }
 
 CastMemberDialogResizable* FileNotice::Shown(CastMemberDialogResizable* dialog)
@@ -261,30 +288,25 @@ FileNotice::Fit(FileNoticeLook& look, const std::vector<std::string>& lines, std
     if (lines.empty()) {
         return nullptr;
     }
-    // A notice with more lines is never smaller: halve between the most lines known to show
-    // and the fewest known not to, building the one found last time over once more.
-    std::size_t shows = 0;
-    std::size_t fails = lines.size();
-    dialog = BuildNamed(look, lines, shows);
-    if (!ShowsWhole(dialog)) {
-        delete dialog;
+    // Their count alone, else nothing shows.
+    std::unique_ptr<CastMemberDialogResizable> shown(BuildNamed(look, lines, 0));
+    if (!ShowsWhole(shown.get())) {
         return nullptr;
     }
-    named = 0;
-    bool lastShows = true;
-    while (fails - shows > 1) {
-        delete dialog;
-        const std::size_t middle = shows + (fails - shows) / 2;
-        dialog = BuildNamed(look, lines, middle);
-        lastShows = ShowsWhole(dialog);
-        (lastShows ? shows : fails) = middle;
-    }
-    named = shows;
-    if (lastShows) {
-        return dialog;
-    }
-    delete dialog;
-    return BuildNamed(look, lines, shows);
+    // A notice with more lines is never smaller: the most lines that show whole. Each notice
+    // that shows names more than the one kept before it.
+    named = static_cast<std::size_t>(
+        SizeFit::Largest(static_cast<int>(lines.size()) - 1, 0, [&](int count) {
+            std::unique_ptr<CastMemberDialogResizable> built(
+                BuildNamed(look, lines, static_cast<std::size_t>(count)));
+            const bool shows = ShowsWhole(built.get());
+            if (shows) {
+                shown = std::move(built);
+            }
+            return shows;
+        }));
+    _text = NoticeText(lines, named);
+    return shown.release();
 }
 
 FileNotice::FontChoice FileNotice::ReadFont(ConfigFile& file, const std::string& section)
@@ -294,8 +316,7 @@ FileNotice::FontChoice FileNotice::ReadFont(ConfigFile& file, const std::string&
                       ConfigFile::AsInt(file.Value(section, "fontstyle", 0.0, true))};
 }
 
-std::vector<FileNotice::FontChoice> FileNotice::OtherFonts(const FontChoice& ownFont,
-                                                           bool smallerOwn) const
+std::vector<FileNotice::FontChoice> FileNotice::OtherFonts(const FontChoice& ownFont) const
 {
     std::vector<FontChoice> fonts;
     std::set<std::tuple<std::string, int, int>> seen;
@@ -307,12 +328,6 @@ std::vector<FileNotice::FontChoice> FileNotice::OtherFonts(const FontChoice& own
     };
     // The notice's own, which failed, is not tried again.
     seen.insert({ownFont.file, ownFont.size, ownFont.style});
-    if (smallerOwn) {
-        // The same font at the smaller sizes every dialog tries.
-        for (const int size : DialogFontSize::Smaller(ownFont.size)) {
-            add(FontChoice{ownFont.file, size, ownFont.style});
-        }
-    }
     Framework* app = Framework::GetApp();
     ConfigFile* theme = app != nullptr ? app->GetThemeConfig() : nullptr;
     if (theme != nullptr) {

@@ -69,24 +69,29 @@ private:
     CastMemberDialogResizable* FitLines(const FontChoice* font,
                                         const std::vector<std::string>& lines, std::size_t least,
                                         CountOnly& countOnly);
+    // dialog, the notice chosen, with the font (null: its own) and the look it was fitted in
+    // logged.
+    CastMemberDialogResizable* Chosen(CastMemberDialogResizable* dialog, const FontChoice* font,
+                                      std::size_t least);
 
-    // The notice in one look: the most lines that show whole (named says how many); null when
-    // not even the count of files does.
+    // The notice in one look: the most lines that show whole (named says how many, SizeFit);
+    // null when not even the count of files does.
     CastMemberDialogResizable* Fit(FileNoticeLook& look, const std::vector<std::string>& lines,
                                    std::size_t& named);
     // dialog, with the text it shows written to the log.
     CastMemberDialogResizable* Shown(CastMemberDialogResizable* dialog);
     CastMemberDialogResizable* BuildNamed(FileNoticeLook& look,
                                           const std::vector<std::string>& lines, std::size_t named);
-    // The game's other fonts than ownFont (the notice's own), in the order they are tried: with
-    // smallerOwn, ownFont at smaller sizes; those the description and the theme name (the
-    // theme's dialog font first), then the framework's default font.
-    std::vector<FontChoice> OtherFonts(const FontChoice& ownFont, bool smallerOwn) const;
+    // The game's other fonts than ownFont (the notice's own), in the order they are tried: those
+    // the description and the theme name (the theme's dialog font first), then the framework's
+    // default font.
+    std::vector<FontChoice> OtherFonts(const FontChoice& ownFont) const;
     static FontChoice ReadFont(ConfigFile& file, const std::string& section);
 
     ConfigFile* _description; // not owned
     std::string _section;
     DialogMaker _make;
     int _builds = 0;
-    std::string _text; // of the last dialog built
+    std::string _text;   // of the last dialog built
+    bool _plain = false; // the last notice fitted took the plain look
 };

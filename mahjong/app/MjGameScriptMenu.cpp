@@ -7,12 +7,16 @@
 #include "framework/dialogs/CastMemberDialogResizable.h"
 #include "framework/dialogs/ControlBackground.h"
 #include "framework/dialogs/DialogItem.h"
+#include "framework/media/AnimationManager.h"
+#include "framework/media/Image.h"
 #include "framework/shell/ConfigFileRulesDialog.h"
 #include "framework/shell/MenuDialog.h"
 #include "framework/stage/Cast.h"
 #include "mahjong/app/MjGameScript.h"
 #include "mahjong/board/MjGameType.h"
 #include "mahjong/screen/MjClassic.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -80,13 +84,18 @@ void MjGameScript::ShowMenuDialog()
     auto* menu = new MenuDialog(_menuDialogConfig, DialogCast(), kMenuDialogId, this);
     _menuDialog = menu;
     menu->Init(_menuDialogConfig, quest ? "zorvymenudialog" : "puzzlemenudialog");
-    // The section places the menu's lower edge; without a background it is centred.
+    // The section places the menu's lower edge; without a background it is centred. A menu
+    // made taller or wider than the room there (a large dialog font) moves to stay on the
+    // screen, as its size was fitted to it.
     int x = -1;
     int y = -1;
     if (ControlBackground* background = menu->GetBackgroundControl()) {
         const Point& at = background->GetPosition();
-        x = at.GetX();
-        y = at.GetY() - menu->GetH();
+        Image* frame = menu->GetBackImage();
+        const int w = frame != nullptr ? frame->GetW() : menu->GetW();
+        const int h = frame != nullptr ? frame->GetH() : menu->GetH();
+        x = std::max(0, std::min(at.GetX(), AnimationManager::kScreenWidth - w));
+        y = std::max(0, std::min(at.GetY() - h, AnimationManager::kScreenHeight - h));
     }
     menu->Show(0, 0, x, y, false, 0);
     menu->DisposeOnMouseDownOutside();

@@ -4,6 +4,7 @@
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Framework.h"
 #include "framework/core/TickSource.h"
+#include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "framework/media/ImageResource.h"
 #include "framework/media/Music.h"
@@ -159,6 +160,17 @@ void MjClassic::ShowMapTexts()
     for (const auto& line : lines) {
         MjTextLabel* label = MakeLabel(line.first, line.second, kMapTextPriority, -1, -1);
         label->SetNoShadow(true);
+        // A name (or number) wider than its line's box on the map is set smaller, its middle
+        // where the look's size puts it.
+        const int index = ConfigInt(_config, line.first, "font", 0);
+        Font* own = label->GetFont();
+        Font* font = LookFontAt(index, SizeToFit(index, line.second, label->GetMinimumWidth()));
+        if (own != nullptr && font != nullptr && font != own) {
+            const int drop =
+                (own->TextDim(line.second).GetH() - font->TextDim(line.second).GetH()) / 2;
+            label->SetFont(font);
+            label->Move(label->GetX(), label->GetY() + drop, false);
+        }
         label->Show();
         _infoLines[n++] = label;
     }

@@ -3,6 +3,7 @@
 
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Framework.h"
+#include "framework/core/SizeFit.h"
 #include "framework/core/TickSource.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
@@ -801,12 +802,15 @@ int MjClassic::SizeToFit(int n, const std::string& text, int width)
     if (n < 0 || n >= kFonts || _fonts[n] == nullptr) {
         n = 0;
     }
-    int size = LookFontSize(n);
-    Font* font = LookFontAt(n, size);
-    while (font != nullptr && size > kSmallestNameSize && font->TextDim(text).GetW() > width) {
-        font = LookFontAt(n, --size);
+    const int own = LookFontSize(n);
+    if (LookFontAt(n, own) == nullptr) {
+        return own;
     }
-    return size;
+    // The sizes tried are kept for the screen's life: names come back on the next page.
+    return SizeFit::Largest(own, std::min(own, kSmallestNameSize), [&](int size) {
+        Font* font = LookFontAt(n, size);
+        return font != nullptr && font->TextDim(text).GetW() <= width;
+    });
 }
 
 Rectangle MjClassic::CentreTextRoom() const

@@ -1,8 +1,12 @@
 #include "framework/shell/PlayAsDialog.h"
 
+#include "framework/core/ConfigFile.h"
 #include "framework/core/Framework.h"
+#include "framework/dialogs/DialogFontSize.h"
 #include "framework/dialogs/DialogItem.h"
 #include "framework/media/Font.h"
+#include "framework/shell/AppScript.h"
+#include "framework/shell/ConfigFileMenu.h"
 #include "framework/shell/ConfigFilePlayAsDialog.h"
 #include "framework/shell/DeleteNameDialog.h"
 #include "framework/shell/EnterNameDialog.h"
@@ -11,6 +15,7 @@
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberText.h"
 #include "tests/shell/MenuScriptTestSupport.h"
+#include "tests/support/PlayerNames.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -248,3 +253,104 @@ TEST_F(PlayAsDialogTest, DialogsReopenedInTheFrameTheLastClosedAndAScriptEndingW
 }
 
 } // namespace
+
+// The longest name the new-player dialog takes (its field's limit, as many of a wide letter as
+// the field holds) shows whole in every place of the shell that shows a player's name: the
+// player list, its line drawn between the list's outline and the arrows' column, and the menu's
+// greeting inside its box. Neither is cut, and neither is set below a readable size: what is
+// drawn is at least as wide as the text at the least size. Each name is given as a player
+// gives it: typed into the dialog that opens from the list, taken with Return, chosen with OK.
+TEST_F(PlayAsDialogTest, TheLongestNameTheEntryTakesShowsWholeInTheListAndTheGreeting)
+{
+    StartMenu();
+    ConfigFilePlayAsDialog* description = script->GetPlayAsConfig();
+    ConfigFileMenu* menu = script->GetMenuConfig();
+    ASSERT_NE(description->_playerListFont, nullptr);
+    ASSERT_NE(menu->_welcomeFont, nullptr);
+    // The fonts the two places show names in, at the least size each may take.
+    Font leastList(testsupport::ConfigValue(*description, "playerlist", "font"),
+                   DialogFontSize::kLeast);
+    Font leastGreeting(testsupport::ConfigValue(*menu, "welcome", "font"),
+                       AppScript::kLeastGreetingSize);
+    ASSERT_NE(leastList.GetRawFont(), nullptr);
+    ASSERT_NE(leastGreeting.GetRawFont(), nullptr);
+    ConfigFile entryDescription("cfg/dentername.cfg", false, false, false);
+    const int limit = std::stoi(testsupport::ConfigValue(entryDescription, "textinput", "limit"));
+    // The list's outline and its arrows' column; the text lies between them.
+    constexpr int kArrowColumn = 16;
+    for (const char letter : std::string(testsupport::kWideLetters)) {
+        SCOPED_TRACE(std::string("letter ") + letter);
+        PlayAsDialog* dialog = OpenFromMenu(AppScript::kPlayerButton);
+        ASSERT_NE(dialog, nullptr);
+        // The entry opens by itself while nobody is listed; then from the list's first line.
+        EnterNameDialog* entry = NameEntry();
+        if (entry == nullptr) {
+            ClickLine(dialog, 0);
+            entry = NameEntry();
+        }
+        ASSERT_NE(entry, nullptr);
+        Type(std::string(static_cast<std::size_t>(limit) + 1, letter));
+        const std::string name = entry->GetTextInputString();
+        ASSERT_GT(name.size(), 8u) << name;
+        Key(SDLK_RETURN, 13);
+        RunTo(clock.Now() + 400);
+        ASSERT_EQ(cast->GetDialog(), dialog);
+        ASSERT_EQ(dialog->Lines().back(), name);
+        {
+            SCOPED_TRACE("player list: " + name);
+            // The name's line as drawn: the screen with it, less the screen with the line blank.
+            // Frames at one moment: nothing else on the screen moves between them.
+            Frame();
+            const testsupport::ScreenShot shown = testsupport::ShootScreen();
+            std::string& line = dialog->Lines().back();
+            line.clear();
+            dialog->RepaintAll(nullptr);
+            Frame();
+            const testsupport::ScreenShot blank = testsupport::ShootScreen();
+            line = name;
+            dialog->RepaintAll(nullptr);
+            Frame();
+            const Rectangle list = ItemArea(dialog, dialog->GetListboxItem());
+            const Rectangle ink = testsupport::Differing(
+                shown, blank,
+                Rectangle(list.GetX(), list.GetY(),
+                          static_cast<short>(description->_playerListDim.GetW()),
+                          static_cast<short>(description->_playerListDim.GetH())));
+            const int left = list.GetX() + 1;
+            const int right = list.GetX() + description->_playerListDim.GetW() - kArrowColumn;
+            ASSERT_GT(ink.GetW(), 0) << "the name is not drawn";
+            // A cut line reaches the outline or the column; a whole one stands clear of both.
+            EXPECT_GT(ink.GetX(), left) << "cut at the list's left edge";
+            EXPECT_LT(ink.GetX() + ink.GetW(), right) << "cut at the arrows' column";
+            EXPECT_GE(ink.GetY(), list.GetY());
+            EXPECT_LE(ink.GetY() + ink.GetH(), list.GetY() + description->_playerListDim.GetH());
+            EXPECT_GE(ink.GetW(), leastList.TextDim(name).GetW() - 1) << "below a readable size";
+        }
+        Key(SDLK_RETURN, 13);
+        UntilOff(dialog);
+        {
+            SCOPED_TRACE("greeting: " + name);
+            CastMemberText* label = script->GetPlayerLabel();
+            ASSERT_EQ(label->GetText(), kWelcome + name);
+            Frame();
+            const testsupport::ScreenShot shown = testsupport::ShootScreen();
+            label->Hide();
+            Frame();
+            const testsupport::ScreenShot hidden = testsupport::ShootScreen();
+            label->Show();
+            Frame();
+            // The greeting's rows across the whole screen: a text past its box shows there.
+            const Rectangle ink = testsupport::Differing(
+                shown, hidden,
+                Rectangle(0, static_cast<short>(label->GetY()), static_cast<short>(shown.w),
+                          static_cast<short>(label->GetH())));
+            const int left = menu->_welcomePos.GetX();
+            const int right = left + menu->_welcomeWidth;
+            ASSERT_GT(ink.GetW(), 0) << "the greeting is not drawn";
+            EXPECT_GE(ink.GetX(), left);
+            EXPECT_LE(ink.GetX() + ink.GetW(), right);
+            EXPECT_GE(ink.GetW(), leastGreeting.TextDim(label->GetText()).GetW() - 1)
+                << "below a readable size";
+        }
+    }
+}

@@ -6,6 +6,8 @@
 #include "framework/dialogs/CastMemberDialogResizable.h"
 #include "framework/dialogs/DialogItem.h"
 #include "framework/media/AnimationManager.h"
+#include "framework/media/Canvas.h"
+#include "framework/media/Image.h"
 #include "framework/shell/ConfigFileRulesDialog.h"
 #include "framework/shell/RulesDialog.h"
 #include "framework/stage/Cast.h"
@@ -762,6 +764,97 @@ TEST_F(RecordTest, ABoardPickedOnTheChooserChangesOnlyItsOwnKeys)
     EXPECT_EQ(Read("Ada.plr2", "prevBestScore", "t2p2"), 3000);
     EXPECT_EQ(Read("HighScores.cfg", "prevHighScore", "t2p2"), 3000);
     EXPECT_EQ(ReadText("HighScores.cfg", "achieved", "t2p2"), "Ada");
+}
+
+// The in-game menu with a dialog font larger than the screen holds (past the most a font is made
+// at, one point past it, past the range of int) is fitted to the screen as every resizable
+// dialog is, and stays on it where its description places it, as near as it can: its frame
+// wholly inside the screen, its title whole and drawn, every choice drawn inside the screen.
+TEST_F(GameFlowTest, MenuWithALargeDialogFontLiesWhollyOnTheScreen)
+{
+    FlowScript* s = StartGame(2);
+    MjClassic* board = s->GetScreen();
+    ConfigFile* theme = app->GetThemeConfig();
+    ASSERT_NE(theme, nullptr);
+    const auto inside = [](int x, int y, int w, int h) {
+        return x >= 0 && y >= 0 && x + w <= AnimationManager::kScreenWidth &&
+               y + h <= AnimationManager::kScreenHeight;
+    };
+    for (const char* size : {"300", "97", "99999999999"}) {
+        SCOPED_TRACE(std::string("dialog font size ") + size);
+        theme->Write("dialog", "fontsize", std::string(size));
+        board->_inPlay = 1;
+        board->ShowBoard(0);
+        // As the menu button reports its click.
+        s->ButtonClicked(MjGameScript::kMenuButtonId, 1);
+        Run(1000);
+        auto* menu = dynamic_cast<CastMemberDialogResizable*>(s->GetMenuDialog());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(board->_buttonsDisabled, 1) << "the menu did not open";
+        Image* frame = menu->GetBackImage();
+        ASSERT_NE(frame, nullptr);
+        Canvas* canvas = frame->GetCanvas();
+        ASSERT_NE(canvas, nullptr);
+        const int x = menu->GetX();
+        const int y = menu->GetY();
+        ASSERT_TRUE(inside(x, y, frame->GetW(), frame->GetH()))
+            << x << "," << y << " " << frame->GetW() << " x " << frame->GetH();
+        EXPECT_EQ(Message(menu), "Game Menu");
+        EXPECT_FALSE(menu->MessageCut());
+        // Each of the title's lines and each choice: inside the screen, and showing more than the
+        // frame beneath it.
+        const auto expectDrawn = [&](const Rectangle& area, const std::string& what) {
+            SCOPED_TRACE(what);
+            ASSERT_GT(area.GetW(), 0);
+            ASSERT_GT(area.GetH(), 0);
+            EXPECT_TRUE(inside(area.GetX(), area.GetY(), area.GetW(), area.GetH()))
+                << area.GetX() << "," << area.GetY() << " " << area.GetW() << " x " << area.GetH();
+            int differing = 0;
+            canvas->Lock();
+            for (int py = std::max(0, static_cast<int>(area.GetY()));
+                 py < std::min(AnimationManager::kScreenHeight, area.GetY() + area.GetH()); ++py) {
+                for (int px = std::max(0, static_cast<int>(area.GetX()));
+                     px < std::min(AnimationManager::kScreenWidth, area.GetX() + area.GetW());
+                     ++px) {
+                    differing += testsupport::SameRgb(Manager()->GetPixel(px, py),
+                                                      canvas->GetPixel(px - x, py - y))
+                                     ? 0
+                                     : 1;
+                }
+            }
+            canvas->Unlock();
+            EXPECT_GT(differing, 0) << "only the frame shows";
+        };
+        int titleLines = 0;
+        for (const auto& item : menu->GetItems()) {
+            if (item->GetType() == DialogItem::kText && !item->GetText().empty()) {
+                EXPECT_TRUE(item->TextRendered()) << item->GetText();
+                const Rectangle& painted = item->GetPaintRect();
+                expectDrawn(Rectangle(static_cast<short>(x + painted.GetX()),
+                                      static_cast<short>(y + painted.GetY()), painted.GetW(),
+                                      painted.GetH()),
+                            "title line " + item->GetText());
+                ++titleLines;
+            }
+        }
+        EXPECT_GE(titleLines, 1);
+        int choices = 0;
+        for (DialogItem* choice : menu->GetButtons()) {
+            if (!choice->GetVisible()) {
+                continue;
+            }
+            expectDrawn(Rectangle(static_cast<short>(x + choice->GetX()),
+                                  static_cast<short>(y + choice->GetY()),
+                                  static_cast<short>(choice->GetFrameWidth()),
+                                  static_cast<short>(choice->GetFrameHeight())),
+                        "choice " + std::to_string(choice->GetID()));
+            ++choices;
+        }
+        EXPECT_EQ(choices, 7);
+        // Escape resumes the board.
+        PushKey(SDLK_ESCAPE);
+        EXPECT_EQ(board->_buttonsDisabled, 0);
+    }
 }
 
 TEST_F(GameFlowTest, MenuWithoutABackgroundIsCentred)

@@ -17,6 +17,7 @@
 #include "mahjong/board/MjTile.h"
 #include "mahjong/screen/MjClassic.h"
 #include "tests/mahjong/support/FlowHarness.h"
+#include "tests/support/PlayerNames.h"
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
@@ -960,6 +961,93 @@ TEST_F(MjClassicChooserTest, CentreTextsStayInTheirPlaceClearOfThePlatesAndCentr
                 EXPECT_EQ(screen->_modeTextLines[k]->GetShadowPos().GetY(), 0) << "line " << k;
             }
             screen->ShowModeText(tile, false, 0, 0);
+        }
+        DropScreen();
+    }
+}
+
+// The longest names the new-player dialog takes (its field's limit, as many of a wide letter as
+// the field holds) show whole wherever the game shows a player's name: the chooser's record
+// line (the high score's holder) in the room under the centre nameplate, and on the quest's map
+// the player's name and the coming board's holder ("Held by") each in its line's box. What is
+// drawn lies inside the box, and is at least as wide as the text at the least size a name is
+// set in: smaller, never cut nor unreadable.
+TEST_F(MjClassicChooserTest, TheLongestNamesShowWholeOnTheChooserAndTheMap)
+{
+    const std::vector<std::string> names = testsupport::LongestAcceptedNames(Manager()->GetCast());
+    ASSERT_FALSE(names.empty());
+    // The label's text as drawn: the screen with it, less the screen without it, in its rows
+    // across the screen, at one moment of the clock.
+    const auto drawn = [&](MjTextLabel* label) {
+        Frame(0);
+        const testsupport::ScreenShot shown = testsupport::ShootScreen();
+        label->Hide();
+        Frame(0);
+        const testsupport::ScreenShot hidden = testsupport::ShootScreen();
+        label->Show();
+        Frame(0);
+        return testsupport::Differing(shown, hidden,
+                                      Rectangle(0, static_cast<short>(label->GetY()),
+                                                static_cast<short>(shown.w),
+                                                static_cast<short>(label->GetH())));
+    };
+    const auto expectWhole = [&](MjTextLabel* label, const std::string& section, int left,
+                                 int right) {
+        ASSERT_NE(label, nullptr);
+        const Rectangle ink = drawn(label);
+        ASSERT_GT(ink.GetW(), 0) << "not drawn";
+        EXPECT_GE(ink.GetX(), left);
+        EXPECT_LE(ink.GetX() + ink.GetW(), right);
+        const int font = std::stoi(testsupport::ConfigValue(*screen->_config, section, "font"));
+        Font* least = screen->LookFontAt(font, MjClassic::kSmallestNameSize);
+        ASSERT_NE(least, nullptr);
+        EXPECT_GE(ink.GetW(), least->TextDim(label->GetText()).GetW() - 1)
+            << "below a readable size";
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        for (const char* look : {kClassicLook, kQuestLook}) {
+            SCOPED_TRACE(std::string("chooser's record line in ") + look);
+            OpenGame(look, 10);
+            if (screen->_quest) {
+                screen->_highestGameReached = 9;
+                screen->_selectionKind = 0;
+                screen->ShowSelectionScreen(0);
+            }
+            BuildPage();
+            const std::string key = MjPuzzleRules::SeedKey(screen->_config->_type, 1);
+            screen->_highScoresFile->Write("prevHighScore", key, 1234567);
+            screen->_highScoresFile->Write("achieved", key, name);
+            screen->ButtonClicked(MjClassic::kFirstCellId + 1, 1);
+            ASSERT_EQ(screen->_puzzle, 1);
+            MjTextLabel* holder = screen->_infoLines[5];
+            ASSERT_NE(holder, nullptr);
+            ASSERT_EQ(holder->GetText(), name);
+            const Rectangle room = screen->CentreTextRoom();
+            ASSERT_FALSE(room.IsEmpty());
+            expectWhole(holder, "TitleText", room.GetX(), room.GetX() + room.GetW());
+            DropScreen();
+        }
+        MakeScreen(kQuestLook);
+        app->_playerName = name;
+        screen->_puzzle = 2;
+        screen->_highScoresFile->Write("achieved",
+                                       MjPuzzleRules::SeedKey(screen->_config->_type, 2), name);
+        screen->ShowMapTexts();
+        struct MapLine
+        {
+            int line;
+            const char* section;
+        };
+        for (const MapLine& line : {MapLine{0, "MapName"}, MapLine{4, "MapAchieved"}}) {
+            SCOPED_TRACE(std::string("map's ") + line.section);
+            MjTextLabel* label = screen->_infoLines[line.line];
+            ASSERT_NE(label, nullptr);
+            ASSERT_EQ(label->GetText(), name);
+            const int left = screen->_config->ValueAsPoint(line.section, "pos", Point()).GetX();
+            const int width =
+                std::stoi(testsupport::ConfigValue(*screen->_config, line.section, "size"));
+            expectWhole(label, line.section, left, left + width);
         }
         DropScreen();
     }
