@@ -512,7 +512,10 @@ std::string DisplayHold::Why(Answer answer, const std::string& display, const st
     case kRefused:
         break;
     }
+    // Servers' words for a credential refused: "Authorization required, but no authorization
+    // protocol specified", "No protocol specified" (older ones), "Invalid MIT-MAGIC-COOKIE-1 key".
     const bool authorization = said.empty() || said.find("uthoriz") != std::string::npos ||
+                               said.find("protocol specified") != std::string::npos ||
                                said.find("COOKIE") != std::string::npos;
     if (!authorization) {
         return named + " refused the connection" + saying;

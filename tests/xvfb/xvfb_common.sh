@@ -171,7 +171,8 @@ wait_for_display() {
 # reason to try again.
 # Usage: display_refused FILE...
 display_refused() {
-    grep -qsE "Couldn't open X11 display|No available video device" "$@" && display_gone
+    grep -qsE "Couldn't open X11 display|No available video device|The game cannot start: the display|The game lost its display" \
+        "$@" && display_gone
 }
 
 # Whether the X server of DISPLAY is gone: it does not answer a few probes in a row. A server
