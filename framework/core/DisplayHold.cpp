@@ -474,16 +474,17 @@ DisplayHold::Answer DisplayHold::Take(const char* display, std::string* why)
 void DisplayHold::Release()
 {
     HoldState& state = State();
-    state.released = true;
     if (state.fd >= 0) {
         close(state.fd);
         state.fd = -1;
     }
     if (state.display != nullptr) {
+        // A display lost by now is lost while the game starts: Xlib finds it here.
         Display* const display = state.display;
         state.display = nullptr;
         XCloseDisplay(display);
     }
+    state.released = true;
 }
 
 void DisplayHold::EndWhenLost()

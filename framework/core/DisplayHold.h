@@ -16,6 +16,9 @@ class FRAMEWORK_API DisplayHold
 public:
     // Every try ends by this deadline, counted on the monotonic clock from the first try, and no
     // try starts after it: a display that answers none in that time is told as it last answered.
+    // Outside it: a host name's look-up (the resolver's own bound), and Xlib's one open after a
+    // refusal, or of a name only Xlib reads, on a display that has just answered or that this
+    // cannot ask itself.
     static constexpr int kDeadlineMs = 1500;
     // The pause before a try again: a server resetting as its last client left takes
     // connections again within a moment.
