@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake make g++ pkg-config
-    libx11-dev
+    libx11-dev libxau-dev
     libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev libsdl-gfx1.2-dev
     libvorbis-dev
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -40,18 +40,28 @@ Application::Application()
     // SDL reads its driver from the environment; the chosen one is set there for it.
     const std::string driver = StartFailure::VideoDriver(named.c_str());
     setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+    DisplayHold::Answer display = DisplayHold::kNoDisplay;
+    std::string why;
     if (strcasecmp(driver.c_str(), "x11") == 0) {
+        // Set before SDL's own, which hands on to it.
+        DisplayHold::EndWhenLost();
         // Released once the window is open (Framework) or could not be, or with the application.
-        DisplayHold::Take(std::getenv("DISPLAY"));
+        display = DisplayHold::Take(std::getenv("DISPLAY"), &why);
     }
-    if (SDL_Init(SDL_INIT_EVERYTHING) == -1) {
+    if (display != DisplayHold::kHeld && display != DisplayHold::kNoDisplay) {
+        // SDL would only ask the same display again: another wait, and Xlib's words again.
+        DisplayHold::Release();
+        StartFailure::Fail(StartFailure::kCannotStart, why, this);
+        Quit(kSdlFailed);
+    } else if (SDL_Init(SDL_INIT_EVERYTHING) == -1) {
         DisplayHold::Release();
         DebugVar(-1, "Failed to Init SDL: %s", SDL_GetError());
-        StartFailure::Tell(StartFailure::kCannotStart,
+        StartFailure::Fail(StartFailure::kCannotStart,
                            StartFailure::SdlDetail(named.c_str(), std::getenv("DISPLAY"),
                                                    std::getenv("WAYLAND_DISPLAY"),
                                                    SDL_WasInit(SDL_INIT_VIDEO) != 0,
-                                                   SDL_GetError()));
+                                                   SDL_GetError()),
+                           this);
         Quit(kSdlFailed);
     } else {
         // Nothing here uses SDL's timer callbacks (the engine's timers run on the main thread;

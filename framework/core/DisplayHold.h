@@ -2,26 +2,56 @@
 
 #include "framework/core/Export.h"
 
+#include <string>
+
 // A connection of the program's own to the X display, held while SDL starts and opens the
 // window. On a server that resets when its last client leaves (a bare Xvfb, as xvfb-run gives)
 // SDL 1.2's x11 driver would otherwise be refused now and then: it opens a connection to probe
 // the display and closes it, the server resets as that only client leaves, and the connection
 // SDL opens a moment later is hung up. With this one open the server never empties in between.
+// Taking it also tells why a display cannot be used, before SDL asks it again.
 // Kept apart: the X headers' names clash with the engine's own (Font).
 class FRAMEWORK_API DisplayHold
 {
 public:
-    // How often, and how far apart, a display that refuses the hold is asked again: a server
-    // resetting as its last client left takes connections again within a moment, one that is not
-    // there never does. A refused connection returns at once: the bound is about 1.5 s.
-    static constexpr int kAttempts = 75;
-    static constexpr unsigned int kPauseMs = 20;
+    // Every try ends by this deadline, counted on the monotonic clock from the first try, and no
+    // try starts after it: a display that answers none in that time is told as it last answered.
+    // Outside it: a host name's look-up (the resolver's own bound), and Xlib's one open after a
+    // refusal, or of a name only Xlib reads, on a display that has just answered or that this
+    // cannot ask itself.
+    static constexpr int kDeadlineMs = 1500;
+    // The pause before a try again: a server resetting as its last client left takes
+    // connections again within a moment.
+    static constexpr int kPauseMs = 20;
 
-    // Opens the hold on display (the X display name, DISPLAY's value; null or empty takes none)
-    // unless one is held. A refused connection is asked again, up to kAttempts times. Returns
-    // whether a hold is open.
-    static bool Take(const char* display);
+    // How a display answered the last try.
+    enum Answer {
+        kHeld,           // it took the connection: the hold is open
+        kNoDisplay,      // no display named (null or empty)
+        kNothingListens, // no server listens on it
+        kUnreachable,    // its host cannot be reached or named
+        kNoAnswer,       // it did not answer by the deadline
+        kHungUp,         // it took the connection and closed it before answering
+        kRefused,        // it answered with a refusal (authorization, most often)
+    };
+
+    // Opens the hold on display (the X display name, DISPLAY's value) unless one is held. Only a
+    // connection that a reset may have cost is tried again: one hung up, or one refused once the
+    // display took an earlier try of this start. A display where nothing listens, and a refusal,
+    // do not change: they are told at once. Returns how the display answered; *why gets the
+    // words that tell a player why it cannot be used (nothing when held).
+    static Answer Take(const char* display, std::string* why);
     // Closes the hold once the window is open (or could not be): SDL holds its own connection
     // from then on.
     static void Release();
+
+    // From now on a display connection lost, ours or SDL's, during the start or the play, ends
+    // the program at once (StartFailure::EndNow): its own line and exit code, the log closed,
+    // the player's files left as a kill leaves them. Xlib would print its own line and exit
+    // with 1. SDL's handler for a lost display hands on to this one.
+    static void EndWhenLost();
+
+    // The words for an answer (the detail of StartFailure's line): display is its name, said
+    // is what the server or Xlib said of a refusal or a failed connection (may be empty).
+    static std::string Why(Answer answer, const std::string& display, const std::string& said);
 };

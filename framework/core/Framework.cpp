@@ -110,8 +110,7 @@ bool Framework::OnInit(int argc, char** argv)
 {
     Application::OnInit(argc, argv);
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        DebugVar(-1, "SDL is not running: cannot start");
-        StartFailure::Tell(StartFailure::kCannotStart, "SDL is not running");
+        StartFailure::Fail(StartFailure::kCannotStart, "SDL is not running", this);
         return FailInit();
     }
 
@@ -146,8 +145,9 @@ bool Framework::OnInit(int argc, char** argv)
 
     if (TTF_WasInit() == 0 && TTF_Init() == -1) {
         DebugVar(-1, "Could not initialize TTF system");
-        StartFailure::Tell(StartFailure::kCannotStart,
-                           "its font library does not start (" + std::string(TTF_GetError()) + ")");
+        StartFailure::Fail(StartFailure::kCannotStart,
+                           "its font library does not start (" + std::string(TTF_GetError()) + ")",
+                           this);
         return FailInit();
     }
 
@@ -180,7 +180,8 @@ AnimationManager* Framework::CreateAnimationManager(bool)
     DisplayHold::Release();
     if (surface == nullptr) {
         DebugOut("Could not create primary Video Surface.");
-        StartFailure::Tell(StartFailure::kCannotStart, StartFailure::WindowDetail(SDL_GetError()));
+        StartFailure::Fail(StartFailure::kCannotStart, StartFailure::WindowDetail(SDL_GetError()),
+                           this);
         Debug::DebugFlush();
         return nullptr;
     }

@@ -1,7 +1,12 @@
 #include "framework/core/StartFailure.h"
 
+#include "framework/core/Application.h"
+#include "framework/core/Debug.h"
+#include "framework/core/LogFile.h"
+
 #include <cstdio>
 #include <strings.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,8 +35,12 @@ std::string OneLine(std::string text)
 
 std::string StartFailure::Line(Cause cause, const std::string& detail)
 {
-    const char* opening =
-        cause == kNoFont ? "The game cannot show its texts: " : "The game cannot start: ";
+    const char* opening = "The game cannot start: ";
+    if (cause == kNoFont) {
+        opening = "The game cannot show its texts: ";
+    } else if (cause == kDisplayLost) {
+        opening = "The game lost its display: ";
+    }
     return OneLine(opening + detail);
 }
 
@@ -42,6 +51,8 @@ int StartFailure::ExitCode(Cause cause)
         return 2;
     case kNoFont:
         return 3;
+    case kDisplayLost:
+        return 4;
     case kCannotStart:
         break;
     }
@@ -78,16 +89,52 @@ std::string StartFailure::WindowDetail(const std::string& error)
     return "its window cannot be opened (" + OneLine(error) + ")";
 }
 
-bool StartFailure::Tell(Cause cause, const std::string& detail)
+namespace {
+
+// Tells the line unless one was told; returns the code of the cause told.
+int Tell(StartFailure::Cause cause, const std::string& line)
 {
-    if (g_told) {
-        return false;
+    if (!g_told) {
+        g_told = true;
+        g_toldCause = cause;
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
     }
-    g_told = true;
-    g_toldCause = cause;
-    std::fprintf(stderr, "%s\n", Line(cause, detail).c_str());
-    std::fflush(stderr);
-    return true;
+    return StartFailure::ExitCode(g_toldCause);
+}
+
+} // namespace
+
+int StartFailure::Fail(Cause cause, const std::string& detail, Debug* log)
+{
+    const std::string line = Line(cause, detail);
+    if (log != nullptr) {
+        log->DebugVar(-1, "%s", line.c_str());
+    }
+    return Tell(cause, line);
+}
+
+int StartFailure::Fail(Cause cause, const std::string& detail, LogFile* log)
+{
+    const std::string line = Line(cause, detail);
+    if (log != nullptr && log->IsOpen()) {
+        log->ErrLine(line);
+    }
+    return Tell(cause, line);
+}
+
+void StartFailure::EndNow(Cause cause, const std::string& detail)
+{
+    Application* const app = Application::GetApplication();
+    const int code = Fail(cause, detail, app);
+    if (app != nullptr) {
+        // The exit line a normal end writes, from the application's own OnExit; none of the
+        // game's, which would save and close what a kill leaves as it is.
+        Application::Quit(code);
+        app->Application::OnExit();
+    }
+    Debug::DebugFlush();
+    _exit(code);
 }
 
 bool StartFailure::Told()

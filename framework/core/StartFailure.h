@@ -4,11 +4,15 @@
 
 #include <string>
 
+class Debug;
+class LogFile;
+
 // The keeper of the program's fatal ends: a start that fails, a second copy refused, no font
-// that can show a text. Each tells whoever started the program why, in one line on standard
-// error in words a player understands (beside the log's own lines), opened by the words of its
-// cause, and ends the program with the cause's exit code. Only the first cause is told: what
-// fails after it follows from it.
+// that can show a text, the display lost. Each tells whoever started the program why, in one
+// line on standard error in words a player understands, writes the same line into the log, and
+// ends the program with the cause's exit code: one call does all three, so the line, the log
+// and the code always name one cause. Only the first cause is told: what fails after it follows
+// from it.
 class FRAMEWORK_API StartFailure
 {
 public:
@@ -16,6 +20,7 @@ public:
         kCannotStart, // no display or window, SDL or its font library do not start, no data folder
         kSecondCopy,  // another copy of the game runs in the same folder
         kNoFont,      // no font of the game can show a text
+        kDisplayLost, // the X display closed the connection, during the start or the play
     };
 
     // The line for cause: its opening words, then detail (line breaks made spaces).
@@ -37,9 +42,17 @@ public:
     // The detail for the game's window that could not be opened, from SDL's error.
     static std::string WindowDetail(const std::string& error);
 
-    // Prints Line(cause, detail) on standard error, unless a line was told already; returns
-    // whether this one was.
-    static bool Tell(Cause cause, const std::string& detail);
+    // Prints Line(cause, detail) on standard error, unless a line was told already, writes it
+    // into log as an error line (when log is not null; the log keeps every cause) and returns
+    // the exit code the program is to end with: the first told cause's.
+    static int Fail(Cause cause, const std::string& detail, Debug* log = nullptr);
+    // The same, for a log that is a file of its own (another copy's, appended to).
+    static int Fail(Cause cause, const std::string& detail, LogFile* log);
+    // Fail, logged through the application (when there is one) with the log's closing line,
+    // then the process ends at once with the code: nothing else runs, no file of the player's is
+    // written, so they are left as a kill leaves them. For an end that cannot go back to the
+    // main loop (the display lost inside Xlib).
+    [[noreturn]] static void EndNow(Cause cause, const std::string& detail);
     // Whether a line was told; Forget lets a test tell another.
     static bool Told();
     static void Forget();

@@ -147,9 +147,7 @@ CastMemberDialogResizable* FileNotice::Build(const std::vector<std::string>& lin
     }
     const char* detail = "no font of the game can make the text of the notice of files that could "
                          "not be read or saved; the program ends";
-    StartFailure::Tell(StartFailure::kNoFont, detail);
-    _description->DebugVar(-1, "%s", StartFailure::Line(StartFailure::kNoFont, detail).c_str());
-    Application::Quit(StartFailure::ExitCode(StartFailure::kNoFont));
+    Application::Quit(StartFailure::Fail(StartFailure::kNoFont, detail, _description));
     return nullptr;
 }
 

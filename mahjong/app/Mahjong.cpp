@@ -40,8 +40,7 @@ bool Mahjong::OnInit(int argc, char** argv)
         const std::string detail =
             "no font of the game can be used (" +
             (tried.empty() ? "its fonts folder holds none" : "tried " + files) + ")";
-        DebugVar(-1, "%s", StartFailure::Line(StartFailure::kNoFont, detail).c_str());
-        StartFailure::Tell(StartFailure::kNoFont, detail);
+        StartFailure::Fail(StartFailure::kNoFont, detail, this);
         return false;
     }
     _script = new MjGameScript(this, _animationManager->GetGameTime());

@@ -69,12 +69,9 @@ int MjInstanceLock::ExitCode(Result result)
     return result == kAcquired ? 0 : StartFailure::ExitCode(Cause(result));
 }
 
-void MjInstanceLock::Refuse(const std::string& folder, Result result, const std::string& message)
+int MjInstanceLock::Refuse(const std::string& folder, Result result, const std::string& message)
 {
-    StartFailure::Tell(Cause(result), message);
     // Appended: the log may be the running copy's, open for appending too.
     LogFile log(folder.empty() ? std::string(kLogName) : folder + "/" + kLogName, true);
-    if (log.IsOpen()) {
-        log.ErrLine(StartFailure::Line(Cause(result), message));
-    }
+    return StartFailure::Fail(Cause(result), message, &log);
 }

@@ -29,8 +29,8 @@ public:
     static void Release();
     // Says why the program stops before it starts, for result with message: the fatal line on
     // stderr, also added as an error line at the end of folder + "/" + kLogName (best effort:
-    // the folder may take no file).
-    static void Refuse(const std::string& folder, Result result, const std::string& message);
+    // the folder may take no file). Returns the exit code to end with.
+    static int Refuse(const std::string& folder, Result result, const std::string& message);
     // The fatal end a result that stops the program is: a second copy, or a start that fails.
     static StartFailure::Cause Cause(Result result);
     // The exit code for a result: 0 for kAcquired, else its cause's (never 0).

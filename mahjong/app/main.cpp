@@ -27,13 +27,11 @@ int main(int argc, char** argv)
     std::string message;
     // Checked first: a folder that is not the game's gets no lock file or log of it.
     if (!MjDataFolder::Check("", &message)) {
-        StartFailure::Tell(StartFailure::kCannotStart, message);
-        std::exit(StartFailure::ExitCode(StartFailure::kCannotStart));
+        std::exit(StartFailure::Fail(StartFailure::kCannotStart, message));
     }
     const MjInstanceLock::Result lock = MjInstanceLock::Acquire("", &message);
     if (lock != MjInstanceLock::kAcquired) {
-        MjInstanceLock::Refuse("", lock, message);
-        std::exit(MjInstanceLock::ExitCode(lock));
+        std::exit(MjInstanceLock::Refuse("", lock, message));
     }
 
     Mahjong* app = new (std::nothrow) Mahjong();

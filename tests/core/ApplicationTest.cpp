@@ -443,7 +443,7 @@ std::string UnreachableDisplay()
 
 // With no driver named, SDL gets the X11 window or nothing, never its fallback to a text
 // terminal that draws into the terminal and never ends; a named driver is honoured. A start
-// that fails tells why in one line on stderr, and the log keeps SDL's own reason.
+// that fails tells why in one line on stderr, and the log keeps that line.
 TEST_F(ApplicationTest, VideoIsTheNamedDriverOrAWindowAndAFailureIsTold)
 {
     struct Case
@@ -491,7 +491,10 @@ TEST_F(ApplicationTest, VideoIsTheNamedDriverOrAWindowAndAFailureIsTold)
         } else {
             EXPECT_TRUE(Contains(told, c.told)) << told;
             EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
-            EXPECT_TRUE(Contains(logged, "Failed to Init SDL: ")) << logged;
+            // The log has the very line told, and SDL's reason where SDL was asked: a display
+            // that cannot be used is told before SDL would ask it again.
+            EXPECT_TRUE(Contains(logged, told.substr(0, told.size() - 1))) << logged;
+            EXPECT_EQ(Contains(logged, "Failed to Init SDL: "), c.display == nullptr) << logged;
         }
     }
 }

@@ -1,7 +1,12 @@
 #include "framework/core/StartFailure.h"
 
+#include "framework/core/LogFile.h"
+
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -85,6 +90,7 @@ TEST(StartFailureTest, EachFatalEndHasItsOpeningAndItsOwnExitCode)
         {StartFailure::kCannotStart, "The game cannot start: "},
         {StartFailure::kSecondCopy, "The game cannot start: "},
         {StartFailure::kNoFont, "The game cannot show its texts: "},
+        {StartFailure::kDisplayLost, "The game lost its display: "},
     };
     std::vector<int> codes;
     for (const auto& c : cases) {
@@ -98,16 +104,34 @@ TEST(StartFailureTest, EachFatalEndHasItsOpeningAndItsOwnExitCode)
     }
 }
 
-// The program ends with the code of the first cause told, whatever code its end came with.
-TEST(StartFailureTest, OnlyTheFirstCauseIsTold)
+// The program ends with the code of the first cause told, whatever code its end came with; the
+// log keeps every cause, each with the words it was told in.
+TEST(StartFailureTest, OnlyTheFirstCauseIsToldAndEveryOneIsLogged)
 {
+    const std::string path = "start_failure_log.txt";
+    std::remove(path.c_str());
     StartFailure::Forget();
     EXPECT_EQ(StartFailure::EndCode(-4), -4) << "nothing told: the end's own code";
     ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(StartFailure::Tell(StartFailure::kNoFont, "first\ncause"));
-    EXPECT_FALSE(StartFailure::Tell(StartFailure::kCannotStart, "what followed from it"));
+    {
+        LogFile log(path, false);
+        ASSERT_TRUE(log.IsOpen());
+        EXPECT_EQ(StartFailure::Fail(StartFailure::kNoFont, "first\ncause", &log),
+                  StartFailure::ExitCode(StartFailure::kNoFont));
+        EXPECT_EQ(StartFailure::Fail(StartFailure::kCannotStart, "what followed from it", &log),
+                  StartFailure::ExitCode(StartFailure::kNoFont))
+            << "the code of the cause told";
+    }
     const std::string told = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(told, "The game cannot show its texts: first cause\n");
     EXPECT_TRUE(StartFailure::Told());
     EXPECT_EQ(StartFailure::EndCode(-4), StartFailure::ExitCode(StartFailure::kNoFont));
+
+    std::ifstream in(path);
+    const std::string logged((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    EXPECT_TRUE(Contains(logged, "The game cannot show its texts: first cause\r\n")) << logged;
+    EXPECT_TRUE(Contains(logged, "The game cannot start: what followed from it\r\n")) << logged;
+    StartFailure::Forget();
+    std::remove(path.c_str());
 }

@@ -166,12 +166,13 @@ wait_for_display() {
 }
 
 # Whether a program's log or error output (the files given; missing ones are skipped) says it
-# could not open its display and the server is gone (display_gone): the run is tried again on
-# another. A program that could not open a display that answers failed itself: that is no
-# reason to try again.
+# could not open its display, or lost it, and the server is gone (display_gone): the run is tried
+# again on another. A program that could not open a display that answers failed itself: that is
+# no reason to try again.
 # Usage: display_refused FILE...
 display_refused() {
-    grep -qsE "Couldn't open X11 display|No available video device" "$@" && display_gone
+    grep -qsE "Couldn't open X11 display|No available video device|The game cannot start: the display|The game lost its display" \
+        "$@" && display_gone
 }
 
 # Whether the X server of DISPLAY is gone: it does not answer a few probes in a row. A server

@@ -37,10 +37,8 @@ int StartInChild(const std::string& folder, const std::string& errFile)
         }
         std::string message;
         const MjInstanceLock::Result lock = MjInstanceLock::Acquire(folder, &message);
-        if (lock != MjInstanceLock::kAcquired) {
-            MjInstanceLock::Refuse(folder, lock, message);
-        }
-        _exit(MjInstanceLock::ExitCode(lock));
+        _exit(lock == MjInstanceLock::kAcquired ? 0
+                                                : MjInstanceLock::Refuse(folder, lock, message));
     }
     int status = 0;
     waitpid(pid, &status, 0);
