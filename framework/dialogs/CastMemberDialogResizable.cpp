@@ -113,14 +113,13 @@ void CastMemberDialogResizable::LoadConfigOptions(ConfigFile* cfg, const std::st
     readInt("shadowdepth", _shadowDepth);
     _shadowColor = cfg->ValueAsColor(section, "shadowcol", _shadowColor);
     _fontColor = cfg->ValueAsColor(section, "fontcolor", _fontColor);
-    const DialogFontSize::Named named =
+    DialogFontSize::Named named =
         DialogFontSize::ReadFont(*cfg, section, "font", "fontsize", "fontstyle", 0);
-    // A section that names a size but no font file keeps the font it has.
+    // A section that names a size but no font file keeps the font it has. The size held is told
+    // once the dialog knows the size it shows.
     if (named.asked.size != 0 && ConfigFile::NamesFile(named.file)) {
-        const int held = DialogFontSize::Held(named.asked.size);
-        _font.reset(held == named.asked.size
-                        ? cfg->NewFont(section, "font", "fontsize", "fontstyle")
-                        : new Font(named.file, held, named.style));
+        const int held = Font::HeldSize(named.asked.size);
+        _font.reset(DialogFontSize::Make(*cfg, named, held));
         _fontNamed = named;
         _fontSize = held;
     }
@@ -241,7 +240,7 @@ std::vector<Control*> CastMemberDialogResizable::FitToScreen(const std::string& 
         }
         if (messageShrinks && _fontSize == largest) {
             const int size = smaller(_fontSize);
-            auto font = std::make_unique<Font>(_fontNamed.file, size, _fontNamed.style);
+            std::unique_ptr<Font> font(DialogFontSize::Make(_fontNamed, size));
             messageShrinks = font->GetRawFont() != nullptr;
             if (messageShrinks) {
                 _font = std::move(font);

@@ -45,7 +45,7 @@ void ControlLabel::LoadStyle(ConfigFile* file, const std::string& section)
     Font* const current = _font;
     _font = NewFont(file, _font, section, "font", "fontsize", "fontstyle", &_fontNamed);
     if (_font != current) {
-        _fontSize = DialogFontSize::Held(_fontNamed.asked.size);
+        _fontSize = Font::HeldSize(_fontNamed.asked.size);
     }
     _colour = file->ValueAsColor(section, "col", _colour);
     _shadowDepth = ConfigFile::AsInt(file->Value(section, "shadowdepth", _shadowDepth, true));
@@ -82,7 +82,7 @@ bool ControlLabel::SetTextSize(int size)
     if (_fontSize == 0) {
         return false;
     }
-    auto font = std::make_unique<Font>(_fontNamed.file, size, _fontNamed.style);
+    std::unique_ptr<Font> font(DialogFontSize::Make(_fontNamed, size));
     if (font->GetRawFont() == nullptr) {
         return false;
     }

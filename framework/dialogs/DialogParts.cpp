@@ -170,17 +170,10 @@ Image* DialogParts::UsableButton(ConfigFile& file, const std::string& section, I
     return font != nullptr ? PlainButton(*font, word, colours.edge, colours.fill) : nullptr;
 }
 
-std::string DialogParts::Holder(ConfigFile& file, const std::string& section,
-                                const std::string& key)
-{
-    const std::string holder = file.FileHolding(section, key);
-    return holder.empty() ? file.GetFileName() : holder;
-}
-
 void DialogParts::NameFallback(ConfigFile& file, const std::string& section, const std::string& key,
                                const std::string& why, const std::string& instead)
 {
-    NamePart(file, Holder(file, section, key), section, key,
+    NamePart(file, file.FileHolding(section, key), section, key,
              static_cast<std::string>(file.Value(section, key, "", true)), why, instead);
 }
 

@@ -59,11 +59,9 @@ public:
     // picture named, the key itself) fails for why and instead is shown.
     static void NameFallback(ConfigFile& file, const std::string& section, const std::string& key,
                              const std::string& why, const std::string& instead);
-    // The same, logged by by, with the file that holds the key (see Holder) and the picture it
-    // names.
+    // The same, logged by by, with the file that holds the key (ConfigFile::FileHolding) and the
+    // picture it names.
     static void NamePart(Debug& by, const std::string& holder, const std::string& section,
                          const std::string& key, const std::string& picture, const std::string& why,
                          const std::string& instead);
-    // The first named file, the description or a parent, that holds the key.
-    static std::string Holder(ConfigFile& file, const std::string& section, const std::string& key);
 };
