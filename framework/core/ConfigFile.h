@@ -88,6 +88,11 @@ public:
     // as a missing key does, and is named to the player once a run (NoteUnusable) with the file
     // that holds it, its section and key, the value as written and the colour shown instead.
     Color ValueAsColor(const std::string& section, const std::string& key, Color defaultValue);
+    // The same, but when the colour comes to the default because a value here or in a parent
+    // does not parse, unusableValue is used: a text's colour that the theme's maker got wrong is
+    // shown in the theme's own, not in whatever the text had before.
+    Color ValueAsColor(const std::string& section, const std::string& key, Color defaultValue,
+                       Color unusableValue);
     // Failed lookups since construction.
     int NumErrors() const { return _numErrors; }
     std::vector<std::string> GetKeysInSection(std::string section);
@@ -284,6 +289,9 @@ private:
 
     // atoi without its undefined overflow: a number beyond int gives the nearest int.
     static int ParseInt(std::string_view text);
+    // ValueAsColor along the parents; unusable is set once a value does not parse.
+    Color ColourAlongParents(const std::string& section, const std::string& key,
+                             const Color& defaultValue, const Color& unusableValue, bool& unusable);
     // Red, green and blue of a colour's text into rgb; false when it is not three integers
     // between commas (a fourth part is left out).
     static bool ParseColour(std::string_view text, int (&rgb)[3]);

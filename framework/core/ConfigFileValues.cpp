@@ -220,6 +220,20 @@ Dimension ConfigFile::ValueAsDimension(const std::string& section, const std::st
 Color ConfigFile::ValueAsColor(const std::string& section, const std::string& key,
                                Color defaultValue)
 {
+    return ValueAsColor(section, key, defaultValue, defaultValue);
+}
+
+Color ConfigFile::ValueAsColor(const std::string& section, const std::string& key,
+                               Color defaultValue, Color unusableValue)
+{
+    bool unusable = false;
+    return ColourAlongParents(section, key, defaultValue, unusableValue, unusable);
+}
+
+Color ConfigFile::ColourAlongParents(const std::string& section, const std::string& key,
+                                     const Color& defaultValue, const Color& unusableValue,
+                                     bool& unusable)
+{
     const MultiType* found = Find(section, key);
     std::string text;
     if (found != nullptr) {
@@ -234,9 +248,11 @@ Color ConfigFile::ValueAsColor(const std::string& section, const std::string& ke
                          static_cast<unsigned char>(rgb[2] & 0xff), alpha);
         }
         ReportMiss(section, key, " does not represent a Color");
+        unusable = true;
     }
-    const Color used =
-        _parent != nullptr ? _parent->ValueAsColor(section, key, defaultValue) : defaultValue;
+    const Color used = _parent != nullptr ? _parent->ColourAlongParents(section, key, defaultValue,
+                                                                        unusableValue, unusable)
+                                          : (unusable ? unusableValue : defaultValue);
     if (found != nullptr) {
         // Read as black, a misspelt colour would leave its text unseen on a dark frame, and the
         // theme's maker would not know why.

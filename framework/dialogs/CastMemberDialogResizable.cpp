@@ -6,6 +6,7 @@
 #include "framework/dialogs/ControlBackground.h"
 #include "framework/dialogs/DialogFontSize.h"
 #include "framework/dialogs/DialogItem.h"
+#include "framework/dialogs/DialogParts.h"
 #include "framework/dialogs/PlainFrame.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
@@ -111,8 +112,8 @@ void CastMemberDialogResizable::LoadConfigOptions(ConfigFile* cfg, const std::st
     _minSize =
         Point(std::clamp(_minSize.GetX(), 0, kMostSide), std::clamp(_minSize.GetY(), 0, kMostSide));
     readInt("shadowdepth", _shadowDepth);
-    _shadowColor = cfg->ValueAsColor(section, "shadowcol", _shadowColor);
-    _fontColor = cfg->ValueAsColor(section, "fontcolor", _fontColor);
+    _shadowColor = cfg->ValueAsColor(section, "shadowcol", _shadowColor, DialogParts::kThemeShadow);
+    _fontColor = cfg->ValueAsColor(section, "fontcolor", _fontColor, DialogParts::kThemeText);
     DialogFontSize::Named named =
         DialogFontSize::ReadFont(*cfg, section, "font", "fontsize", "fontstyle", 0);
     // A section that names a size but no font file keeps the font it has. The size held is told

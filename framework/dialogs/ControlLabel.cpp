@@ -4,6 +4,7 @@
 #include "framework/core/Framework.h"
 #include "framework/dialogs/CastMemberDialog.h"
 #include "framework/dialogs/DialogItem.h"
+#include "framework/dialogs/DialogParts.h"
 #include "framework/media/Font.h"
 
 #include <memory>
@@ -47,9 +48,10 @@ void ControlLabel::LoadStyle(ConfigFile* file, const std::string& section)
     if (_font != current) {
         _fontSize = Font::HeldSize(_fontNamed.asked.size);
     }
-    _colour = file->ValueAsColor(section, "col", _colour);
+    _colour = file->ValueAsColor(section, "col", _colour, DialogParts::kThemeText);
     _shadowDepth = ConfigFile::AsInt(file->Value(section, "shadowdepth", _shadowDepth, true));
-    _shadowColour = file->ValueAsColor(section, "shadowcol", _shadowColour);
+    _shadowColour =
+        file->ValueAsColor(section, "shadowcol", _shadowColour, DialogParts::kThemeShadow);
 }
 
 void ControlLabel::AddTo(CastMemberDialog* dialog)

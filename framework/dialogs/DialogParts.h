@@ -20,6 +20,11 @@ class Image;
 class FRAMEWORK_API DialogParts final
 {
 public:
+    // The theme's colours of a dialog's texts and their shadows when its description names none,
+    // or one that cannot be read.
+    static const Color kThemeText;
+    static const Color kThemeShadow;
+
     // The looks side by side in a button's picture: normal, pressed, mouse over, disabled.
     static constexpr int kButtonLooks = 4;
     // The least side of a button's look: a target a pointer reaches in one easy move.

@@ -417,22 +417,22 @@ struct ColourNoticeCase
 
 // A colour that is not three numbers is named to the player once, with the file that holds it,
 // its section and key, the value as written and the colour used in its place: the parent's, else
-// the default.
+// the one the caller gives for a colour that cannot be read (a missing one gives the default).
 TEST(ConfigFileNotices, AColourThatDoesNotParseIsNamedWithItsKeyAndTheColourUsed)
 {
     const ColourNoticeCase cases[] = {
-        {"letters", nullptr, "[s]\nc=zz,yy,xx\n", false, Color(9, 8, 7, 255),
-         "own.cfg: the colour zz,yy,xx ([s] c) is not three numbers (red,green,blue); 9,8,7 is "
+        {"letters", nullptr, "[s]\nc=zz,yy,xx\n", false, Color(250, 238, 210, 255),
+         "own.cfg: the colour zz,yy,xx ([s] c) is not three numbers (red,green,blue); 250,238,210 "
+         "is used in its place."},
+        {"a colour's name", nullptr, "[s]\nc=red\n", false, Color(250, 238, 210, 255),
+         "own.cfg: the colour red ([s] c) is not three numbers (red,green,blue); 250,238,210 is "
          "used in its place."},
-        {"a colour's name", nullptr, "[s]\nc=red\n", false, Color(9, 8, 7, 255),
-         "own.cfg: the colour red ([s] c) is not three numbers (red,green,blue); 9,8,7 is used "
-         "in its place."},
         {"over the parent's", "[s]\nc=1,2,3\n", "[s]\nc=1,2,\n", false, Color(1, 2, 3, 255),
          "own.cfg: the colour 1,2, ([s] c) is not three numbers (red,green,blue); 1,2,3 is used "
          "in its place."},
-        {"in the parent", "[s]\nc=red\n", "[t]\nx=1\n", false, Color(9, 8, 7, 255),
-         "parent.cfg: the colour red ([s] c) is not three numbers (red,green,blue); 9,8,7 is used "
-         "in its place."},
+        {"in the parent", "[s]\nc=red\n", "[t]\nx=1\n", false, Color(250, 238, 210, 255),
+         "parent.cfg: the colour red ([s] c) is not three numbers (red,green,blue); 250,238,210 "
+         "is used in its place."},
         {"copied into memory", "[s]\nc=1,2,3\n", "[s]\nc=blue\n", true, Color(1, 2, 3, 255),
          "own.cfg: the colour blue ([s] c) is not three numbers (red,green,blue); 1,2,3 is used "
          "in its place."},
@@ -453,7 +453,8 @@ TEST(ConfigFileNotices, AColourThatDoesNotParseIsNamedWithItsKeyAndTheColourUsed
         ConfigFile& read = copy != nullptr ? *copy : own;
         // Read by every dialog that opens: told once.
         for (int opened = 0; opened < 2; ++opened) {
-            EXPECT_EQ(read.ValueAsColor("s", "c", Color(9, 8, 7, 255)), c.got);
+            EXPECT_EQ(read.ValueAsColor("s", "c", Color(9, 8, 7, 255), Color(250, 238, 210, 255)),
+                      c.got);
         }
         const std::vector<std::string> told = ConfigFile::TakeFileNotices(true);
         if (c.told == nullptr) {

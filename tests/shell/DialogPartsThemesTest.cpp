@@ -239,8 +239,9 @@ protected:
     }
 
     // Each text the dialog must show is an item of it, drawn inside the dialog: some pixel of
-    // the area it painted differs from the frame beneath it.
-    void ExpectTextsShown(CastMemberDialog* dialog, Dialog which)
+    // the area it painted differs from the frame beneath it, and, when colour is given, some
+    // pixel has that colour.
+    void ExpectTextsShown(CastMemberDialog* dialog, Dialog which, const Color* colour = nullptr)
     {
         ASSERT_EQ(cast->GetDialog(), dialog);
         Canvas* frame =
@@ -282,6 +283,11 @@ protected:
             frame->Unlock();
             // A letter or two of the smallest size the dialogs show.
             EXPECT_GE(drawn, 20) << "the text is not drawn";
+            if (colour != nullptr) {
+                EXPECT_TRUE(AreaHasColour(painted, *colour))
+                    << "not drawn in " << int(colour->GetR()) << "," << int(colour->GetG()) << ","
+                    << int(colour->GetB());
+            }
         }
     }
 
@@ -469,7 +475,13 @@ TEST_P(DialogPartsThemesTest, ShowsEveryTextItMust)
     StartMenu();
     CastMemberDialog* dialog = Open(which);
     ASSERT_NE(dialog, nullptr);
-    ExpectTextsShown(dialog, which);
+    // Texts whose colours the theme alone gives show its own colour in place of one it got
+    // wrong; the other dialogs' descriptions give their texts colours of their own.
+    const bool wrongColours = theme == Theme::kLetterColours || theme == Theme::kColourNames;
+    const bool themeColours =
+        which == Dialog::kNoMoves || which == Dialog::kGameMenu || which == Dialog::kQuestPrompt;
+    ExpectTextsShown(dialog, which,
+                     wrongColours && themeColours ? &DialogParts::kThemeText : nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
