@@ -143,9 +143,10 @@ public:
     static void NoteKeptAside(const std::string& path, const std::string& aside);
     // Names to the player, once per run as NoteUnread does, a file that the data names but that
     // is not there: "<file> could not be found (named by <holder> [<section>] <key>)." when one
-    // of this class's loaders (NewImage, NewImageResource, NewFont, the sounds listed here) was
-    // asked for it on this thread, else "<file> could not be found.". A text that names no file
-    // (NamesFile) is never told. The loaders of pictures, fonts, sounds and music call it.
+    // of this class's loaders (NewImage, NewImageResource, NewFont, the sounds listed here), or
+    // another load under a NamingKey, was asked for it on this thread, else "<file> could not be
+    // found.". A text that names no file (NamesFile) is never told. The loaders of pictures,
+    // fonts, sounds and music call it.
     static void NoteMissing(const std::string& path);
 
     // How many damaged copies of one file are kept beside it: "<file>.bad", then "<file>.bad1" up
