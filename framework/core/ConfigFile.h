@@ -83,8 +83,16 @@ public:
     // Read as a point; a miss or bad text gives 0 x 0, never defaultValue.
     Dimension ValueAsDimension(const std::string& section, const std::string& key,
                                Dimension defaultValue);
-    // Red, green, blue; alpha 255 when all three lie in 0..255, else 0.
+    // Red, green, blue; alpha 255 when all three lie in 0..255, else 0. A value that is not three
+    // numbers between commas (a name such as "red", letters, a number left out) counts as a miss,
+    // as a missing key does, and is named to the player once a run (NoteUnusable) with the file
+    // that holds it, its section and key, the value as written and the colour shown instead.
     Color ValueAsColor(const std::string& section, const std::string& key, Color defaultValue);
+    // The same, but when the colour comes to the default because a value here or in a parent
+    // does not parse, unusableValue is used: a text's colour that the theme's maker got wrong is
+    // shown in the theme's own, not in whatever the text had before.
+    Color ValueAsColor(const std::string& section, const std::string& key, Color defaultValue,
+                       Color unusableValue);
     // Failed lookups since construction.
     int NumErrors() const { return _numErrors; }
     std::vector<std::string> GetKeysInSection(std::string section);
@@ -135,9 +143,10 @@ public:
     static void NoteKeptAside(const std::string& path, const std::string& aside);
     // Names to the player, once per run as NoteUnread does, a file that the data names but that
     // is not there: "<file> could not be found (named by <holder> [<section>] <key>)." when one
-    // of this class's loaders (NewImage, NewImageResource, NewFont, the sounds listed here) was
-    // asked for it on this thread, else "<file> could not be found.". A text that names no file
-    // (NamesFile) is never told. The loaders of pictures, fonts, sounds and music call it.
+    // of this class's loaders (NewImage, NewImageResource, NewFont, the sounds listed here), or
+    // another load under a NamingKey, was asked for it on this thread, else "<file> could not be
+    // found.". A text that names no file (NamesFile) is never told. The loaders of pictures,
+    // fonts, sounds and music call it.
     static void NoteMissing(const std::string& path);
 
     // How many damaged copies of one file are kept beside it: "<file>.bad", then "<file>.bad1" up
@@ -204,9 +213,39 @@ public:
     // The file a key names (looked up through the parents, a miss logged), "" when it names none.
     std::string FileValue(const std::string& section, const std::string& key);
 
-    // The name of the first named file, this one or a parent, that holds the key; "" when none
-    // does. Nothing is logged for a miss.
+    // The file to name to the player for the key: the first file, this one or a parent, that
+    // holds it, where a copy held in memory is named by the file it was copied from; this file
+    // when none holds it. "" only for a file held in memory that was copied from none. Nothing
+    // is logged for a miss. Every note that names a key's file asks here.
     std::string FileHolding(const std::string& section, const std::string& key) const;
+    // The key as the player is told of it: "<file> [<section>] <key>", the file as FileHolding
+    // names it (left out when it has no name).
+    std::string KeyName(const std::string& section, const std::string& key) const;
+
+    // While one lives, a file that its thread's loaders find missing is told with the key that
+    // names it (NoteMissing). Made around each loader this class calls, and by whoever opens a
+    // file a key named once the file that held the key is no longer at hand; an inner one hides
+    // an outer one until it goes (ConfigFileNotices.cpp).
+    class FRAMEWORK_API NamingKey
+    {
+    public:
+        // keyName as KeyName gives it; empty: a file that names no key (a missing file is told
+        // without one, whatever an outer one names).
+        explicit NamingKey(std::string keyName);
+        ~NamingKey();
+        NamingKey(const NamingKey&) = delete;
+        NamingKey& operator=(const NamingKey&) = delete;
+
+        // The innermost key alive on this thread; "" when none.
+        static std::string Current();
+
+    private:
+        // This thread's innermost key alive.
+        static const NamingKey*& Innermost();
+
+        std::string _text;
+        const NamingKey* _outer;
+    };
 
     const std::string& GetFileName() const { return _fileName; }
     bool IsChanged() const { return _changed; }
@@ -251,6 +290,12 @@ private:
 
     // atoi without its undefined overflow: a number beyond int gives the nearest int.
     static int ParseInt(std::string_view text);
+    // ValueAsColor along the parents; unusable is set once a value does not parse.
+    Color ColourAlongParents(const std::string& section, const std::string& key,
+                             const Color& defaultValue, const Color& unusableValue, bool& unusable);
+    // Red, green and blue of a colour's text into rgb; false when it is not three integers
+    // between commas (a fourth part is left out).
+    static bool ParseColour(std::string_view text, int (&rgb)[3]);
     static std::string DecodeLine(std::string_view line, int lineNumber);
     // The next line of bytes from pos, without its line end ("\n" or "\r\n"); false at the end.
     static bool NextLine(std::string_view bytes, size_t& pos, std::string_view& line);
@@ -262,27 +307,6 @@ private:
     // Writes to path + ".tmp", made anew (DataFile::WriteThrough), renames it over path and syncs
     // the folder: 0, or the errno of the step that failed.
     static int WriteWhole(const std::string& path, const std::string& bytes);
-    // While one lives, a file that its thread's loaders find missing is told with the key that
-    // names it (NoteMissing). Made around each loader this class calls; an inner one hides an
-    // outer one until it goes (ConfigFileNotices.cpp).
-    class NamingKey
-    {
-    public:
-        NamingKey(const ConfigFile& file, const std::string& section, const std::string& key);
-        ~NamingKey();
-        NamingKey(const NamingKey&) = delete;
-        NamingKey& operator=(const NamingKey&) = delete;
-
-        // "<holder> [<section>] <key>" of the innermost key alive on this thread; "" when none.
-        static std::string Current();
-
-    private:
-        // This thread's innermost key alive.
-        static const NamingKey*& Innermost();
-
-        std::string _text;
-        const NamingKey* _outer;
-    };
 
     // Registry of the files told to the player (ConfigFileNotices.cpp).
     // failure empty: the write succeeded; cause: the unreadable file that refused it, if any.
@@ -291,8 +315,6 @@ private:
 
     // The file name, or for a copy held in memory the name of the file it was copied from.
     const std::string& NameOfOrigin() const { return _fileName.empty() ? _copiedFrom : _fileName; }
-    // NameOfOrigin of the file whose entry a lookup of the key takes: this one or a parent.
-    std::string OriginHolding(const std::string& section, const std::string& key) const;
 
     std::string _fileName;
     std::string _copiedFrom; // a copy's origin, named to the player in its stead

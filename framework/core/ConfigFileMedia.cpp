@@ -27,7 +27,7 @@ void ConfigFile::HandleSounds(bool yield)
         const bool deferLoad = key.compare(0, kDelayPrefix.size(), kDelayPrefix) == 0;
         Sound* sound = nullptr;
         {
-            const NamingKey naming(*this, "sounds", key);
+            const NamingKey naming(KeyName("sounds", key));
             // Null for a text that names no file: nothing plays under its name. A missing file
             // still makes a sound: its first play reports the failure again.
             sound = Sound::LoadSound(file, deferLoad);
@@ -70,7 +70,7 @@ Image* ConfigFile::NewImage(std::string section, std::string key, bool perPixel,
         SDL_Delay(1);
     }
     SDL_PixelFormat* format = perPixel ? Canvas::PerPixelFormat() : nullptr;
-    const NamingKey naming(*this, section, key);
+    const NamingKey naming(KeyName(section, key));
     if (cols > 1) {
         // A sheet of no rows has no frame to show.
         auto* resource = new ImageResource(file, cols, std::max(rows, 1), format);
@@ -95,7 +95,7 @@ ImageResource* ConfigFile::NewImageResource(const std::string& section, const st
     const int cols = pieces.size() > 1 ? std::max(ParseInt(pieces[1]), 1) : 1;
     const int rows = pieces.size() > 2 ? std::max(ParseInt(pieces[2]), 1) : 1;
     const bool perPixel = std::find(pieces.begin() + 1, pieces.end(), "perpixel") != pieces.end();
-    const NamingKey naming(*this, section, key);
+    const NamingKey naming(KeyName(section, key));
     return new ImageResource(pieces[0], cols, rows, perPixel ? Canvas::PerPixelFormat() : nullptr);
 }
 
@@ -112,6 +112,6 @@ Font* ConfigFile::NewFont(std::string section, std::string fileKey, std::string 
     if (_yieldWhileLoading) {
         SDL_Delay(1);
     }
-    const NamingKey naming(*this, section, fileKey);
+    const NamingKey naming(KeyName(section, fileKey));
     return new Font(file, size, style);
 }

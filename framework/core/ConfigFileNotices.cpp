@@ -68,12 +68,9 @@ const ConfigFile::NamingKey*& ConfigFile::NamingKey::Innermost()
     return innermost;
 }
 
-ConfigFile::NamingKey::NamingKey(const ConfigFile& file, const std::string& section,
-                                 const std::string& key)
-    : _outer(Innermost())
+ConfigFile::NamingKey::NamingKey(std::string keyName)
+    : _text(std::move(keyName)), _outer(Innermost())
 {
-    const std::string name = file.OriginHolding(section, key);
-    _text = (name.empty() ? "" : name + " ") + "[" + section + "] " + key;
     Innermost() = this;
 }
 

@@ -126,22 +126,19 @@ void ConfigFile::ReportMiss(const std::string& section, const std::string& key, 
 
 std::string ConfigFile::FileHolding(const std::string& section, const std::string& key) const
 {
-    // A file held in memory may carry a copy of another's entries: the named one tells the player.
+    const std::string combined = Combined(section, key);
     for (const ConfigFile* file = this; file != nullptr; file = file->_parent) {
-        if (!file->_fileName.empty() && file->_values.count(Combined(section, key)) != 0) {
-            return file->_fileName;
+        if (file->_values.count(combined) != 0) {
+            return file->NameOfOrigin();
         }
     }
-    return std::string();
+    return NameOfOrigin();
 }
 
-std::string ConfigFile::OriginHolding(const std::string& section, const std::string& key) const
+std::string ConfigFile::KeyName(const std::string& section, const std::string& key) const
 {
-    const ConfigFile* file = this;
-    while (file->_parent != nullptr && file->_values.count(Combined(section, key)) == 0) {
-        file = file->_parent;
-    }
-    return file->NameOfOrigin();
+    const std::string holder = FileHolding(section, key);
+    return (holder.empty() ? "" : holder + " ") + "[" + section + "] " + key;
 }
 
 const MultiType* ConfigFile::Find(const std::string& section, const std::string& key)
@@ -223,28 +220,91 @@ Dimension ConfigFile::ValueAsDimension(const std::string& section, const std::st
 Color ConfigFile::ValueAsColor(const std::string& section, const std::string& key,
                                Color defaultValue)
 {
-    if (const MultiType* found = Find(section, key)) {
-        const std::string text = *found;
-        const size_t first = text.find(',');
-        const size_t second =
-            first == std::string::npos ? std::string::npos : text.find(',', first + 1);
-        if (second != std::string::npos) {
-            const std::string_view view(text);
-            const int red = ParseInt(view);
-            const int green = ParseInt(view.substr(first + 1));
-            const int blue = ParseInt(view.substr(second + 1));
+    return ValueAsColor(section, key, defaultValue, defaultValue);
+}
+
+Color ConfigFile::ValueAsColor(const std::string& section, const std::string& key,
+                               Color defaultValue, Color unusableValue)
+{
+    bool unusable = false;
+    return ColourAlongParents(section, key, defaultValue, unusableValue, unusable);
+}
+
+Color ConfigFile::ColourAlongParents(const std::string& section, const std::string& key,
+                                     const Color& defaultValue, const Color& unusableValue,
+                                     bool& unusable)
+{
+    const MultiType* found = Find(section, key);
+    std::string text;
+    if (found != nullptr) {
+        text = static_cast<std::string>(*found);
+        int rgb[3] = {0, 0, 0};
+        if (ParseColour(text, rgb)) {
             auto inRange = [](int v) { return v >= 0 && v <= 255; };
-            const unsigned char alpha = inRange(red) && inRange(green) && inRange(blue) ? 255 : 0;
-            return Color(static_cast<unsigned char>(red & 0xff),
-                         static_cast<unsigned char>(green & 0xff),
-                         static_cast<unsigned char>(blue & 0xff), alpha);
+            const unsigned char alpha =
+                inRange(rgb[0]) && inRange(rgb[1]) && inRange(rgb[2]) ? 255 : 0;
+            return Color(static_cast<unsigned char>(rgb[0] & 0xff),
+                         static_cast<unsigned char>(rgb[1] & 0xff),
+                         static_cast<unsigned char>(rgb[2] & 0xff), alpha);
         }
         ReportMiss(section, key, " does not represent a Color");
+        unusable = true;
     }
-    if (_parent != nullptr) {
-        return _parent->ValueAsColor(section, key, defaultValue);
+    const Color used = _parent != nullptr ? _parent->ColourAlongParents(section, key, defaultValue,
+                                                                        unusableValue, unusable)
+                                          : (unusable ? unusableValue : defaultValue);
+    if (found != nullptr) {
+        // Read as black, a misspelt colour would leave its text unseen on a dark frame, and the
+        // theme's maker would not know why.
+        const std::string holder = NameOfOrigin();
+        const std::string told = (holder.empty() ? "" : holder + ": ") + "the colour " + text +
+                                 " ([" + section + "] " + key +
+                                 ") is not three numbers (red,green,blue); " +
+                                 std::to_string(used.GetR()) + "," + std::to_string(used.GetG()) +
+                                 "," + std::to_string(used.GetB()) + " is used in its place.";
+        DebugVar(-1, "%s", told.c_str());
+        NoteUnusable(holder + " [" + section + "] " + key + "=" + text, told);
     }
-    return defaultValue;
+    return used;
+}
+
+bool ConfigFile::ParseColour(std::string_view text, int (&rgb)[3])
+{
+    // Red, green and blue between commas; a further comma ends blue. Each an integer, blanks
+    // around it allowed.
+    std::size_t start = 0;
+    for (int part = 0; part < 3; ++part) {
+        const std::size_t comma = text.find(',', start);
+        if (comma == std::string_view::npos && part < 2) {
+            return false;
+        }
+        const std::string_view piece = text.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        std::size_t i = 0;
+        const auto skipBlanks = [&] {
+            while (i < piece.size() && std::isspace(static_cast<unsigned char>(piece[i])) != 0) {
+                ++i;
+            }
+        };
+        skipBlanks();
+        if (i < piece.size() && (piece[i] == '+' || piece[i] == '-')) {
+            ++i;
+        }
+        const std::size_t digits = i;
+        while (i < piece.size() && piece[i] >= '0' && piece[i] <= '9') {
+            ++i;
+        }
+        if (i == digits) {
+            return false;
+        }
+        skipBlanks();
+        if (i != piece.size()) {
+            return false;
+        }
+        rgb[part] = ParseInt(piece);
+        start = comma == std::string_view::npos ? text.size() : comma + 1;
+    }
+    return true;
 }
 
 std::vector<std::string> ConfigFile::GetKeysInSection(std::string section)

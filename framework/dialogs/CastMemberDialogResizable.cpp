@@ -7,6 +7,7 @@
 #include "framework/dialogs/ControlBackground.h"
 #include "framework/dialogs/DialogFontSize.h"
 #include "framework/dialogs/DialogItem.h"
+#include "framework/dialogs/DialogParts.h"
 #include "framework/dialogs/PlainFrame.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
@@ -113,16 +114,15 @@ void CastMemberDialogResizable::LoadConfigOptions(ConfigFile* cfg, const std::st
     _minSize =
         Point(std::clamp(_minSize.GetX(), 0, kMostSide), std::clamp(_minSize.GetY(), 0, kMostSide));
     readInt("shadowdepth", _shadowDepth);
-    _shadowColor = cfg->ValueAsColor(section, "shadowcol", _shadowColor);
-    _fontColor = cfg->ValueAsColor(section, "fontcolor", _fontColor);
-    const DialogFontSize::Named named =
+    _shadowColor = cfg->ValueAsColor(section, "shadowcol", _shadowColor, DialogParts::kThemeShadow);
+    _fontColor = cfg->ValueAsColor(section, "fontcolor", _fontColor, DialogParts::kThemeText);
+    DialogFontSize::Named named =
         DialogFontSize::ReadFont(*cfg, section, "font", "fontsize", "fontstyle", 0);
-    // A section that names a size but no font file keeps the font it has.
+    // A section that names a size but no font file keeps the font it has. The size held is told
+    // once the dialog knows the size it shows.
     if (named.asked.size != 0 && ConfigFile::NamesFile(named.file)) {
-        const int held = DialogFontSize::Held(named.asked.size);
-        _font.reset(held == named.asked.size
-                        ? cfg->NewFont(section, "font", "fontsize", "fontstyle")
-                        : new Font(named.file, held, named.style));
+        const int held = Font::HeldSize(named.asked.size);
+        _font.reset(DialogFontSize::Make(*cfg, named, held));
         _fontNamed = named;
         _fontSize = held;
     }
@@ -233,7 +233,7 @@ std::vector<Control*> CastMemberDialogResizable::FitToScreen(const std::string& 
         if (!messageShrinks || size == _fontSize) {
             return;
         }
-        auto font = std::make_unique<Font>(_fontNamed.file, size, _fontNamed.style);
+        std::unique_ptr<Font> font(DialogFontSize::Make(_fontNamed, size));
         messageShrinks = font->GetRawFont() != nullptr;
         if (messageShrinks) {
             _font = std::move(font);
@@ -264,7 +264,7 @@ std::vector<Control*> CastMemberDialogResizable::FitToScreen(const std::string& 
     // Too large for the screen: no text is larger than the largest size at which the dialog fits
     // (the larger texts all come down to it, the smaller keep theirs). Fitted with its message
     // cut at its most lines, the message alone is made smaller until it shows whole.
-    const int least = DialogFontSize::kLeast;
+    const int least = Font::kLeastSize;
     const int cap = SizeFit::Largest(largest, least, [&](int size) { return layOut(size, size); });
     layOut(cap, cap);
     if (_messageCut && messageShrinks) {

@@ -139,7 +139,7 @@ protected:
 private:
     // A dialog larger than the screen makes its texts smaller, the message's and its controls':
     // none is larger than the largest size at which the dialog fits (SizeFit), not below
-    // DialogFontSize::kLeast; fitted with its message cut, the message alone goes on down until
+    // Font::kLeastSize; fitted with its message cut, the message alone goes on down until
     // it shows whole (as the description gave it). width to buttonTop as CalculateDialogDims.
     // Returns the controls it made smaller.
     std::vector<Control*> FitToScreen(const std::string& message, int& width, int& height,

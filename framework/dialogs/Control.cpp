@@ -109,8 +109,11 @@ Font* Control::NewFont(ConfigFile* file, Font* current, const std::string& secti
     if (file == nullptr) {
         return current;
     }
+    // A text with a font already keeps it when its own cannot be used; one without falls back
+    // to the dialog's font, else the game's.
     DialogFontSize::Named opened;
-    Font* font = DialogFontSize::Open(*file, section, fileKey, sizeKey, styleKey, &opened);
+    Font* font = DialogFontSize::Open(*file, section, fileKey, sizeKey, styleKey, &opened,
+                                      current == nullptr);
     if (font == nullptr) {
         return current;
     }

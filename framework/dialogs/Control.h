@@ -90,8 +90,10 @@ protected:
     // current when it loaded, else it is deleted and current kept.
     Image* Adopt(ConfigFile* file, Image* current, Image* image, const std::string& section,
                  const std::string& key);
-    // The same rule for fonts: a font that cannot be opened is logged and current is kept.
-    // named, when given, receives what the section names when the new font replaces current.
+    // The same rule for fonts, made at the held size (DialogFontSize::Open): a font that cannot
+    // be opened is logged and current is kept; without a current font, the dialog's font or the
+    // game's stands in for it. named, when given, receives what the section names (with the file
+    // the font is made from) when the new font replaces current.
     virtual Font* NewFont(ConfigFile* file, Font* current, const std::string& section,
                           const std::string& fileKey, const std::string& sizeKey,
                           const std::string& styleKey, DialogFontSize::Named* named = nullptr);

@@ -57,7 +57,7 @@ bool ControlBackground::Load(ConfigFile* file, const std::string& section)
     _tileImage = Adopt(file, _tileImage, tiles, section, "tileimage");
     if (_tileImage != nullptr) {
         _tileSection = section;
-        _tileHolder = DialogParts::Holder(*file, section, "tileimage");
+        _tileHolder = file->FileHolding(section, "tileimage");
         _tilePicture = static_cast<std::string>(file->Value(section, "tileimage", "", true));
         Canvas* sheet = _tileImage->GetCanvas();
         // A sheet of see-through pixels only would leave the dialog unframed. Read without its
@@ -81,15 +81,8 @@ void ControlBackground::NoteTilesUnfit(ConfigFile* file, const std::string& sect
 {
     const std::string picture = file->FileValue(section, "tileimage");
     const bool colsFit = _tileCols > 0 && sheet.GetW() / _tileCols > 0;
-    std::string holder = file->FileHolding(section, colsFit ? "tilerows" : "tilecols");
-    for (const char* key : {"tilecols", "tilerows", "tileimage"}) {
-        if (holder.empty()) {
-            holder = file->FileHolding(section, key);
-        }
-    }
-    if (holder.empty()) {
-        holder = file->GetFileName();
-    }
+    // The count that does not cut the sheet is the one to mend.
+    const std::string holder = file->FileHolding(section, colsFit ? "tilerows" : "tilecols");
     const std::string size = std::to_string(sheet.GetW()) + " x " + std::to_string(sheet.GetH());
     file->DebugVar(-1, "Frame tiles refused (%d x %d tiles of a %s sheet): [%s] of %s", _tileCols,
                    _tileRows, size.c_str(), section.c_str(), holder.c_str());

@@ -7,6 +7,8 @@
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
 
+#include <memory>
+
 namespace {
 
 bool ReadFlag(ConfigFile* file, const std::string& section, const char* key, bool current)
@@ -43,7 +45,7 @@ bool ControlButton::Load(ConfigFile* file, const std::string& section)
         _wordColours = DialogParts::Colours(*file);
         _wordFont = wordFont;
         // The size the font is made at.
-        _wordSize = DialogFontSize::Held(wordFont.asked.size);
+        _wordSize = Font::HeldSize(wordFont.asked.size);
     }
     _immediateAction = ReadFlag(file, section, "immediateaction", _immediateAction);
     _exitCode = ConfigFile::AsInt(file->Value(section, "exitcode", _exitCode, true));
@@ -109,10 +111,11 @@ bool ControlButton::SetTextSize(int size)
     if (_wordSize == 0) {
         return false;
     }
-    Font font(_wordFont.file, size, _wordFont.style);
-    Image* plain = font.GetRawFont() != nullptr
-                       ? DialogParts::PlainButton(font, _word, _wordColours.edge, _wordColours.fill)
-                       : nullptr;
+    const std::unique_ptr<Font> font(DialogFontSize::Make(_wordFont, size));
+    Image* plain =
+        font->GetRawFont() != nullptr
+            ? DialogParts::PlainButton(*font, _word, _wordColours.edge, _wordColours.fill)
+            : nullptr;
     if (plain == nullptr || plain->GetCanvas() == nullptr) {
         delete plain;
         return false;

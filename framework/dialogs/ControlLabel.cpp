@@ -4,6 +4,7 @@
 #include "framework/core/Framework.h"
 #include "framework/dialogs/CastMemberDialog.h"
 #include "framework/dialogs/DialogItem.h"
+#include "framework/dialogs/DialogParts.h"
 #include "framework/media/Font.h"
 
 #include <memory>
@@ -45,11 +46,12 @@ void ControlLabel::LoadStyle(ConfigFile* file, const std::string& section)
     Font* const current = _font;
     _font = NewFont(file, _font, section, "font", "fontsize", "fontstyle", &_fontNamed);
     if (_font != current) {
-        _fontSize = DialogFontSize::Held(_fontNamed.asked.size);
+        _fontSize = Font::HeldSize(_fontNamed.asked.size);
     }
-    _colour = file->ValueAsColor(section, "col", _colour);
+    _colour = file->ValueAsColor(section, "col", _colour, DialogParts::kThemeText);
     _shadowDepth = ConfigFile::AsInt(file->Value(section, "shadowdepth", _shadowDepth, true));
-    _shadowColour = file->ValueAsColor(section, "shadowcol", _shadowColour);
+    _shadowColour =
+        file->ValueAsColor(section, "shadowcol", _shadowColour, DialogParts::kThemeShadow);
 }
 
 void ControlLabel::AddTo(CastMemberDialog* dialog)
@@ -82,7 +84,7 @@ bool ControlLabel::SetTextSize(int size)
     if (_fontSize == 0) {
         return false;
     }
-    auto font = std::make_unique<Font>(_fontNamed.file, size, _fontNamed.style);
+    std::unique_ptr<Font> font(DialogFontSize::Make(_fontNamed, size));
     if (font->GetRawFont() == nullptr) {
         return false;
     }

@@ -21,9 +21,6 @@ constexpr int kLeastPlainW = 90;
 constexpr int kLeastPlainH = 32;
 constexpr int kPadX = 16;
 constexpr int kPadY = 6;
-// The theme's colours when its description names none.
-const Color kDefaultText(250, 238, 210);
-const Color kDefaultShadow(30, 6, 6);
 
 bool HasPicture(Image* image)
 {
@@ -32,6 +29,9 @@ bool HasPicture(Image* image)
 }
 
 } // namespace
+
+const Color DialogParts::kThemeText(250, 238, 210);
+const Color DialogParts::kThemeShadow(30, 6, 6);
 
 bool DialogParts::ShowsAPixel(Image* image, int x, int y, int w, int h, bool keyedOnTopLeft)
 {
@@ -108,8 +108,8 @@ std::string DialogParts::ButtonWord(ConfigFile& file, const std::string& section
 
 PlainFrame::Colours DialogParts::Colours(ConfigFile& file)
 {
-    return PlainFrame::For(file.ValueAsColor("dialog", "fontcolor", kDefaultText),
-                           file.ValueAsColor("dialog", "shadowcol", kDefaultShadow));
+    return PlainFrame::For(file.ValueAsColor("dialog", "fontcolor", kThemeText),
+                           file.ValueAsColor("dialog", "shadowcol", kThemeShadow));
 }
 
 Image* DialogParts::PlainButton(Font& font, const std::string& word, const Color& text,
@@ -170,17 +170,10 @@ Image* DialogParts::UsableButton(ConfigFile& file, const std::string& section, I
     return font != nullptr ? PlainButton(*font, word, colours.edge, colours.fill) : nullptr;
 }
 
-std::string DialogParts::Holder(ConfigFile& file, const std::string& section,
-                                const std::string& key)
-{
-    const std::string holder = file.FileHolding(section, key);
-    return holder.empty() ? file.GetFileName() : holder;
-}
-
 void DialogParts::NameFallback(ConfigFile& file, const std::string& section, const std::string& key,
                                const std::string& why, const std::string& instead)
 {
-    NamePart(file, Holder(file, section, key), section, key,
+    NamePart(file, file.FileHolding(section, key), section, key,
              static_cast<std::string>(file.Value(section, key, "", true)), why, instead);
 }
 

@@ -20,6 +20,11 @@ class Image;
 class FRAMEWORK_API DialogParts final
 {
 public:
+    // The theme's colours of a dialog's texts and their shadows when its description names none,
+    // or one that cannot be read.
+    static const Color kThemeText;
+    static const Color kThemeShadow;
+
     // The looks side by side in a button's picture: normal, pressed, mouse over, disabled.
     static constexpr int kButtonLooks = 4;
     // The least side of a button's look: a target a pointer reaches in one easy move.
@@ -59,11 +64,9 @@ public:
     // picture named, the key itself) fails for why and instead is shown.
     static void NameFallback(ConfigFile& file, const std::string& section, const std::string& key,
                              const std::string& why, const std::string& instead);
-    // The same, logged by by, with the file that holds the key (see Holder) and the picture it
-    // names.
+    // The same, logged by by, with the file that holds the key (ConfigFile::FileHolding) and the
+    // picture it names.
     static void NamePart(Debug& by, const std::string& holder, const std::string& section,
                          const std::string& key, const std::string& picture, const std::string& why,
                          const std::string& instead);
-    // The first named file, the description or a parent, that holds the key.
-    static std::string Holder(ConfigFile& file, const std::string& section, const std::string& key);
 };

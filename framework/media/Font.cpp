@@ -87,13 +87,17 @@ Font::~Font()
     Close();
 }
 
+int Font::HeldSize(int size)
+{
+    // The game's descriptions use sizes from 14 to 40 points; 2000 points took a gigabyte for
+    // one label.
+    return std::clamp(size, kLeastSize, kMostSize);
+}
+
 void Font::Open(const std::string& file, int size)
 {
     _file = file;
-    // The game's descriptions use sizes up to 40 points. Every glyph, and every text rendered,
-    // grows with the square of the size: 2000 points took a gigabyte for one label. Below one
-    // point SDL_ttf makes the one-point font.
-    const int clamped = std::clamp(size, 1, kMostSize);
+    const int clamped = HeldSize(size);
     if (!ConfigFile::NamesFile(file)) {
         // Nothing to open, and no failure: a font key may name none.
         _size = clamped;

@@ -24,8 +24,12 @@ class Color;
 class FRAMEWORK_API Font : public Debug
 {
 public:
-    // Sizes are held to 1..kMostSize points.
+    // Sizes are held to kLeastSize..kMostSize points (HeldSize): below the least, letters are a
+    // few pixels high; past the most, a text no longer fits a dialog on the screen, and every
+    // glyph and rendering grows with the square of the size.
+    static constexpr int kLeastSize = 10;
     static constexpr int kMostSize = 96;
+    static int HeldSize(int size);
 
     // A file text that names no file (ConfigFile::NamesFile) gives a font that is not open,
     // without a failure logged or told.

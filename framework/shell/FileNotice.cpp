@@ -12,6 +12,7 @@
 #include "framework/dialogs/DialogItem.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
+#include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "framework/media/SurfaceBudget.h"
 #include "framework/shell/FileNoticeDescription.h"
@@ -167,7 +168,7 @@ CastMemberDialogResizable* FileNotice::ChooseFont(const std::vector<std::string>
         // first.
         const std::string written =
             DialogFontSize::Read(*_description, section, "fontsize", kDefaultFontSize).written;
-        const int size = DialogFontSize::Held(own.size);
+        const int size = Font::HeldSize(own.size);
         const std::string held = size == own.size ? "" : " (held to " + std::to_string(size) + ")";
         told.insert(told.begin(), "The notice's font " + own.file + " at size " + written + held +
                                       " is too large to name the files; a smaller one is used.");
@@ -178,8 +179,8 @@ CastMemberDialogResizable* FileNotice::ChooseFont(const std::vector<std::string>
         // than the one before.
         std::unique_ptr<CastMemberDialogResizable> found;
         FontChoice smaller = own;
-        const int held = DialogFontSize::Held(own.size);
-        const int size = SizeFit::Largest(held - 1, DialogFontSize::kLeast - 1, [&](int tried) {
+        const int held = Font::HeldSize(own.size);
+        const int size = SizeFit::Largest(held - 1, Font::kLeastSize - 1, [&](int tried) {
             smaller.size = tried;
             CastMemberDialogResizable* dialog = FitLines(&smaller, told, least, countOnly);
             if (dialog != nullptr) {

@@ -333,4 +333,40 @@ TEST_F(FileKeyLoaders, MissingFileIsToldWithTheFileHoldingTheKeyOnce)
                   "images/gone.png could not be found (named by parent.cfg [s] file)."});
 }
 
+// Every note names a key with the file its value comes from: the first of the file and its
+// parents that holds the key, a copy held in memory by the file it was copied from, the file
+// itself when none holds it. A missing file that a key names is told with the same file.
+TEST_F(FileKeyLoaders, AKeyIsNamedWithTheFileItsValueComesFrom)
+{
+    ASSERT_TRUE(WriteFile("parent.cfg", "[s]\nboth=images/gone.png\nup=1\n"));
+    ASSERT_TRUE(WriteFile("own.cfg", "[s]\nboth=images/gone.png\nown=1\n"));
+    ConfigFile parent("parent.cfg", false, true, false);
+    ConfigFile own("own.cfg", &parent, false, true, false);
+    const std::unique_ptr<ConfigFile> copy(own.NewMemoryCopy());
+    ConfigFile bare("", false, true, false);
+    struct Case
+    {
+        ConfigFile* file;
+        const char* key;
+        const char* holder;
+    };
+    const Case cases[] = {
+        {&own, "own", "own.cfg"},        {&own, "up", "parent.cfg"},
+        {&own, "none", "own.cfg"},       {&own, "both", "own.cfg"},
+        {copy.get(), "both", "own.cfg"}, {copy.get(), "up", "parent.cfg"},
+        {copy.get(), "none", "own.cfg"}, {&bare, "none", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.holder) + " for " + c.key);
+        EXPECT_EQ(c.file->FileHolding("s", c.key), c.holder);
+        EXPECT_EQ(c.file->KeyName("s", c.key),
+                  (*c.holder != '\0' ? std::string(c.holder) + " " : "") + "[s] " + c.key);
+    }
+    ConfigFile::TakeFileNotices(true);
+    delete copy->NewImage("s", "both", false, 1, 1);
+    EXPECT_EQ(ConfigFile::TakeFileNotices(true),
+              std::vector<std::string>{"images/gone.png could not be found (named by " +
+                                       copy->KeyName("s", "both") + ")."});
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -399,3 +400,68 @@ TEST(ConfigFileSave, AnObjectWithoutAFileNameStaysInMemory)
 }
 
 } // namespace
+
+namespace {
+
+struct ColourNoticeCase
+{
+    const char* name;
+    const char* parent; // the parent's entries, or null for none
+    const char* own;    // the file's entries
+    bool inMemory;      // read through a copy held in memory
+    Color got;
+    const char* told; // null: nothing told
+};
+
+} // namespace
+
+// A colour that is not three numbers is named to the player once, with the file that holds it,
+// its section and key, the value as written and the colour used in its place: the parent's, else
+// the one the caller gives for a colour that cannot be read (a missing one gives the default).
+TEST(ConfigFileNotices, AColourThatDoesNotParseIsNamedWithItsKeyAndTheColourUsed)
+{
+    const ColourNoticeCase cases[] = {
+        {"letters", nullptr, "[s]\nc=zz,yy,xx\n", false, Color(250, 238, 210, 255),
+         "own.cfg: the colour zz,yy,xx ([s] c) is not three numbers (red,green,blue); 250,238,210 "
+         "is used in its place."},
+        {"a colour's name", nullptr, "[s]\nc=red\n", false, Color(250, 238, 210, 255),
+         "own.cfg: the colour red ([s] c) is not three numbers (red,green,blue); 250,238,210 is "
+         "used in its place."},
+        {"over the parent's", "[s]\nc=1,2,3\n", "[s]\nc=1,2,\n", false, Color(1, 2, 3, 255),
+         "own.cfg: the colour 1,2, ([s] c) is not three numbers (red,green,blue); 1,2,3 is used "
+         "in its place."},
+        {"in the parent", "[s]\nc=red\n", "[t]\nx=1\n", false, Color(250, 238, 210, 255),
+         "parent.cfg: the colour red ([s] c) is not three numbers (red,green,blue); 250,238,210 "
+         "is used in its place."},
+        {"copied into memory", "[s]\nc=1,2,3\n", "[s]\nc=blue\n", true, Color(1, 2, 3, 255),
+         "own.cfg: the colour blue ([s] c) is not three numbers (red,green,blue); 1,2,3 is used "
+         "in its place."},
+        {"three numbers", nullptr, "[s]\nc=10,20,30\n", false, Color(10, 20, 30, 255), nullptr},
+        {"missing", nullptr, "[t]\nx=1\n", false, Color(9, 8, 7, 255), nullptr},
+    };
+    for (const ColourNoticeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetNotices();
+        std::unique_ptr<ConfigFile> parent;
+        if (c.parent != nullptr) {
+            ASSERT_TRUE(WriteFile("parent.cfg", c.parent));
+            parent = std::make_unique<ConfigFile>("parent.cfg", false, true, false);
+        }
+        ASSERT_TRUE(WriteFile("own.cfg", c.own));
+        ConfigFile own("own.cfg", parent.get(), false, true, false);
+        std::unique_ptr<ConfigFile> copy(c.inMemory ? own.NewMemoryCopy() : nullptr);
+        ConfigFile& read = copy != nullptr ? *copy : own;
+        // Read by every dialog that opens: told once.
+        for (int opened = 0; opened < 2; ++opened) {
+            EXPECT_EQ(read.ValueAsColor("s", "c", Color(9, 8, 7, 255), Color(250, 238, 210, 255)),
+                      c.got);
+        }
+        const std::vector<std::string> told = ConfigFile::TakeFileNotices(true);
+        if (c.told == nullptr) {
+            EXPECT_TRUE(told.empty()) << Joined(told);
+        } else {
+            EXPECT_EQ(told, std::vector<std::string>{c.told});
+            EXPECT_GE(CountLogLines(c.told), 1);
+        }
+    }
+}

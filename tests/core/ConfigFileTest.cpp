@@ -200,7 +200,7 @@ struct ColorCase
     Color expected;
 };
 
-TEST(ConfigFile, ColoursAlphaTellsWhetherAllWereInRange)
+TEST(ConfigFile, AColourIsThreeNumbersAndItsAlphaTellsWhetherAllWereInRange)
 {
     const std::vector<ColorCase> cases = {
         {"255,0,0", true, Color(255, 0, 0, 255)},
@@ -208,9 +208,17 @@ TEST(ConfigFile, ColoursAlphaTellsWhetherAllWereInRange)
         {"-1,-1,-1", true, Color(255, 255, 255, 0)},
         {"300, 10, 20", true, Color(44, 10, 20, 0)},
         {"1,2,3,4", true, Color(1, 2, 3, 255)},
-        {"1,2,", true, Color(1, 2, 0, 255)},
+        {" +7 , -0 ,\t9 ", true, Color(7, 0, 9, 255)},
         {"1,2", false, Color()},
         {"red", false, Color()},
+        // Three parts, not three numbers: once read as black.
+        {"zz,yy,xx", false, Color()},
+        {"1,2,", false, Color()},
+        {",,", false, Color()},
+        {"1,x,3", false, Color()},
+        {"12abc,0,0", false, Color()},
+        {"1.5,2,3", false, Color()},
+        {"- 1,2,3", false, Color()},
     };
     for (const ColorCase& c : cases) {
         ASSERT_TRUE(WriteFile("t.cfg", std::string("[s]\nc=") + c.text + "\n"));

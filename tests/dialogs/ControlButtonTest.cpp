@@ -4,6 +4,7 @@
 #include "framework/dialogs/CastMemberDialog.h"
 #include "framework/dialogs/DialogItem.h"
 #include "framework/dialogs/DialogParts.h"
+#include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "tests/dialogs/ControlTestSupport.h"
 
@@ -113,7 +114,7 @@ TEST_F(ControlButtonTest, APlainButtonsWordIsHeldToAReadableSize)
     ASSERT_TRUE(held.Load(Description("[dialog]\nfontsize=-40\n[b]\nword=Go\n"), "b"));
     ControlButton least;
     ASSERT_TRUE(least.Load(Description("[dialog]\nfontsize=10\n[b]\nword=Go\n"), "b"));
-    EXPECT_EQ(held.GetTextSize(), DialogFontSize::kLeast);
+    EXPECT_EQ(held.GetTextSize(), Font::kLeastSize);
     EXPECT_EQ(held.GetW(), least.GetW());
     EXPECT_EQ(held.GetH(), least.GetH());
 }

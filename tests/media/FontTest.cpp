@@ -336,8 +336,9 @@ TEST_F(FontTest, FifoOrDeviceAtTheFontsNameIsRefusedAtOnce)
     }
 }
 
-// A description's font size of 2000 took a gigabyte for one label: sizes are kept within what a
-// screen can use, and the change is logged.
+// A description's font size of 2000 took a gigabyte for one label, and one below ten points
+// makes letters a few pixels high: sizes are kept within what a screen can use and a player read,
+// and the change is logged.
 TEST_F(FontTest, SizesBeyondWhatAScreenUsesAreClampedAndLogged)
 {
     struct Case
@@ -350,9 +351,11 @@ TEST_F(FontTest, SizesBeyondWhatAScreenUsesAreClampedAndLogged)
         {2000, 96, "Font size 2000 of %s made 96"},
         {97, 96, "Font size 97 of %s made 96"},
         {96, 96, nullptr},
-        {1, 1, nullptr},
-        {0, 1, "Font size 0 of %s made 1"},
-        {-2147483647 - 1, 1, "Font size -2147483648 of %s made 1"},
+        {10, 10, nullptr},
+        {9, 10, "Font size 9 of %s made 10"},
+        {1, 10, "Font size 1 of %s made 10"},
+        {0, 10, "Font size 0 of %s made 10"},
+        {-2147483647 - 1, 10, "Font size -2147483648 of %s made 10"},
     };
     const std::string file = mediatest::SansFont();
     for (const Case& c : cases) {

@@ -262,8 +262,9 @@ TEST_F(NoticeTest, AnOkPictureTooSmallToClickIsToldInTheMenusFirstNotice)
         ASSERT_TRUE(testsupport::WriteFile("cfg/menu.cfg", menu));
     });
     ASSERT_TRUE(RunUntil([s] { return FileNoticeUp(s); }));
-    EXPECT_EQ(Message(), "tinyok.png is too small to click ([okbutton] img); dialogs show a "
-                         "plain OK button in its place.");
+    // The notice's description is held in memory: the file it was read from is named.
+    EXPECT_EQ(Message(), "tinyok.png is too small to click ([okbutton] img of cfg/menu.cfg); "
+                         "dialogs show a plain OK button in its place.");
 }
 
 // However many files are told, the notice names those it shows whole and counts the rest, and

@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,6 +37,13 @@ constexpr const char* kOkButton = "images/dialog/okbutton.png";
 // the theme's tile middles lie past it.
 constexpr int kRing = 2;
 constexpr int kInside = 14;
+// The theme's keys of the colours its texts are drawn in.
+const std::pair<const char*, const char*> kTextColourKeys[] = {
+    {"dialog", "fontcolor"},
+    {"dialog", "shadowcol"},
+    {"controllabel", "col"},
+    {"controllabel", "shadowcol"},
+};
 
 enum class Theme {
     kShipped,
@@ -50,6 +58,11 @@ enum class Theme {
     kControlText300,     // the controls' texts asked at 300 points
     kControlTextPastInt, // and at a size past the range of int
     kPlainMenuWords,     // the in-game menu's pictures of 1 x 1, its plain words at 96 points
+    kMissingDialogFont,  // the dialogs' own font file not there
+    kMissingLabelFont,   // the controls' font file not there
+    kMissingFonts,       // neither there, the controls' texts asked at 300 points
+    kLetterColours,      // the texts' colours written as letters between commas
+    kColourNames,        // and as colour names
 };
 
 enum class Dialog {
@@ -89,6 +102,16 @@ const char* Name(Theme t)
         return "ControlTextPastInt";
     case Theme::kPlainMenuWords:
         return "PlainMenuWords";
+    case Theme::kMissingDialogFont:
+        return "MissingDialogFont";
+    case Theme::kMissingLabelFont:
+        return "MissingLabelFont";
+    case Theme::kMissingFonts:
+        return "MissingFonts";
+    case Theme::kLetterColours:
+        return "LetterColours";
+    case Theme::kColourNames:
+        return "ColourNames";
     }
     return "";
 }
@@ -168,6 +191,103 @@ protected:
             }
             skin->Write("dialog", "fontsize", "96");
             return;
+        case Theme::kMissingDialogFont:
+            skin->Write("dialog", "font", "fonts/gone.ttf");
+            return;
+        case Theme::kMissingLabelFont:
+            skin->Write("controllabel", "font", "fonts/gone.ttf");
+            return;
+        case Theme::kMissingFonts:
+            skin->Write("dialog", "font", "fonts/gone.ttf");
+            skin->Write("controllabel", "font", "fonts/lost.ttf");
+            skin->Write("controllabel", "fontsize", "300");
+            return;
+        case Theme::kLetterColours:
+            for (const auto& [section, key] : kTextColourKeys) {
+                skin->Write(section, key, "zz,yy,xx");
+            }
+            return;
+        case Theme::kColourNames:
+            for (const auto& [section, key] : kTextColourKeys) {
+                skin->Write(section, key, "red");
+            }
+            return;
+        }
+    }
+
+    // The texts the dialog must show, each the start of a label or of the first line of a
+    // message (a message at a large size may break after its first word).
+    static std::vector<std::string> MustShow(Dialog which)
+    {
+        switch (which) {
+        case Dialog::kNotice:
+            return {"audio/a.wav"};
+        case Dialog::kOptions:
+            return {"Options", "Music", "Sounds", "Full screen"};
+        case Dialog::kPlayers:
+            return {"Who is the new player?"};
+        case Dialog::kRules:
+            return {"Clear the Board"};
+        case Dialog::kNoMoves:
+            return {"No", "Undo the last move", "Try this board again", "Start this board afresh"};
+        case Dialog::kGameMenu:
+            return {"Game"};
+        case Dialog::kQuestPrompt:
+            return {"Quitting"};
+        }
+        return {};
+    }
+
+    // Each text the dialog must show is an item of it, drawn inside the dialog: some pixel of
+    // the area it painted differs from the frame beneath it, and, when colour is given, some
+    // pixel has that colour.
+    void ExpectTextsShown(CastMemberDialog* dialog, Dialog which, const Color* colour = nullptr)
+    {
+        ASSERT_EQ(cast->GetDialog(), dialog);
+        Canvas* frame =
+            dialog->GetBackImage() != nullptr ? dialog->GetBackImage()->GetCanvas() : nullptr;
+        ASSERT_NE(frame, nullptr);
+        const Rectangle whole(static_cast<short>(dialog->GetX()),
+                              static_cast<short>(dialog->GetY()),
+                              static_cast<short>(dialog->GetBackImage()->GetW()),
+                              static_cast<short>(dialog->GetBackImage()->GetH()));
+        for (const std::string& text : MustShow(which)) {
+            SCOPED_TRACE("\"" + text + "\"");
+            const auto& items = dialog->GetItems();
+            const auto found = std::find_if(items.begin(), items.end(), [&](const auto& item) {
+                return item->GetText().rfind(text, 0) == 0;
+            });
+            ASSERT_NE(found, items.end()) << "no item shows it";
+            const Rectangle painted = PaintedArea(dialog, found->get());
+            ASSERT_GT(painted.GetW(), 0);
+            ASSERT_GT(painted.GetH(), 0);
+            EXPECT_GE(painted.GetX(), whole.GetX());
+            EXPECT_GE(painted.GetY(), whole.GetY());
+            EXPECT_LE(painted.GetX() + painted.GetW(), whole.GetX() + whole.GetW());
+            EXPECT_LE(painted.GetY() + painted.GetH(), whole.GetY() + whole.GetH());
+            int drawn = 0;
+            frame->Lock();
+            for (int py = painted.GetY(); py < painted.GetY() + painted.GetH(); ++py) {
+                for (int px = painted.GetX(); px < painted.GetX() + painted.GetW(); ++px) {
+                    if (px >= whole.GetX() && py >= whole.GetY() &&
+                        px < whole.GetX() + whole.GetW() && py < whole.GetY() + whole.GetH() &&
+                        px < AnimationManager::kScreenWidth &&
+                        py < AnimationManager::kScreenHeight &&
+                        !testsupport::SameRgb(
+                            ScreenPixel(px, py),
+                            frame->GetPixel(px - whole.GetX(), py - whole.GetY()))) {
+                        ++drawn;
+                    }
+                }
+            }
+            frame->Unlock();
+            // A letter or two of the smallest size the dialogs show.
+            EXPECT_GE(drawn, 20) << "the text is not drawn";
+            if (colour != nullptr) {
+                EXPECT_TRUE(AreaHasColour(painted, *colour))
+                    << "not drawn in " << int(colour->GetR()) << "," << int(colour->GetG()) << ","
+                    << int(colour->GetB());
+            }
         }
     }
 
@@ -345,16 +465,36 @@ TEST_P(DialogPartsThemesTest, IsFramedItsButtonsSeenAndReturnAndEscapeCloseIt)
     }
 }
 
+// Every text a dialog must show is drawn, in the theme's font or, when that cannot be used, in
+// another: the prompts their question, the no-moves dialog its choices, the in-game menu its
+// title.
+TEST_P(DialogPartsThemesTest, ShowsEveryTextItMust)
+{
+    const auto [theme, which] = GetParam();
+    Plant(theme);
+    StartMenu();
+    CastMemberDialog* dialog = Open(which);
+    ASSERT_NE(dialog, nullptr);
+    // Texts whose colours the theme alone gives show its own colour in place of one it got
+    // wrong; the other dialogs' descriptions give their texts colours of their own.
+    const bool wrongColours = theme == Theme::kLetterColours || theme == Theme::kColourNames;
+    const bool themeColours =
+        which == Dialog::kNoMoves || which == Dialog::kGameMenu || which == Dialog::kQuestPrompt;
+    ExpectTextsShown(dialog, which,
+                     wrongColours && themeColours ? &DialogParts::kThemeText : nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Planted, DialogPartsThemesTest,
-    ::testing::Combine(::testing::Values(Theme::kShipped, Theme::kSeeThroughTiles,
-                                         Theme::kLargeTiles, Theme::kRefusedOk, Theme::kOkZero,
-                                         Theme::kOkEmpty, Theme::kTinyOk, Theme::kInvisibleOk,
-                                         Theme::kHugeOk, Theme::kControlText300,
-                                         Theme::kControlTextPastInt, Theme::kPlainMenuWords),
-                       ::testing::Values(Dialog::kNotice, Dialog::kOptions, Dialog::kPlayers,
-                                         Dialog::kRules, Dialog::kNoMoves, Dialog::kGameMenu,
-                                         Dialog::kQuestPrompt)),
+    ::testing::Combine(
+        ::testing::Values(Theme::kShipped, Theme::kSeeThroughTiles, Theme::kLargeTiles,
+                          Theme::kRefusedOk, Theme::kOkZero, Theme::kOkEmpty, Theme::kTinyOk,
+                          Theme::kInvisibleOk, Theme::kHugeOk, Theme::kControlText300,
+                          Theme::kControlTextPastInt, Theme::kPlainMenuWords,
+                          Theme::kMissingDialogFont, Theme::kMissingLabelFont, Theme::kMissingFonts,
+                          Theme::kLetterColours, Theme::kColourNames),
+        ::testing::Values(Dialog::kNotice, Dialog::kOptions, Dialog::kPlayers, Dialog::kRules,
+                          Dialog::kNoMoves, Dialog::kGameMenu, Dialog::kQuestPrompt)),
     [](const ::testing::TestParamInfo<std::tuple<Theme, Dialog>>& info) {
         return std::string(Name(std::get<0>(info.param))) + "In" + Name(std::get<1>(info.param));
     });

@@ -32,7 +32,6 @@ constexpr const char* kOkButton = "images/dialog/okbutton.png";
 // The side of a tile of the theme's frame, and of the plain frame's.
 constexpr int kFrameTile = 16;
 constexpr const char* kPlainLine = "drawn with a plain frame";
-constexpr const char* kOtherFontLine = "its font cannot make its text";
 constexpr const char* kNoFontLine =
     "The game cannot show its texts: no font of the game can make the text of the notice";
 constexpr const char* kTold = " could not be read; nothing was changed.";
@@ -288,8 +287,8 @@ INSTANTIATE_TEST_SUITE_P(Planted, NoticePictureTest,
                                                                              : "InAGame");
                          });
 
-// The notice's font cannot make its texts: the notice uses another of the game's fonts (those
-// its descriptions name, then the framework's default font, the game's own).
+// The notice's font cannot make its texts: the notice uses another of the game's fonts (the
+// dialog's font, then the framework's default font, the game's own).
 class NoticeFontTest : public FileNoticeTest, public ::testing::WithParamInterface<Which>
 {
 };
@@ -300,10 +299,11 @@ TEST_P(NoticeFontTest, ACutFontGivesWayToAnotherOfTheGame)
     ASSERT_GT(font.size(), 3000u);
     ASSERT_TRUE(testsupport::WriteFile("fonts/bankgbtm.ttf", font.substr(0, 3000)));
     app->SetDefaultFontName("fonts/MahJongNum.ttf");
-    const int before = testsupport::CountLogLines(kOtherFontLine);
+    const char* const otherFont = "its texts are made in fonts/MahJongNum.ttf";
+    const int before = testsupport::CountLogLines(otherFont);
     ConfigFile* description = NoticeDescription(GetParam());
     ExpectSeenAndAnswered(description, GetParam());
-    EXPECT_GT(testsupport::CountLogLines(kOtherFontLine), before);
+    EXPECT_GT(testsupport::CountLogLines(otherFont), before);
 }
 
 // When no font of the game can make the notice's text, that is said on the standard error and

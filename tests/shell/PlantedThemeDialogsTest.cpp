@@ -450,4 +450,51 @@ TEST_F(DialogFontSizeToldTest, AControlTextMadeSmallerIsNamedAsWritten)
         << ::testing::PrintToString(notes);
 }
 
+// A font file that is not there is named to the player with the file, section and key that name
+// it, whatever size the theme asks: a size held to the sizes a font is made at, or made smaller
+// for the screen, too. The dialogs show their texts all the same.
+TEST_F(DialogFontSizeToldTest, AMissingFontIsNamedWithItsKeyAtAnySize)
+{
+    struct Case
+    {
+        const char* section;
+        const char* size;
+        const char* file; // one a case of its own: a file is named once a run
+    };
+    const Case cases[] = {
+        {"dialog", "300", "fonts/gone300.ttf"},
+        {"dialog", "-40", "fonts/goneminus40.ttf"},
+        {"dialog", "18", "fonts/gone18.ttf"},
+        {"controllabel", "99999999999", "fonts/gonepastint.ttf"},
+        {"controllabel", "0", "fonts/gone0.ttf"},
+        {"controllabel", "80", "fonts/gone80.ttf"},
+    };
+    ConfigFile* theme = app->GetThemeConfig();
+    ConfigFile* popups = DescriptionFile("cfg/popup.cfg");
+    ConfigFile* radio = DescriptionFile("cfg/radio.cfg");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.size);
+        const std::string font = theme->Value(c.section, "font", "", true);
+        const std::string size = theme->Value(c.section, "fontsize", "", true);
+        theme->Write(c.section, "font", std::string(c.file));
+        theme->Write(c.section, "fontsize", std::string(c.size));
+        ConfigFile::TakeFileNotices(true);
+        {
+            // The quest prompt shows the dialog's font and plain buttons in it; the no-moves
+            // dialog's choices the labels'.
+            MenuDialog choices(radio, cast, kDialogId, &listener);
+            choices.Init(radio, "zvnomoves");
+            CastMemberDialogResizable quit(popups, cast, kDialogId, nullptr, &listener);
+            quit.Init(popups, "quitwarning");
+        }
+        const std::vector<std::string> notes = ConfigFile::TakeFileNotices(true);
+        const std::string named = std::string(c.file) + " could not be found (named by " +
+                                  "cfg/skin.cfg [" + c.section + "] font).";
+        EXPECT_EQ(std::count(notes.begin(), notes.end(), named), 1)
+            << ::testing::PrintToString(notes);
+        theme->Write(c.section, "font", font);
+        theme->Write(c.section, "fontsize", size);
+    }
+}
+
 } // namespace
