@@ -723,8 +723,7 @@ Font* DialogItem::ListLineFont(const std::string& entry)
     const int room = _boxSize.GetW() - kArrowColumn - 2 * kListTextInset - _shadowDepth;
     auto kept = _lineFonts.find(entry);
     if (kept == _lineFonts.end()) {
-        kept = _lineFonts.emplace(entry, _font->SmallerToFit(entry, room, Font::kLeastSize))
-                   .first;
+        kept = _lineFonts.emplace(entry, _font->SmallerToFit(entry, room, Font::kLeastSize)).first;
     }
     return kept->second != nullptr ? kept->second.get() : _font;
 }

@@ -268,8 +268,7 @@ TEST_F(PlayAsDialogTest, TheLongestNameTheEntryTakesShowsWholeInTheListAndTheGre
     ASSERT_NE(description->_playerListFont, nullptr);
     ASSERT_NE(menu->_welcomeFont, nullptr);
     // The fonts the two places show names in, at the least size each may take.
-    Font leastList(testsupport::ConfigValue(*description, "playerlist", "font"),
-                   Font::kLeastSize);
+    Font leastList(testsupport::ConfigValue(*description, "playerlist", "font"), Font::kLeastSize);
     Font leastGreeting(testsupport::ConfigValue(*menu, "welcome", "font"),
                        AppScript::kLeastGreetingSize);
     ASSERT_NE(leastList.GetRawFont(), nullptr);
