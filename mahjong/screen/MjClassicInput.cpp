@@ -268,10 +268,12 @@ void MjClassic::EndBoardNow()
         return;
     }
     HideButtons();
+    // Ended at once: no sweep and no count adds to the board's points.
+    BoardWon(_boardScore);
     if (_puzzle == 0) {
         CollectBonusTiles();
     } else {
-        RecordBoard();
+        ShowWonTotal();
         FinishBoard(1);
     }
 }

@@ -2,10 +2,17 @@
 // the next deal and, in the quest, the total, the losses, the bonus life and the highest board.
 
 #include "framework/core/ConfigFile.h"
+#include "mahjong/board/MjCell.h"
 #include "mahjong/board/MjGameType.h"
+#include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjPuzzleRules.h"
+#include "mahjong/board/MjTile.h"
+#include "mahjong/board/MjTileTypes.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -19,10 +26,69 @@ bool IsNewRecord(bool timed, int score, int stored)
 
 } // namespace
 
-void MjClassic::RecordBoard()
+void MjClassic::BoardWon(int score)
+{
+    if (_boardWon) {
+        return;
+    }
+    _boardWon = true;
+    // Neither clock changes what the board earned from here on: the game clock (the time
+    // bonus's count starts it again to show the bonus) and the seconds a timed board counts.
+    if (_matchesLeftText != nullptr) {
+        _matchesLeftText->ChangeState(0);
+    }
+    if (_config->_type == MjGameType::kPuzzles && _titleText2 != nullptr) {
+        _titleText2->ChangeState(0);
+    }
+    RecordBoard(score);
+}
+
+int MjClassic::WinningScore()
+{
+    // The end BoardCleared takes: the quest's sweep (its first board ends in the bonus tiles,
+    // which score nothing), else the congratulations with a running clock's time bonus.
+    long long points = 0;
+    if (_quest && _scene != nullptr) {
+        points = _puzzle == 0 ? 0 : SweepPoints();
+    } else if (_config->_type != MjGameType::kPuzzles && _timerValues[1] != 0) {
+        points = TimeBonus();
+    }
+    return static_cast<int>(std::clamp<long long>(_boardScore + points, 0, INT_MAX));
+}
+
+int MjClassic::SweepPoints()
+{
+    if (_layout == nullptr || _config->_type == MjGameType::kPuzzles) {
+        return 0;
+    }
+    // The sweep gathers beside the Yin-Yang tiles FinishBoard holds, and a tile scores when it
+    // joins one of them; with none it does not run.
+    int targets = 0;
+    ForEachOriginCell([&targets](int, int, int, MjCell& cell) {
+        auto* tile = static_cast<MjTile*>(cell.tile);
+        if (tile != nullptr && tile->GetType() == MjTileTypes::kYinYangType &&
+            targets < kSelectionSlots) {
+            ++targets;
+        }
+    });
+    long long points = 0;
+    _layout->ForEachSwept([this, targets, &points](MjGridTile* tile, int target) {
+        if (target < targets) {
+            points += TilePoints(tile->GetType());
+        }
+    });
+    return static_cast<int>(std::min<long long>(points, INT_MAX));
+}
+
+void MjClassic::ShowWonTotal()
+{
+    _totalNotShown = 0;
+    AddToTotal(0);
+}
+
+void MjClassic::RecordBoard(int score)
 {
     const std::string key = MjPuzzleRules::SeedKey(_config->_type, _puzzle);
-    const int score = _boardScore;
     const bool timed = _config->_type == MjGameType::kPuzzles;
     const bool newHigh = IsNewRecord(timed, score, _recordValues[0]);
     if (newHigh) {
@@ -59,9 +125,11 @@ void MjClassic::RecordBoard()
             }
         }
         // Stored at once with the board to resume past this one: leaving on the scene, the map
-        // or later neither plays it again nor counts its points twice.
+        // or later neither plays it again nor counts its points twice. The total shown takes
+        // the points when the board's end shows them.
+        const int before = _record.Total();
         _record.Won(_puzzle, score, threshold, _puzzleCount);
-        AddToTotal(0);
+        _totalNotShown = _record.Total() - before;
     }
     // The player's own file first: a game stopped before the shared file is written leaves a
     // best that beats the high score, which reading takes as the high score (ReadBoardRecords);

@@ -64,6 +64,10 @@ void MjClassic::SetupBoard(int /*reason*/, int seed, int startMode, const std::s
     }
     ClearSelection(true);
     _boardScore = 0;
+    _boardWon = false;
+    if (_totalNotShown != 0) {
+        ShowWonTotal();
+    }
     _matchCounter = 0;
     AddToScore(0);
     ShowLives();

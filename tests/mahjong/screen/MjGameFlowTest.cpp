@@ -513,7 +513,8 @@ TEST_F(GameFlowTest, ForcedNoMovesCheckEndsTheBoardAsCleared)
 }
 
 // With the clock running the bonus count starts instead: the bonus sprite, 5 on the bonus label
-// and the clock driven at once; the records wait for the count's end.
+// and the clock driven at once; the board is recorded at once with the bonus the count will
+// show, 5 x (steps + 11), and once only.
 TEST_F(GameFlowTest, CongratulationWithARunningClockStartsTheBonusCount)
 {
     FlowScript* s = StartGame(2);
@@ -530,9 +531,12 @@ TEST_F(GameFlowTest, CongratulationWithARunningClockStartsTheBonusCount)
     EXPECT_EQ(board->_matchesLeftText->GetNextState(), MjClassic::kClockStep);
     EXPECT_EQ(board->_titleText->GetNextState(), MjClassic::kBoardWonPoll);
     EXPECT_EQ(s->GetPromptDialog(), nullptr);
-    EXPECT_EQ(board->_recordValues[1], 0) << "recorded only when the bonus is paid";
+    const int recorded = 777 + 5 * (board->_timerValues[0] + 11);
+    EXPECT_EQ(board->_recordValues[1], recorded) << "recorded before the bonus is counted";
     // A second win on the same screen hands the first bonus sprite back.
+    board->_boardScore = 900;
     board->BoardCleared();
+    EXPECT_EQ(board->_recordValues[1], recorded) << "recorded once";
     Run(20);
 }
 
@@ -590,7 +594,7 @@ protected:
     {
         screen->SelectPuzzle(puzzle);
         screen->_boardScore = score;
-        screen->RecordBoard();
+        screen->RecordBoard(screen->_boardScore);
     }
 };
 
