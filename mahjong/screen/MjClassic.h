@@ -339,6 +339,8 @@ public:
 
     // --- progress and high-score records
     void SelectPuzzle(int puzzle);
+    // The highest board the player may choose: the quest's highest won, every board elsewhere.
+    int HighestReached() const { return _quest ? _record.HighestReached() : _puzzleCount; }
     // The board is won (its winning match, or its end by the cheat): it is recorded at once,
     // once, with score as the board's points, and play's clocks stop. Whatever shows the end
     // afterwards (the sweep, the time bonus's count, the case) only shows those points.
@@ -423,7 +425,6 @@ public:
     // after ReleaseSprites.
     std::unique_ptr<MjMoves> _moves;
     int _tileSpriteCount = 0;
-    int _losses = 0;
     int _groupCounter = 0;
     int _noMovesMark = 0;
     int _yinYangMatched = 0;
@@ -432,7 +433,6 @@ public:
     int _inPlay = 0;
     int _matchState = 0;
     int _pageReady = 0;
-    int _highestGameReached = -1;
     int _skipFlag = 0;
     bool _quest = false;
     MjClassicConfig* _config; // borrowed from the game script, which deletes it before the screen

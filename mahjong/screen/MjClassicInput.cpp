@@ -521,11 +521,7 @@ void MjClassic::RunDebugCommand(char command, int number, const std::string& tex
         if (_quest && shared.savedBoard == -1) {
             _puzzle = number;
             SelectPuzzle(_puzzle);
-            _highestGameReached = number == kLastQuestBoard ? kLastQuestBoard : number - 1;
-            if (_progressFile != nullptr) {
-                _progressFile->Write("global", "highestGameReached", _highestGameReached);
-                _progressFile->Flush();
-            }
+            _record.SetHighestReached(number == kLastQuestBoard ? kLastQuestBoard : number - 1);
             SetupBoard(kReasonPuzzle, 0, kStartQuiet, "");
         }
         return;

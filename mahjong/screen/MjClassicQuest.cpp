@@ -246,19 +246,11 @@ void MjClassic::TimeUp()
     if (lost) {
         open("zorvylose", kQuestLostDialog);
         _record.QuestLost();
-        _losses = 0;
+    } else if (_record.Losses() >= kLossesForOffer && _puzzle != 0 && Shared().savedBoard == -1) {
+        _record.LifeOffered();
+        open("offerlife", kOfferLifeDialog);
     } else {
-        ++_losses;
-        if (_losses >= kLossesForOffer && _puzzle != 0 && Shared().savedBoard == -1) {
-            _losses = 0;
-            open("offerlife", kOfferLifeDialog);
-        } else {
-            open("timesup", kTimesUpDialog);
-        }
-    }
-    if (_progressFile != nullptr) {
-        _progressFile->Write("global", "losses", _losses);
-        _progressFile->Flush();
+        open("timesup", kTimesUpDialog);
     }
     if (!lost) {
         PlayCue("CFG_TIMESUP", 0);

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kDefaultThreshold = 20000;
-
 // A time is better when lower (a stored 0 means none yet), a score when not lower.
 bool IsNewRecord(bool timed, int score, int stored)
 {
@@ -107,38 +105,25 @@ void MjClassic::RecordBoard(int score)
     if ((!_quest || _cheatMode == 0) && _progressFile != nullptr) {
         _progressFile->Write("seed", key, 0);
     }
-    if (_quest && Shared().savedBoard == -1) {
-        int threshold = ConfigInt(_config, "threshold", "points", kDefaultThreshold);
-        if (threshold <= 0) {
-            // A bonus life for every total would divide by zero or hand out lives backwards.
-            DebugVar(-1, "Threshold points %d unusable; %d used", threshold, kDefaultThreshold);
-            threshold = kDefaultThreshold;
-        }
-        _losses = 0;
-        if (_progressFile != nullptr) {
-            _progressFile->Write("global", "losses", 0);
-        }
-        if (_puzzle > _highestGameReached) {
-            _highestGameReached = _puzzle;
-            if (_progressFile != nullptr) {
-                _progressFile->Write("global", "highestGameReached", _puzzle);
-            }
-        }
-        // Stored at once with the board to resume past this one: leaving on the scene, the map
-        // or later neither plays it again nor counts its points twice. The total shown takes
-        // the points when the board's end shows them.
-        const int before = _record.Total();
-        _record.Won(_puzzle, score, threshold, _puzzleCount);
-        _totalNotShown = _record.Total() - before;
-    }
-    // The player's own file first: a game stopped before the shared file is written leaves a
-    // best that beats the high score, which reading takes as the high score (ReadBoardRecords);
-    // the other order would leave a high score held by a player whose best is unplayed.
+    // The board's own keys are committed by their writer, before the quest's record commits
+    // its own: a kill between leaves the best of a board the quest still stands on, as a
+    // replayed board would. The player's own file first: a game stopped before the shared file
+    // is written leaves a best that beats the high score, which reading takes as the high score
+    // (ReadBoardRecords); the other order would leave a high score held by a player whose best
+    // is unplayed.
     if (_progressFile != nullptr) {
         _progressFile->Flush();
     }
     if (newHigh && _highScoresFile != nullptr) {
         _highScoresFile->Flush();
+    }
+    if (_quest && Shared().savedBoard == -1) {
+        // Stored at once with the board to resume past this one: leaving on the scene, the map
+        // or later neither plays it again nor counts its points twice. The total shown takes
+        // the points when the board's end shows them.
+        const int before = _record.Total();
+        _record.Won(_puzzle, score, ConfigInt(_config, "threshold", "points", 0), _puzzleCount);
+        _totalNotShown = _record.Total() - before;
     }
 }
 

@@ -316,9 +316,9 @@ private:
         _player.Check(_bonusExpected > 0 && screen._bonusTilesLanded == _bonusExpected,
                       "the bonus tiles flew (" + std::to_string(screen._bonusTilesLanded) + " of " +
                           std::to_string(_bonusExpected) + ") into the case");
-        _player.Check(screen._highestGameReached == 0,
-                      "board 0 is recorded as reached (" +
-                          std::to_string(screen._highestGameReached) + ")");
+        _player.Check(screen.HighestReached() == 0, "board 0 is recorded as reached (" +
+                                                        std::to_string(screen.HighestReached()) +
+                                                        ")");
         const std::vector<MjTile*> yinYang = YinYangTiles(screen);
         _player.Check(
             std::none_of(yinYang.begin(), yinYang.end(), [](MjTile* t) { return t->IsVisible(); }),
@@ -452,7 +452,7 @@ private:
     {
         MjClassic& screen = *Screen();
         const int step = screen._endAnimationStep;
-        if (screen._highestGameReached < 1) {
+        if (screen.HighestReached() < 1) {
             _lastStepUnrecorded = step;
         } else if (_firstStepRecorded < 0) {
             _firstStepRecorded = step;
@@ -473,8 +473,8 @@ private:
                           _firstStepRecorded - _lastStepUnrecorded == 1,
                       "board 1 is recorded by step " + std::to_string(kRecordStep) +
                           " (not yet after " + std::to_string(_lastStepUnrecorded) +
-                          " steps, reached " + std::to_string(screen._highestGameReached) +
-                          " after " + std::to_string(_firstStepRecorded) + ")");
+                          " steps, reached " + std::to_string(screen.HighestReached()) + " after " +
+                          std::to_string(_firstStepRecorded) + ")");
         std::string frames;
         for (int f : _caseFrames) {
             frames += (frames.empty() ? "" : ",") + std::to_string(f);
@@ -612,15 +612,15 @@ private:
             return false;
         }
         MjClassic& screen = *Screen();
-        _player.Check(screen._highestGameReached == 1,
-                      "board 1 is the highest reached (" +
-                          std::to_string(screen._highestGameReached) + ")");
-        AutoPlayer::Say("record highestGameReached " + std::to_string(screen._highestGameReached));
+        _player.Check(screen.HighestReached() == 1, "board 1 is the highest reached (" +
+                                                        std::to_string(screen.HighestReached()) +
+                                                        ")");
+        AutoPlayer::Say("record highestGameReached " + std::to_string(screen.HighestReached()));
         AutoPlayer::Say("record score " + std::to_string(screen._record.Total()));
         // Left before its fifth match: the board's life in play goes back with the lives saved,
         // for the next session's first opening to take again.
         AutoPlayer::Say("record lives-shown " + std::to_string(screen._record.Lives()));
-        AutoPlayer::Say("record losses " + std::to_string(screen._losses));
+        AutoPlayer::Say("record losses " + std::to_string(screen._record.Losses()));
         return true;
     }
 

@@ -228,7 +228,7 @@ TEST_F(MjClassicTest, ConstructionLeavesEveryLookHiddenDisabledAndWithoutABoard)
         EXPECT_EQ(screen->_modesFile == nullptr, c.quest);
         ASSERT_NE(screen->_scenesFile, nullptr);
         EXPECT_EQ(screen->_scenesFile->GetFileName(), c.quest ? "cfg/movie.cfg" : "cfg/scenes.cfg");
-        EXPECT_EQ(screen->_highestGameReached, c.quest ? -1 : screen->_puzzleCount);
+        EXPECT_EQ(screen->HighestReached(), c.quest ? -1 : screen->_puzzleCount);
         for (CastMemberImage* sprite :
              {screen->_caseSprite, screen->_caseOnTopSprite, screen->_replayModeSprite,
               screen->_questTopBar, screen->_questBottomBar}) {

@@ -174,7 +174,7 @@ TEST_F(GameFlowTest, PromptsFollowWhatLeavingWouldCost)
                                           << " lives " << c.lives << " item " << c.item);
         board->_quest = c.quest;
         SetLives(board, c.lives, c.extraLives);
-        board->_highestGameReached = 10;
+        board->_record.SetHighestReached(10);
         s->replayModes.clear();
         s->ShowMenuDialog();
         Run(20);
@@ -232,7 +232,7 @@ TEST_P(QuitFlowTest, QuitAndYesEndTheProgramWhicheverPromptAsked)
     ASSERT_NE(board, nullptr);
     board->_quest = c.quest;
     SetLives(board, c.lives, c.extraLives);
-    board->_highestGameReached = 10;
+    board->_record.SetHighestReached(10);
     board->_inPlay = 1;
     board->ShowBoard(0);
     s->ButtonClicked(MjGameScript::kMenuButtonId, 1);
@@ -283,7 +283,7 @@ TEST_F(GameFlowTest, QuestMenuGreysOutReplayAndMovieWithoutABoardReachedOrALife)
     MjClassic* board = s->GetScreen();
     for (const Case& c : cases) {
         board->_quest = c.quest;
-        board->_highestGameReached = c.highest;
+        board->_record.SetHighestReached(c.highest);
         SetLives(board, c.lives, c.extraLives);
         s->ShowMenuDialog();
         Run(20);
@@ -723,12 +723,13 @@ TEST_F(RecordTest, QuestTotalEarnsOneBonusLifePerThresholdPassed)
         screen->_puzzleCount = 10;
         screen->AddToTotal(c.total - screen->_record.Total());
         ASSERT_FALSE(screen->_record.BonusEarned());
-        screen->_losses = 1;
-        screen->_highestGameReached = 1;
+        // A time-up in a row before, and board 1 won.
+        screen->_record.TimeUp();
+        screen->_record.SetHighestReached(1);
         Finish(2, c.score);
         EXPECT_EQ(screen->_record.BonusEarned() ? 1 : 0, c.earned);
         EXPECT_EQ(screen->_record.Total(), c.total + c.score);
-        EXPECT_EQ(screen->_losses, 0);
+        EXPECT_EQ(screen->_record.Losses(), 0);
         EXPECT_EQ(Read("Ada.plr2", "global", "score"), c.total + c.score);
         EXPECT_EQ(Read("Ada.plr2", "global", "losses"), 0);
         EXPECT_EQ(Read("Ada.plr2", "global", "highestGameReached"), 2);
@@ -749,11 +750,9 @@ TEST_F(RecordTest, ABoardPickedOnTheChooserChangesOnlyItsOwnKeys)
     screen->SelectPuzzle(5);
     screen->AddToTotal(900);
     screen->_record.SetLives(4);
-    screen->_losses = 1;
-    screen->_highestGameReached = 5;
-    screen->_progressFile->Write("global", "losses", 1);
-    screen->_progressFile->Write("global", "highestGameReached", 5);
-    screen->_progressFile->Flush();
+    // A time-up in a row before, and board 5 won.
+    screen->_record.TimeUp();
+    screen->_record.SetHighestReached(5);
     MjClassic::Shared().savedBoard = 5;
     Finish(2, 3000);
     MjClassic::Shared().savedBoard = -1;

@@ -421,6 +421,8 @@ TEST_F(MjQuestFlowTest, YinYangOnALaterBoardSweepsTheTrayAndDropsIntoTheCase)
     EXPECT_TRUE(endedAtTwenty);
     EXPECT_EQ(caseFrames, (std::vector<int>{0, 1, 2, 1, 0}));
     EXPECT_EQ(Progress("score"), totalBefore + screen->_boardScore) << "counted once";
+    // The board's own keys were committed by their writer before the record's commit.
+    EXPECT_FALSE(LogHas("pending at a record's commit"));
     EXPECT_EQ(screen->_scoreTotText->GetText(), screen->FormatNumber(Progress("score")));
     // The swept tiles are gone and the pair lies in the case.
     for (const TileState& t : Snapshot().tiles) {
@@ -555,7 +557,7 @@ TEST_F(MjQuestFlowTest, TimeUpTakesALifeAndTheSecondLossOffersOne)
     EXPECT_EQ(ShownTiles(), 7);
 
     ASSERT_EQ(ForceTimeUp(), MjClassic::kOfferLifeDialog);
-    EXPECT_EQ(screen->_losses, 0);
+    EXPECT_EQ(screen->_record.Losses(), 0);
     EXPECT_EQ(Progress("losses"), 0);
     Play(500);
     Answer(kNo);
@@ -576,7 +578,8 @@ TEST_F(MjQuestFlowTest, AcceptingTheOfferSkipsTheBoardAndStillCostsALife)
 {
     MakeQuest();
     Open(1, BoardOne());
-    screen->_losses = 1;
+    // An earlier time-up in a row.
+    screen->_record.TimeUp();
     ASSERT_EQ(ForceTimeUp(), MjClassic::kOfferLifeDialog);
     Play(500);
     Answer(kYes);
@@ -601,7 +604,8 @@ TEST_F(MjQuestFlowTest, NoLivesLeftLosesTheQuest)
     screen->KeyPressed(1);
     Type("l-0\r");
     ASSERT_EQ(screen->_record.Lives(), 0);
-    screen->_losses = 1;
+    // An earlier time-up in a row.
+    screen->_record.TimeUp();
     TakeCues();
     ASSERT_EQ(ForceTimeUp(), MjClassic::kQuestLostDialog);
     EXPECT_FALSE(Played(TakeCues(), "CFG_TIMESUP 0"));
