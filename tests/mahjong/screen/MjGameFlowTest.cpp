@@ -137,7 +137,7 @@ TEST_F(GameFlowTest, PromptsFollowWhatLeavingWouldCost)
     struct Case
     {
         bool quest;
-        int extraLives;
+        int inPlay; // 1: a life in play
         int lives;
         int item;
         int dialogId;        // 0: no dialog
@@ -170,10 +170,10 @@ TEST_F(GameFlowTest, PromptsFollowWhatLeavingWouldCost)
     MjClassic* board = s->GetScreen();
     ASSERT_NE(board, nullptr);
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "quest " << c.quest << " extra " << c.extraLives
+        SCOPED_TRACE(::testing::Message() << "quest " << c.quest << " in play " << c.inPlay
                                           << " lives " << c.lives << " item " << c.item);
         board->_quest = c.quest;
-        SetLives(board, c.lives, c.extraLives);
+        SetLives(board, c.lives, c.inPlay);
         board->_record.SetHighestReached(10);
         s->replayModes.clear();
         s->ShowMenuDialog();
@@ -202,14 +202,14 @@ TEST_F(GameFlowTest, PromptsFollowWhatLeavingWouldCost)
 struct QuitCase
 {
     bool quest;
-    int extraLives;
+    int inPlay; // 1: a life in play
     int lives;
     int dialogId;
 };
 
 std::ostream& operator<<(std::ostream& out, const QuitCase& c)
 {
-    return out << "quest " << c.quest << " extra " << c.extraLives << " lives " << c.lives;
+    return out << "quest " << c.quest << " in play " << c.inPlay << " lives " << c.lives;
 }
 
 class QuitFlowTest : public GameFlowTest, public ::testing::WithParamInterface<QuitCase>
@@ -231,7 +231,7 @@ TEST_P(QuitFlowTest, QuitAndYesEndTheProgramWhicheverPromptAsked)
     MjClassic* board = s->GetScreen();
     ASSERT_NE(board, nullptr);
     board->_quest = c.quest;
-    SetLives(board, c.lives, c.extraLives);
+    SetLives(board, c.lives, c.inPlay);
     board->_record.SetHighestReached(10);
     board->_inPlay = 1;
     board->ShowBoard(0);
@@ -272,7 +272,7 @@ TEST_F(GameFlowTest, QuestMenuGreysOutReplayAndMovieWithoutABoardReachedOrALife)
         bool quest;
         int highest;
         int lives;
-        int extraLives;
+        int inPlay; // 1: a life in play
         bool inactive;
     };
     const Case cases[] = {
@@ -284,7 +284,7 @@ TEST_F(GameFlowTest, QuestMenuGreysOutReplayAndMovieWithoutABoardReachedOrALife)
     for (const Case& c : cases) {
         board->_quest = c.quest;
         board->_record.SetHighestReached(c.highest);
-        SetLives(board, c.lives, c.extraLives);
+        SetLives(board, c.lives, c.inPlay);
         s->ShowMenuDialog();
         Run(20);
         CastMemberDialog* menu = s->GetMenuDialog();
