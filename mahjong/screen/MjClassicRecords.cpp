@@ -1,5 +1,6 @@
-// MjClassic: a finished board's records: the shared high score, the player's best, the seed of
-// the next deal and, in the quest, the total, the losses, the bonus life and the highest board.
+// MjClassic: a won board's records, kept from its winning match with every point its end will
+// show: the shared high score, the player's best, the seed of the next deal and, through the
+// quest's record, the total, the time-ups in a row, the bonus life and the highest board.
 
 #include "framework/core/ConfigFile.h"
 #include "mahjong/board/MjCell.h"
