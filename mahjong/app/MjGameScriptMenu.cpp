@@ -102,7 +102,7 @@ void MjGameScript::ShowMenuDialog()
     DialogItem* resume = menu->GetItemByID(kMenuResume);
     menu->SetEscKeyItem(resume);
     menu->SetEnterKeyItem(resume);
-    if (quest && (_screen->_highestGameReached < 0 ||
+    if (quest && (_screen->HighestReached() < 0 ||
                   (_screen->_record.Lives() == 0 && !_screen->_record.LifeInPlay()))) {
         for (int item : {kMenuReplay, kMenuMovie}) {
             if (DialogItem* entry = menu->GetItemByID(item)) {
@@ -161,14 +161,14 @@ void MjGameScript::ShowPrompt(int id)
         _popupConfig = new ConfigFile("cfg/popup.cfg", ThemeConfig(), false, false, false);
     }
     const bool quest = _screen != nullptr && _screen->_quest;
-    const int extraLives = _screen != nullptr && _screen->_record.LifeInPlay() ? 1 : 0;
+    const bool lifeInPlay = _screen != nullptr && _screen->_record.LifeInPlay();
     const int lives = _screen != nullptr ? _screen->_record.Lives() : 0;
-    if (!quest || extraLives != 0) {
+    if (!quest || lifeInPlay) {
         if (id == kMoviePrompt) {
             SetReplayMode(1);
             return;
         }
-        if (extraLives != 0 && id == kReplayPrompt) {
+        if (lifeInPlay && id == kReplayPrompt) {
             SetReplayMode(0);
             return;
         }
@@ -183,13 +183,13 @@ void MjGameScript::ShowPrompt(int id)
         DebugVar(-1, "No prompt %d", id);
         return;
     }
-    if (!quest && extraLives == 0) {
+    if (!quest && !lifeInPlay) {
         ShowPopup(prompt->confirmation, prompt->confirmationId, 0, -1, -1);
         return;
     }
-    const char* section = extraLives != 0 ? prompt->atStake
-                          : lives == 0    ? prompt->noLives
-                                          : prompt->withLives;
+    const char* section = lifeInPlay   ? prompt->atStake
+                          : lives == 0 ? prompt->noLives
+                                       : prompt->withLives;
     if (_popupConfig == nullptr) {
         DebugVar(-1, "No popup file: prompt %s not shown", section);
         return;

@@ -4,6 +4,7 @@
 #include "framework/stage/CueListener.h"
 #include "mahjong/board/MjCell.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,9 @@ public:
     // --- board-wide effects
     int AnimateAll(void* owner, int mode, int x);
     int EffectStep(CastMember* target1, CastMember* target2, CastMember* target3);
+    // Visits the tiles the clearing (EffectStep) will take, in its order, each with the index of
+    // the target it goes beside (0 to the match size - 1); the grid is left as it is.
+    void ForEachSwept(const std::function<void(MjGridTile* tile, int target)>& visit) const;
 
     // --- read by the board screen and the deal
     const std::string& Title() const { return _title; }

@@ -94,7 +94,49 @@ namespace {
 constexpr int kBonusTypes = MjTileTypes::kLastBonusType - MjTileTypes::kFirstHonourType + 1;
 constexpr int kBonusStepOffset = MjTileTypes::kPlayTypes - MjTileTypes::kFirstHonourType;
 constexpr int kClearingEnd = MjTileTypes::kPlayTypes + kBonusTypes;
+
+// Whether the clearing's step takes tiles of this type: each type at its own step, the bonus
+// types after the last; bricks fade out and the Yin-Yang tiles are what the rest gathers to.
+bool TakenAtStep(int type, int step)
+{
+    const bool wanted = (type == step && step != MjTileTypes::kFirstHonourType) ||
+                        (type == step - kBonusStepOffset && step >= MjTileTypes::kPlayTypes);
+    return wanted && type != MjTileTypes::kBrickType && type != MjTileTypes::kYinYangType;
+}
+
+// A special tile goes on its own: its round ends with it.
+bool TakenAlone(int step)
+{
+    return step > MjTileTypes::kYinYangType && step < MjTileTypes::kPlayTypes;
+}
+
+int NextStep(int step)
+{
+    ++step;
+    return step == MjTileTypes::kFirstHonourType ? MjTileTypes::kLastBonusType + 1 : step;
+}
 } // namespace
+
+void MjLayout::ForEachSwept(const std::function<void(MjGridTile* tile, int target)>& visit) const
+{
+    // The order EffectStep takes them in: step by step, each step scanning the grid, each round
+    // of up to the match size sending its n-th tile to the n-th target.
+    int taken = 0;
+    for (int step = 0; step < kClearingEnd; step = NextStep(step)) {
+        for (int index : _origins) {
+            const MjCell& cell = _cells[index];
+            if (cell.state != MjCell::kOrigin || cell.tile == nullptr ||
+                !TakenAtStep(cell.tile->GetType(), step)) {
+                continue;
+            }
+            visit(cell.tile, taken);
+            ++taken;
+            if (taken == _matchSize || TakenAlone(step)) {
+                taken = 0;
+            }
+        }
+    }
+}
 
 int MjLayout::EffectStep(CastMember* target1, CastMember* target2, CastMember* target3)
 {
@@ -126,10 +168,7 @@ int MjLayout::EffectStep(CastMember* target1, CastMember* target2, CastMember* t
             if (cell.state != MjCell::kOrigin || cell.tile == nullptr) {
                 continue;
             }
-            const int t = cell.tile->GetType();
-            const bool wanted = (t == step && step != MjTileTypes::kFirstHonourType) ||
-                                (t == step - kBonusStepOffset && step >= MjTileTypes::kPlayTypes);
-            if (!wanted || t == MjTileTypes::kBrickType || t == MjTileTypes::kYinYangType) {
+            if (!TakenAtStep(cell.tile->GetType(), step)) {
                 continue;
             }
             cell.state = MjCell::kEmpty;
@@ -137,16 +176,11 @@ int MjLayout::EffectStep(CastMember* target1, CastMember* target2, CastMember* t
             if (taken <= 3 && targets[taken - 1] != nullptr) {
                 cell.tile->MoveBeside(targets[taken - 1], 300);
             }
-            // A special tile goes on its own.
-            if (taken == _matchSize ||
-                (step > MjTileTypes::kYinYangType && step < MjTileTypes::kPlayTypes)) {
+            if (taken == _matchSize || TakenAlone(step)) {
                 return taken;
             }
         }
-        ++step;
-        if (step == MjTileTypes::kFirstHonourType) {
-            step = MjTileTypes::kLastBonusType + 1;
-        }
+        step = NextStep(step);
         if (step >= kClearingEnd) {
             step = -1;
             return 0;

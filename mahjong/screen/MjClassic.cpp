@@ -123,9 +123,7 @@ MjClassic::MjClassic(Framework* framework, MjClassicConfig* config, MjGameHost& 
         _scenesFile = std::make_unique<ConfigFile>("cfg/scenes.cfg", false, false, false);
         _modesFile = std::make_unique<ConfigFile>("cfg/modes.cfg", false, false, false);
     }
-    _record.Load(_progressFile.get(), _quest);
-    _highestGameReached = ConfigInt(_progressFile.get(), "global", "highestGameReached", -1);
-    _losses = ConfigInt(_progressFile.get(), "global", "losses", 0);
+    _record.Load(_progressFile.get(), _quest, this);
     _sceneChoice = ConfigInt(_progressFile.get(), "global", "scenechoice", kDefaultSceneChoice);
     if (_sceneChoice < 0 || _sceneChoice > kDefaultSceneChoice) {
         // A value the chooser never writes: the scene that changes with every board.
@@ -149,9 +147,6 @@ MjClassic::MjClassic(Framework* framework, MjClassicConfig* config, MjGameHost& 
     }
 
     SelectPuzzle(_record.Board());
-    if (!_quest) {
-        _highestGameReached = _puzzleCount;
-    }
     const int sanity = ConfigInt(_puzzlesFile.get(), "puzzles", "sanity", 0);
     if (sanity != 0) {
         SanityFileCheck();

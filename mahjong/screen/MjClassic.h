@@ -221,6 +221,8 @@ public:
     // until the count passes kClockLastStep.
     static constexpr int kFuseLastStep = 10;
     static constexpr int kClockLastStep = -10;
+    // A won board's time bonus starts at this and rises by it with each step the clock runs on.
+    static constexpr int kTimeBonusStep = 5;
     // The longest the screen blocks on the scene loader before it goes on without the scene.
     static constexpr int kSceneLoaderWaitMs = 10000;
 
@@ -337,7 +339,20 @@ public:
 
     // --- progress and high-score records
     void SelectPuzzle(int puzzle);
-    void RecordBoard();
+    // The highest board the player may choose: the quest's highest won, every board elsewhere.
+    int HighestReached() const { return _quest ? _record.HighestReached() : _puzzleCount; }
+    // The board is won (its winning match, or its end by the cheat): it is recorded at once,
+    // once, with score as the board's points, and play's clocks stop. Whatever shows the end
+    // afterwards (the sweep, the time bonus's count, the case) only shows those points.
+    void BoardWon(int score);
+    // The points the board will have once its end has shown them: its score now, the tiles the
+    // quest's sweep gathers and the clock's time bonus.
+    int WinningScore();
+    int SweepPoints();
+    int TimeBonus() const;
+    // The won board's points come into the shown total (the quest's, at the case).
+    void ShowWonTotal();
+    void RecordBoard(int score);
     // A board's records as they are shown: the shared high score with its holder, and the
     // player's own best, which is written first and so can be newer than the shared file.
     struct BoardRecords
@@ -410,7 +425,6 @@ public:
     // after ReleaseSprites.
     std::unique_ptr<MjMoves> _moves;
     int _tileSpriteCount = 0;
-    int _losses = 0;
     int _groupCounter = 0;
     int _noMovesMark = 0;
     int _yinYangMatched = 0;
@@ -419,7 +433,6 @@ public:
     int _inPlay = 0;
     int _matchState = 0;
     int _pageReady = 0;
-    int _highestGameReached = -1;
     int _skipFlag = 0;
     bool _quest = false;
     MjClassicConfig* _config; // borrowed from the game script, which deletes it before the screen
@@ -522,6 +535,9 @@ public:
     int _firstPressDone = 0;
     int _seed = 0;
     int _boardScore = 0;
+    // The board is recorded as won; the part of the quest's recorded total not shown yet.
+    bool _boardWon = false;
+    int _totalNotShown = 0;
     int _recordValues[2] = {}; // previous high score and previous best of the board
     // The total shown outside the quest (the board's best); the quest's total is the record's.
     int _score = 0;

@@ -20,6 +20,7 @@
 #include "mahjong/screen/MjClassicConfig.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -39,7 +40,6 @@ constexpr int kHopBoard = 35;
 // Play modes whose faces hide, and whose speed the warning explains.
 // The time bonus: its clock period, its rise per step and the ending's steps while it counts.
 constexpr int kBonusPeriodMs = 15;
-constexpr int kBonusStep = 5;
 constexpr int kBonusEndingMs = 5;
 constexpr int kEndingMs = 500;
 constexpr int kElapsedMs = 1000;
@@ -255,7 +255,7 @@ void MjClassic::ClockStep()
         return;
     }
     if (bonus != 0) {
-        bonus += kBonusStep;
+        bonus += kTimeBonusStep;
         if (_bonusText != nullptr) {
             _bonusText->SetText(FormatNumber(bonus));
         }
@@ -289,8 +289,8 @@ void MjClassic::ClockStep()
     }
     --steps;
     if (steps == kTimeUpStep) {
-        // Outside the quest the clock never ends the game.
-        if (_quest) {
+        // Outside the quest the clock never ends the game, nor does it end a won board.
+        if (_quest && !_boardWon) {
             TimeUp();
         }
         return;
@@ -318,6 +318,15 @@ void MjClassic::ClockStep()
     rearm(bonus != 0 ? kBonusEndingMs : kEndingMs);
 }
 
+int MjClassic::TimeBonus() const
+{
+    // The count (ClockStep) adds a step's worth for each step from the count now down to the
+    // clock's last, and at least one.
+    const int steps = std::max(_timerValues[0] - kClockLastStep, 1);
+    const long long bonus = static_cast<long long>(kTimeBonusStep) * (steps + 1);
+    return static_cast<int>(std::min<long long>(bonus, INT_MAX));
+}
+
 void MjClassic::BoardWonPoll()
 {
     int& bonus = _timerValues[2];
@@ -332,9 +341,10 @@ void MjClassic::BoardWonPoll()
         if (_config->_type != MjGameType::kPuzzles) {
             ShowPoints(text, kBonusPopupX, kBonusPopupY);
         }
+        // The bonus was recorded with the board at its winning match; the count only showed it.
         AddToScore(bonus);
         bonus = 0;
-        RecordBoard();
+        ShowWonTotal();
         _host.ShowPopup("youwinnewboard", kWinDialog, 0, kCentred, kCentred);
         HideIf(_bonusText);
     } else if (_titleText != nullptr) {

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kCongratsLayouts = 4;
 constexpr int kCongratsStartMs = 10;
-constexpr int kBonusStartSteps = 5;
 constexpr int kBonusX = 274;
 constexpr int kBonusY = 220;
 constexpr int kBonusPriority = 999999;
@@ -35,6 +34,9 @@ constexpr int kFirstKeptType = 18;
 
 void MjClassic::BoardCleared()
 {
+    // Most boards are recorded at their winning match already; a board cleared otherwise (by a
+    // power's move) is recorded here, before anything shows its end.
+    BoardWon(WinningScore());
     if (!_quest || _scene == nullptr) {
         ShowCongratulations();
         return;
@@ -71,7 +73,7 @@ void MjClassic::ShowCongratulations()
         if (_config->_type == MjGameType::kPuzzles && _titleText != nullptr) {
             _titleText->ChangeState(kBoardWonPoll, kCongratsStartMs);
         }
-        RecordBoard();
+        ShowWonTotal();
         _host.ShowPopup("youwinnewboard", kWinDialog, 0, -1, -1);
         return;
     }
@@ -93,8 +95,8 @@ void MjClassic::ShowCongratulations()
         _timerBonusSprite =
             new CastMemberImage(_cast, _timerBonusImage.get(), kBonusX, kBonusY, kBonusPriority, 0);
     }
-    _timerValues[2] = kBonusStartSteps;
-    const std::string& bonus = FormatNumber(kBonusStartSteps);
+    _timerValues[2] = kTimeBonusStep;
+    const std::string& bonus = FormatNumber(kTimeBonusStep);
     if (_bonusText != nullptr) {
         _bonusText->SetText(bonus);
         _bonusText->Show();

@@ -128,7 +128,10 @@ void MjClassic::AddToTotal(int delta)
         if (delta != 0) {
             _record.AddToTotal(delta);
         }
-        ShowCount(*this, _record.Total(), _scoreTotText, _scoreTimeText[2], _scoreTimeText[3]);
+        // A won board's points are in the record from its winning match; the total shows them
+        // when its end does.
+        ShowCount(*this, _record.Total() - _totalNotShown, _scoreTotText, _scoreTimeText[2],
+                  _scoreTimeText[3]);
         return;
     }
     AddClamped(_score, delta);

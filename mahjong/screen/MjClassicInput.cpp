@@ -268,10 +268,12 @@ void MjClassic::EndBoardNow()
         return;
     }
     HideButtons();
+    // Ended at once: no sweep and no count adds to the board's points.
+    BoardWon(_boardScore);
     if (_puzzle == 0) {
         CollectBonusTiles();
     } else {
-        RecordBoard();
+        ShowWonTotal();
         FinishBoard(1);
     }
 }
@@ -519,11 +521,7 @@ void MjClassic::RunDebugCommand(char command, int number, const std::string& tex
         if (_quest && shared.savedBoard == -1) {
             _puzzle = number;
             SelectPuzzle(_puzzle);
-            _highestGameReached = number == kLastQuestBoard ? kLastQuestBoard : number - 1;
-            if (_progressFile != nullptr) {
-                _progressFile->Write("global", "highestGameReached", _highestGameReached);
-                _progressFile->Flush();
-            }
+            _record.SetHighestReached(number == kLastQuestBoard ? kLastQuestBoard : number - 1);
             SetupBoard(kReasonPuzzle, 0, kStartQuiet, "");
         }
         return;

@@ -299,6 +299,11 @@ void MjClassic::MakeMatch(MjTile* target)
     }
     EndSelection();
     AfterMatch();
+    // The match that leaves nothing to match wins the board now: its tiles' flight to the tray
+    // and the end that follows only show it.
+    if (yinYang || _layout == nullptr || _layout->OnlySpecialsLeft()) {
+        BoardWon(WinningScore());
+    }
 }
 
 void MjClassic::AfterMatch()

@@ -246,19 +246,11 @@ void MjClassic::TimeUp()
     if (lost) {
         open("zorvylose", kQuestLostDialog);
         _record.QuestLost();
-        _losses = 0;
+    } else if (_record.Losses() >= kLossesForOffer && _puzzle != 0 && Shared().savedBoard == -1) {
+        _record.LifeOffered();
+        open("offerlife", kOfferLifeDialog);
     } else {
-        ++_losses;
-        if (_losses >= kLossesForOffer && _puzzle != 0 && Shared().savedBoard == -1) {
-            _losses = 0;
-            open("offerlife", kOfferLifeDialog);
-        } else {
-            open("timesup", kTimesUpDialog);
-        }
-    }
-    if (_progressFile != nullptr) {
-        _progressFile->Write("global", "losses", _losses);
-        _progressFile->Flush();
+        open("timesup", kTimesUpDialog);
     }
     if (!lost) {
         PlayCue("CFG_TIMESUP", 0);
@@ -293,7 +285,7 @@ void MjClassic::FinishBoard(int endNow)
     if (held == 0) {
         // Nothing to sweep the board into: it ends as cleared at once.
         DebugVar(1, "Board %d cleared without a Yin-Yang tile", _puzzle);
-        RecordBoard();
+        ShowWonTotal();
         EndQuestBoard();
         return;
     }
@@ -305,7 +297,7 @@ void MjClassic::FinishBoard(int endNow)
 void MjClassic::YinYangToTray()
 {
     if (_selected[0] == nullptr) {
-        RecordBoard();
+        ShowWonTotal();
         EndQuestBoard();
         return;
     }
@@ -345,7 +337,8 @@ void MjClassic::TileBesideArrived(MjTile* tile)
         tile->ChangeState(kEndAnimation, kEndAnimationStartMs);
         return;
     }
-    // A swept tile has reached the Yin-Yang tile it was gathered to.
+    // A swept tile has reached the Yin-Yang tile it was gathered to: its points, recorded with
+    // the board at its winning match, come into the board's score shown.
     auto* joined = static_cast<MjTile*>(tile->Linked());
     if (joined != nullptr && joined->GetType() == MjTileTypes::kYinYangType &&
         _config->_type != MjGameType::kPuzzles) {
@@ -390,7 +383,7 @@ void MjClassic::EndAnimationStep(MjTile* tile)
         break;
     case kIntoCaseStep:
         toCase(kInCaseY, kInCaseY, kIntoCaseMs);
-        RecordBoard();
+        ShowWonTotal();
         break;
     case kCaseShutsStep:
         SetFrameIf(_caseSprite, kCaseAjar);
@@ -422,8 +415,7 @@ void MjClassic::EndQuestBoard()
 
 void MjClassic::CollectBonusTiles()
 {
-    // Recorded before the chooser opens: it makes another board current.
-    RecordBoard();
+    ShowWonTotal();
     if (Shared().savedBoard != -1) {
         // The chooser takes the screen over: no tile is left to fly into the case.
         FadeInBoardButtons();

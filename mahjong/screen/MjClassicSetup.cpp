@@ -64,6 +64,10 @@ void MjClassic::SetupBoard(int /*reason*/, int seed, int startMode, const std::s
     }
     ClearSelection(true);
     _boardScore = 0;
+    _boardWon = false;
+    if (_totalNotShown != 0) {
+        ShowWonTotal();
+    }
     _matchCounter = 0;
     AddToScore(0);
     ShowLives();
@@ -252,7 +256,7 @@ void MjClassic::DealBoard(int seed, int startMode)
     _deal->SetLayout(_layout.get());
     _deal->SetPreview(_previewDeal != 0);
     _deal->SetSanityCheck(Shared().sanity != 0);
-    const bool rotateSuits = _quest && _puzzle == 0 && _highestGameReached != -1 && _cheatMode == 0;
+    const bool rotateSuits = _quest && _puzzle == 0 && HighestReached() != -1 && _cheatMode == 0;
     _seed = _deal->DealBoard(seed, _progressFile.get(), _config->_type, _puzzle, _layoutFile,
                              rotateSuits);
     CreateTileSprites(startMode);

@@ -1,29 +1,34 @@
 #include "mahjong/screen/MjQuestRecord.h"
 
 #include "framework/core/ConfigFile.h"
+#include "framework/core/Debug.h"
 
 #include <algorithm>
 #include <climits>
 
 namespace {
 
-int StoredInt(ConfigFile& file, const char* key, int defaultValue)
+// A stored count, held to least..most (and told when it was not): a file edited by hand or
+// damaged gives nothing that a later sum could overflow.
+int StoredInt(ConfigFile& file, const char* key, int defaultValue, int least, int most, Debug* log)
 {
-    return ConfigFile::AsInt(file.Value("global", key, static_cast<double>(defaultValue), true));
+    return file.BoundedValue("global", key, defaultValue, least, most,
+                             ConfigFile::RangeNote::kWithRange, "", log);
 }
 
-// The total never goes below 0 nor past the largest int.
+// The total never goes below 0 nor past the most it is held to.
 int ClampedSum(int total, int delta)
 {
     const long long sum = static_cast<long long>(total) + delta;
-    return static_cast<int>(std::clamp<long long>(sum, 0, INT_MAX));
+    return static_cast<int>(std::clamp<long long>(sum, 0, MjQuestRecord::kMostTotal));
 }
 
 } // namespace
 
-void MjQuestRecord::Load(ConfigFile* file, bool quest)
+void MjQuestRecord::Load(ConfigFile* file, bool quest, Debug* log)
 {
     _file = file;
+    _log = log;
     _quest = quest;
     _inPlay = false;
     _firstOpening = true;
@@ -32,12 +37,14 @@ void MjQuestRecord::Load(ConfigFile* file, bool quest)
     if (file == nullptr) {
         return;
     }
-    _board = StoredInt(*file, "game", 0);
-    _lives = StoredInt(*file, "lives", kFreshLives);
+    _board = StoredInt(*file, "game", 0, INT_MIN, INT_MAX, log);
+    _lives = StoredInt(*file, "lives", kFreshLives, INT_MIN, kMostLives, log);
     if (!quest) {
         return;
     }
-    _total = StoredInt(*file, "score", 0);
+    _total = StoredInt(*file, "score", 0, 0, kMostTotal, log);
+    _losses = StoredInt(*file, "losses", 0, 0, INT_MAX, log);
+    _highestReached = StoredInt(*file, "highestGameReached", -1, -1, INT_MAX, log);
     if (_lives <= 0) {
         // No life left when the game went: the quest was lost.
         StartAfresh();
@@ -66,7 +73,7 @@ bool MjQuestRecord::BoardOpened()
     }
     _firstOpening = false;
     if (_bonusEarned) {
-        ++_lives;
+        _lives = std::min(_lives + 1, kMostLives);
         _bonusEarned = false;
     }
     Store();
@@ -92,11 +99,21 @@ void MjQuestRecord::Won(int board, int points, int threshold, int lastBoard)
     if (!_quest) {
         return;
     }
+    if (threshold <= 0) {
+        // A bonus life for every total would divide by zero or hand out lives backwards.
+        if (_log != nullptr) {
+            _log->DebugVar(-1, "Threshold points %d unusable; %d used", threshold,
+                           kDefaultThreshold);
+        }
+        threshold = kDefaultThreshold;
+    }
     const int before = _total / threshold;
     _total = ClampedSum(_total, points);
     if (_total / threshold != before) {
         _bonusEarned = true;
     }
+    _losses = 0;
+    _highestReached = std::max(_highestReached, board);
     // Leaving before the next board's fifth match costs nothing.
     _inPlay = true;
     _board = board >= lastBoard || board < 0 ? 0 : board + 1;
@@ -107,12 +124,30 @@ void MjQuestRecord::TimeUp()
 {
     _inPlay = false;
     _firstOpening = true;
+    if (_quest && _losses < INT_MAX) {
+        ++_losses;
+    }
+    Store();
+}
+
+void MjQuestRecord::LifeOffered()
+{
+    _losses = 0;
+    Store();
+}
+
+void MjQuestRecord::SetHighestReached(int board)
+{
+    _highestReached = std::max(board, -1);
     Store();
 }
 
 void MjQuestRecord::Restarted()
 {
-    TimeUp();
+    // As a time-up, but not one of the time-ups in a row.
+    _inPlay = false;
+    _firstOpening = true;
+    Store();
 }
 
 void MjQuestRecord::ReplayChosen()
@@ -158,7 +193,7 @@ void MjQuestRecord::QuestLost()
 
 void MjQuestRecord::SetLives(int lives)
 {
-    _lives = lives < 0 ? 0 : lives;
+    _lives = std::clamp(lives, 0, kMostLives);
     Store();
 }
 
@@ -176,6 +211,7 @@ void MjQuestRecord::StartAfresh()
     _bonusEarned = false;
     _replaying = false;
     _total = 0;
+    _losses = 0;
 }
 
 void MjQuestRecord::Store()
@@ -183,12 +219,18 @@ void MjQuestRecord::Store()
     if (_file == nullptr) {
         return;
     }
+    if (_file->IsChanged() && _log != nullptr) {
+        // Another writer left its keys uncommitted: this commit carries them along.
+        _log->DebugVar(-1, "Progress keys of another writer were pending at a record's commit");
+    }
     _file->Write("global", "game", _board);
     if (_quest) {
         // No life left is a lost quest: what the next game starts with is stored.
         const bool lost = StoredLives() == 0;
         _file->Write("global", "lives", lost ? kFreshLives : StoredLives());
         _file->Write("global", "score", lost ? 0 : _total);
+        _file->Write("global", "losses", _losses);
+        _file->Write("global", "highestGameReached", _highestReached);
     }
     _file->Flush();
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 class ConfigFile;
+class Debug;
 
 // The record a game keeps of the player's way through it: the lives held, the life in play on
 // the current board, whether the next opening is the first of a run, a bonus life earned and not
-// yet given, the board to resume and the quest's total. Each change is a named event, and each
-// event writes the progress file through Store at once, so that a game stopped at any moment
-// (even killed) leaves what a clean close there would.
+// yet given, the board to resume, the quest's total, the time-ups in a row and the highest board
+// won. Each change is a named event, and each event writes the progress file through Store at
+// once, so that a game stopped at any moment (even killed) leaves what a clean close there would.
+// The file is shared with the board's own records (best, seed, scene), whose writer commits them
+// itself at once: a commit of the record never carries another writer's keys.
 //
 // In the quest the stored "lives" always mean the lives held, the life in play and an earned
 // bonus together; when they come to none the quest is lost and the file holds a fresh start.
@@ -16,6 +19,13 @@ class MjQuestRecord final
 {
 public:
     static constexpr int kFreshLives = 5;
+    // The most lives and the largest total a file is taken at: a bonus or a board's points past
+    // them cannot overflow.
+    static constexpr int kMostLives = 999;
+    static constexpr int kMostTotal = 999999999;
+    // The total that earns a bonus life with each multiple passed, when the look gives none that
+    // can be used.
+    static constexpr int kDefaultThreshold = 20000;
     // The match after which the life in play is spent.
     static constexpr int kLifeSpentMatches = 5;
 
@@ -24,8 +34,9 @@ public:
     MjQuestRecord& operator=(const MjQuestRecord&) = delete;
 
     // Reads the record from section "global" of the progress file, which it then writes to (the
-    // file is borrowed and outlives the record's use). Null: nothing is read or written.
-    void Load(ConfigFile* file, bool quest);
+    // file is borrowed and outlives the record's use). Null: nothing is read or written. What
+    // the record finds wrong is logged through log (borrowed, may be null).
+    void Load(ConfigFile* file, bool quest, Debug* log = nullptr);
 
     // --- events
     // The board the player plays on and resumes at; written when it is not the stored one.
@@ -39,11 +50,18 @@ public:
     // The life in play is spent.
     void FifthMatch();
     // The board was won: its points enter the total (a bonus life when the total passes a
-    // multiple of threshold), its life comes back into play until the next board's fifth match,
-    // and the board to resume is the next one (the first, past lastBoard).
+    // multiple of threshold; below 1, kDefaultThreshold), its life comes back into play until the
+    // next board's fifth match, no time-up is counted in a row any more, the board is the
+    // highest won when it is, and the board to resume is the next one (the first, past
+    // lastBoard).
     void Won(int board, int points, int threshold, int lastBoard);
-    // The time ran out: the life in play is spent and the next opening takes another.
+    // The time ran out: the life in play is spent, the next opening takes another, and one more
+    // time-up counts in a row.
     void TimeUp();
+    // A life is offered after time-ups in a row: the count starts again.
+    void LifeOffered();
+    // The debug keys make board the highest won.
+    void SetHighestReached(int board);
     // The board starts over: as the time-up, the life in play is spent and the opening takes one.
     void Restarted();
     // The player goes to replay an earlier board or watch a movie: the life in play goes back
@@ -67,6 +85,9 @@ public:
     bool BonusEarned() const { return _bonusEarned; }
     int Board() const { return _board; }
     int Total() const { return _total; }
+    int Losses() const { return _losses; }
+    // The highest quest board won, -1 for none.
+    int HighestReached() const { return _highestReached; }
     // The lives the progress file holds: held, in play and the earned bonus.
     int StoredLives() const { return _lives + (_inPlay ? 1 : 0) + (_bonusEarned ? 1 : 0); }
 
@@ -79,6 +100,7 @@ private:
     void LeaveQuestBoard(bool replaying);
 
     ConfigFile* _file = nullptr; // borrowed from the board screen
+    Debug* _log = nullptr;       // borrowed from the board screen
     bool _quest = false;
     int _lives = kFreshLives;
     bool _inPlay = false;
@@ -87,4 +109,6 @@ private:
     bool _replaying = false;
     int _board = 0;
     int _total = 0;
+    int _losses = 0;
+    int _highestReached = -1;
 };

@@ -288,7 +288,7 @@ bool MjClassic::QuestSceneStep()
 void MjClassic::ReplayRunStep()
 {
     SetupBoard(kReplayRunReason, 0, kStartOpening, "");
-    if (_replayRun < _replayRunEnd && _puzzle <= _highestGameReached) {
+    if (_replayRun < _replayRunEnd && _puzzle <= HighestReached()) {
         if (_layout != nullptr) {
             _layout->Clear();
         }

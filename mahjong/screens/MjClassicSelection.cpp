@@ -516,11 +516,10 @@ void MjClassic::ShowSelectionScreen(int choice)
     bool selectionChange = false;
     if (choice == 0) {
         LoadSelectionImages();
-        int limit = _highestGameReached;
+        const int highest = HighestReached();
+        int limit = highest;
         if (movies) {
-            limit = _highestGameReached < 1   ? 1
-                    : _highestGameReached < 4 ? 2
-                                              : (_highestGameReached + 1) / kActEntries + 2;
+            limit = highest < 1 ? 1 : highest < 4 ? 2 : (highest + 1) / kActEntries + 2;
         } else if (scenes) {
             limit = kOutsideQuestSceneLimit;
         }

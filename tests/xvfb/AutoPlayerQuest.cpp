@@ -9,11 +9,16 @@
 // With "skip" as second argument the run is the short one: once the intro's animation plays, a
 // key ends it and board 0 opens long before the animation would have ended.
 //
+// With "sweep-kill" it plays as the full run up to board 1's winning Yin-Yang match; once the
+// sweep has shown its first points it says what leaving on the map would leave ("expect KEY
+// VALUE": the board to resume, the highest board, the total with every point the sweep gives,
+// the lives) and "waiting to be killed", for the script's SIGKILL.
+//
 // It says on stdout "step NAME" and "done NAME in N ms" for each step, "shot NAME" for each
 // screenshot (OUT/NAME.bmp), "ok: ..." or "FAIL: ..." for each check, "record KEY VALUE" for the
 // script, and "run passed" or "run failed". The exit code is 0 only for a passed run.
 //
-// Usage: auto_player_quest OUT_FOLDER [skip]
+// Usage: auto_player_quest OUT_FOLDER [skip|sweep-kill]
 #include "SDL.h"
 #include "framework/core/Application.h"
 #include "framework/core/Color.h"
@@ -37,6 +42,7 @@
 #include "mahjong/board/MjTile.h"
 #include "mahjong/scene/MjScriptStates.h"
 #include "mahjong/screen/MjClassic.h"
+#include "mahjong/screen/MjClassicConfig.h"
 #include "mahjong/screen/MjPointsPopup.h"
 #include "tests/xvfb/AutoPlayerGame.h"
 
@@ -66,25 +72,28 @@ constexpr int kBonusMessageMatches = 1;
 // The sweep pays 1000 points for honours of these types.
 constexpr int kFirstThousandType = 27;
 constexpr int kLastThousandType = 29;
-// The case animation: its steps, the one that records the board, the case's open frame.
+// The case animation: its steps, the one that takes the pair into the case, the case's open frame.
 constexpr int kCaseSteps = 20;
-constexpr int kRecordStep = 12;
+constexpr int kIntoCaseStep = 12;
 constexpr int kCaseOpenFrame = 2;
 constexpr int kMapStrips = 16;
 // The map's footsteps checked, and the size of a footstep's picture.
 constexpr int kMapFootsteps = 11;
 constexpr int kFootstepSize = 24;
 constexpr int kNewPlayerLives = 5;
+// The look's bonus-life threshold when it gives none.
+constexpr double kDefaultThreshold = 20000;
 
 class QuestRun final : public AutoPlayerGame
 {
 public:
-    QuestRun(const std::string& out, bool skipRun) : AutoPlayerGame(out, kRunLimitMs, kSettleMs)
+    QuestRun(const std::string& out, const std::string& mode)
+        : AutoPlayerGame(out, kRunLimitMs, kSettleMs)
     {
-        if (skipRun) {
+        if (mode == "skip") {
             AddSkipSteps();
         } else {
-            AddSteps();
+            AddSteps(mode == "sweep-kill");
         }
     }
 
@@ -239,7 +248,12 @@ private:
                     [&screen] { return screen._inPlay == 0; })) {
                 return false;
             }
-            // Taken in the frame just run: a flight to the case has only begun.
+            // Taken in the frame just run: the board is won, and recorded, from this match.
+            _player.Check(screen.HighestReached() >= screen._puzzle,
+                          "board " + std::to_string(screen._puzzle) +
+                              " is recorded at its winning match (reached " +
+                              std::to_string(screen.HighestReached()) + ")");
+            // A flight to the case has only begun.
             if (screen._bonusTilesFlying > 0) {
                 _bonusCount = screen._bonusTilesFlying;
                 _player.Shot("quest-bonus-tiles");
@@ -269,6 +283,9 @@ private:
             }
             _player.Shot("board-quest-" + std::to_string(screen._puzzle) + "-yinyang-selected");
             _matchesAtFinish = _moves;
+            _totalBeforeWin = screen._record.Total();
+            _scoreAtWin = screen._boardScore;
+            _livesBeforeWin = screen._record.Lives();
             _sweepExpected = SweepPoints(screen);
             _sweepSeen.clear();
             _bonusExpected = BonusTilesLeft(screen);
@@ -316,9 +333,9 @@ private:
         _player.Check(_bonusExpected > 0 && screen._bonusTilesLanded == _bonusExpected,
                       "the bonus tiles flew (" + std::to_string(screen._bonusTilesLanded) + " of " +
                           std::to_string(_bonusExpected) + ") into the case");
-        _player.Check(screen._highestGameReached == 0,
-                      "board 0 is recorded as reached (" +
-                          std::to_string(screen._highestGameReached) + ")");
+        _player.Check(screen.HighestReached() == 0, "board 0 is recorded as reached (" +
+                                                        std::to_string(screen.HighestReached()) +
+                                                        ")");
         const std::vector<MjTile*> yinYang = YinYangTiles(screen);
         _player.Check(
             std::none_of(yinYang.begin(), yinYang.end(), [](MjTile* t) { return t->IsVisible(); }),
@@ -447,12 +464,12 @@ private:
         return true;
     }
 
-    // The pair drops into the case over 20 steps; the board is recorded at step 12.
+    // The pair drops into the case over 20 steps, the board recorded before them.
     bool CaseAnimation()
     {
         MjClassic& screen = *Screen();
         const int step = screen._endAnimationStep;
-        if (screen._highestGameReached < 1) {
+        if (screen.HighestReached() < 1) {
             _lastStepUnrecorded = step;
         } else if (_firstStepRecorded < 0) {
             _firstStepRecorded = step;
@@ -461,20 +478,18 @@ private:
         if (_caseFrames.empty() || _caseFrames.back() != frame) {
             _caseFrames.push_back(frame);
         }
-        if (!_caseShot && step > kRecordStep && frame == kCaseOpenFrame) {
+        if (!_caseShot && step > kIntoCaseStep && frame == kCaseOpenFrame) {
             _caseShot = true;
             _player.Shot("quest-case");
         }
         if (step < kCaseSteps) {
             return false;
         }
-        // The step counter counts a step once it ran: "unrecorded at S" means steps before S ran.
-        _player.Check(_lastStepUnrecorded <= kRecordStep && _firstStepRecorded > kRecordStep &&
-                          _firstStepRecorded - _lastStepUnrecorded == 1,
-                      "board 1 is recorded by step " + std::to_string(kRecordStep) +
-                          " (not yet after " + std::to_string(_lastStepUnrecorded) +
-                          " steps, reached " + std::to_string(screen._highestGameReached) +
-                          " after " + std::to_string(_firstStepRecorded) + ")");
+        // Recorded at the winning match: no step of the case ran before it.
+        _player.Check(_lastStepUnrecorded < 0 && _firstStepRecorded >= 0,
+                      "board 1 is recorded before the case's first step (reached " +
+                          std::to_string(screen.HighestReached()) + " from step " +
+                          std::to_string(_firstStepRecorded) + ")");
         std::string frames;
         for (int f : _caseFrames) {
             frames += (frames.empty() ? "" : ",") + std::to_string(f);
@@ -612,19 +627,51 @@ private:
             return false;
         }
         MjClassic& screen = *Screen();
-        _player.Check(screen._highestGameReached == 1,
-                      "board 1 is the highest reached (" +
-                          std::to_string(screen._highestGameReached) + ")");
-        AutoPlayer::Say("record highestGameReached " + std::to_string(screen._highestGameReached));
+        _player.Check(screen.HighestReached() == 1, "board 1 is the highest reached (" +
+                                                        std::to_string(screen.HighestReached()) +
+                                                        ")");
+        AutoPlayer::Say("record highestGameReached " + std::to_string(screen.HighestReached()));
         AutoPlayer::Say("record score " + std::to_string(screen._record.Total()));
         // Left before its fifth match: the board's life in play goes back with the lives saved,
         // for the next session's first opening to take again.
         AutoPlayer::Say("record lives-shown " + std::to_string(screen._record.Lives()));
-        AutoPlayer::Say("record losses " + std::to_string(screen._losses));
+        AutoPlayer::Say("record losses " + std::to_string(screen._record.Losses()));
         return true;
     }
 
-    void AddSteps()
+    // Board 1's sweep has shown points and has more to show: what leaving on the map would
+    // leave is said, and the game waits to be killed.
+    bool MidSweepForKill()
+    {
+        MjClassic& screen = *Screen();
+        WatchPointPopups();
+        if (_sweepSeen.empty() || screen._endAnimationStep != 0) {
+            return false;
+        }
+        if (!_killAwaited) {
+            _killAwaited = true;
+            _player.Check(_sweepSeen.size() < _sweepExpected.size(),
+                          "the sweep is half done (" + std::to_string(_sweepSeen.size()) + " of " +
+                              std::to_string(_sweepExpected.size()) + " popups)");
+            _player.Shot("quest-sweep-before-kill");
+            const int won = _scoreAtWin + Sum(_sweepExpected);
+            const int total = _totalBeforeWin + won;
+            const int threshold = ConfigFile::AsInt(
+                screen._config->Value("threshold", "points", kDefaultThreshold, true));
+            const bool bonus = total / threshold != _totalBeforeWin / threshold;
+            AutoPlayer::Say("expect game " + std::to_string(screen._puzzle + 1));
+            AutoPlayer::Say("expect highestGameReached " + std::to_string(screen._puzzle));
+            AutoPlayer::Say("expect score " + std::to_string(total));
+            // The life in play comes back with the won board, and a bonus life it earned.
+            AutoPlayer::Say("expect lives " +
+                            std::to_string(_livesBeforeWin + 1 + (bonus ? 1 : 0)));
+            AutoPlayer::Say("expect prevBestScore " + std::to_string(won));
+            AutoPlayer::Say("waiting to be killed");
+        }
+        return false;
+    }
+
+    void AddSteps(bool killMidSweep)
     {
         _player.AddStep("menu", 30000, [this] { return Menu(); });
         _player.AddStep("intro fade series", 20000, [this] { return IntroFades(); });
@@ -655,6 +702,10 @@ private:
         });
         _player.AddStep("clear board 1", 60000,
                         [this] { return ClearToYinYang(kBonusMessageMatches); });
+        if (killMidSweep) {
+            _player.AddStep("killed mid-sweep", kRunLimitMs, [this] { return MidSweepForKill(); });
+            return;
+        }
         _player.AddStep("tray sweep", 30000, [this] { return TraySweep(); });
         _player.AddStep("case animation", 20000, [this] { return CaseAnimation(); });
         _player.AddStep("cut-scene 2", 40000, [this] { return CutScene("cutscene-board1"); });
@@ -749,6 +800,10 @@ private:
     bool _sweepStarted = false;
     bool _sweepShot = false;
     int _boardScoreBeforeSweep = 0;
+    int _totalBeforeWin = 0;
+    int _scoreAtWin = 0;
+    int _livesBeforeWin = 0;
+    bool _killAwaited = false;
     int _lastStepUnrecorded = -1;
     int _firstStepRecorded = -1;
     std::vector<int> _caseFrames;
@@ -765,13 +820,13 @@ private:
 
 int main(int argc, char** argv)
 {
-    const bool skipRun = argc == 3 && std::strcmp(argv[2], "skip") == 0;
-    if (argc != 2 && !skipRun) {
-        std::fprintf(stderr, "usage: %s OUT_FOLDER [skip]\n", argv[0]);
+    const std::string mode = argc == 3 ? argv[2] : "";
+    if (argc < 2 || argc > 3 || (argc == 3 && mode != "skip" && mode != "sweep-kill")) {
+        std::fprintf(stderr, "usage: %s OUT_FOLDER [skip|sweep-kill]\n", argv[0]);
         return 2;
     }
     return RunAutoPlayerGame(
-        argv, kClockSpeed, [&] { return new (std::nothrow) QuestRun(argv[1], skipRun); },
+        argv, kClockSpeed, [&] { return new (std::nothrow) QuestRun(argv[1], mode); },
         // A new player: no progress file yet.
         [] { PrepareAutoPlayer(kPlayerName); });
 }

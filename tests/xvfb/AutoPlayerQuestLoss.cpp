@@ -216,7 +216,7 @@ private:
 
     bool CheckLosses(int losses, const std::string& what)
     {
-        const int now = Screen()->_losses;
+        const int now = Screen()->_record.Losses();
         return _player.Check(now == losses, what + " (losses " + std::to_string(now) +
                                                 ", expected " + std::to_string(losses) + ")");
     }

@@ -289,14 +289,18 @@ TEST_F(MjQuestScenesTest, WaitsOnTheSceneLoaderEndAfterTenSeconds)
 }
 
 // Where the player is when the game goes: the first board's opening, its play before and after
-// the fifth match, the moment it is won, its cut-scene, the map after it, the next board before
-// and after its fifth match, a time-up, a restart from the no-moves choice, the chooser of a
-// replay, the last board's closing scene and a lost quest.
+// the fifth match, the moment its winning match is made, its sweep half done, the Yin-Yang pair
+// rising over the opening case, the case shutting on it, its cut-scene, the map after it, the
+// next board before and after its fifth match, a time-up, a restart from the no-moves choice,
+// the chooser of a replay, the last board's closing scene and a lost quest.
 enum class Moment {
     FirstOpening,
     BeforeFifth,
     AfterFifth,
     Won,
+    MidSweep,
+    CaseOpening,
+    CaseShutting,
     CutScene,
     Map,
     NextBeforeFifth,
@@ -333,7 +337,10 @@ std::ostream& operator<<(std::ostream& out, const LivesCase& c)
     static const char* const kMoments[] = {"first opening",
                                            "before the fifth match",
                                            "after the fifth match",
-                                           "won",
+                                           "won (at once)",
+                                           "mid-sweep",
+                                           "case opening",
+                                           "case shutting",
                                            "cut-scene",
                                            "map",
                                            "next board before its fifth match",
@@ -354,7 +361,12 @@ class QuestRecordHarness : public MjQuestScenesTest
 {
 protected:
     static constexpr int kYinYang = 43;
-    static constexpr int kPairs = 6;
+    static constexpr int kPairs = 7;
+    // The pairs left on the board when the Yin-Yang pair wins it: the sweep gathers them, one
+    // pair a round, each tile for the ordinary tile's points.
+    static constexpr int kSweptPairs = 2;
+    static constexpr int kOrdinaryPoints = 50;
+    static constexpr int kSweepPoints = kSweptPairs * 2 * kOrdinaryPoints;
     static constexpr int kFifthMatch = 5;
     static constexpr int kLives = 3;
     static constexpr int kTotal = 1000;
@@ -381,9 +393,9 @@ protected:
         return {value("lives"), value("game"), value("score")};
     }
 
-    // Board `puzzle` of the quest: six free pairs of ordinary faces and the Yin-Yang pair, so
-    // that its fifth match leaves it in play and its sixth clears it (the Yin-Yang pair alone
-    // left counts as cleared).
+    // Board `puzzle` of the quest: seven free pairs of ordinary faces and the Yin-Yang pair, so
+    // that its fifth match leaves it in play; the Yin-Yang pair wins it, the sweep gathering
+    // what is left.
     void WriteBoard(int puzzle)
     {
         std::vector<Spot> spots = {{kYinYangPair.i, kYinYangPair.j, 1, kYinYang},
@@ -453,7 +465,10 @@ protected:
     };
     static constexpr int kPairSpan = 6;
     // Clear of the quest's top bar, which takes the presses over the board's first row.
-    static Pair PairAt(int n) { return n < 5 ? Pair{0, 4 + 4 * n} : Pair{12, 4 + 4 * (n - 5)}; }
+    static Pair PairAt(int n)
+    {
+        return n < 5 ? Pair{0, 4 + 4 * n} : Pair{12, n == 5 ? 4 : 12 + 4 * (n - 6)};
+    }
     static constexpr Pair kYinYangPair{12, 8};
 
     // Presses both tiles of pair n and waits until the match is counted.
@@ -478,12 +493,12 @@ protected:
             << "the board did not go on after its matches";
     }
 
-    // Clears the board in play and waits until it is recorded as won (the case has taken the
-    // Yin-Yang pair); the board's points are kept in wonPoints.
+    // Matches the board in play down to the pairs the sweep takes, then the Yin-Yang pair: the
+    // winning match, after which no frame has run. The points the board's end will show (its
+    // score now and the sweep's) are kept in wonPoints.
     void WinBoard(int bonus)
     {
-        const int puzzle = board->_puzzle;
-        ASSERT_NO_FATAL_FAILURE(MatchPairs(board->_matchCounter, kPairs));
+        ASSERT_NO_FATAL_FAILURE(MatchPairs(board->_matchCounter, kPairs - kSweptPairs));
         if (bonus != 0) {
             // The board's score takes the total past the threshold of a bonus life.
             const int threshold = ConfigFile::AsInt(
@@ -494,10 +509,9 @@ protected:
         Press(Tile(kYinYangPair.i, kYinYangPair.j));
         Press(Tile(kYinYangPair.i + kPairSpan, kYinYangPair.j));
         ASSERT_EQ(board->_yinYangMatched, 1) << "the Yin-Yang pair was not taken";
-        ASSERT_TRUE(RunUntil([&] { return board->_highestGameReached >= puzzle; }, 20000))
-            << "the board was not recorded";
-        wonPoints = board->_boardScore;
-        ASSERT_GT(wonPoints, 0);
+        scoreAtMatch = board->_boardScore;
+        wonPoints = scoreAtMatch + kSweepPoints;
+        ASSERT_GT(scoreAtMatch, 0);
     }
 
     // A board dealt afresh and past its opening: the won board stays "in play" behind the
@@ -560,6 +574,26 @@ protected:
         }
         ASSERT_NO_FATAL_FAILURE(WinBoard(bonus));
         if (moment == Moment::Won) {
+            return;
+        }
+        if (moment == Moment::MidSweep) {
+            // The first round's points shown, the second's still to come.
+            ASSERT_TRUE(RunUntil([&] { return board->_boardScore > scoreAtMatch; }, 20000))
+                << "the sweep took nothing";
+            ASSERT_LT(board->_boardScore, wonPoints) << "the sweep was over";
+            return;
+        }
+        if (moment == Moment::CaseOpening) {
+            // The sweep over, the pair over the case as it opens: before the step that took
+            // the pair into the case (and recorded the board, once).
+            ASSERT_TRUE(RunUntil([&] { return board->_endAnimationStep > 10; }, 20000))
+                << "the case did not open";
+            ASSERT_LT(board->_endAnimationStep, 12);
+            return;
+        }
+        if (moment == Moment::CaseShutting) {
+            ASSERT_TRUE(RunUntil([&] { return board->_endAnimationStep > 18; }, 20000))
+                << "the case did not shut";
             return;
         }
         ASSERT_TRUE(RunUntil([&] { return script->AnimationPresent(); }, 20000))
@@ -631,6 +665,7 @@ protected:
 
     std::string _progress;
     int _startTotal = kTotal;
+    int scoreAtMatch = 0;
     int wonPoints = 0;
 };
 
@@ -652,6 +687,11 @@ TEST_P(QuestLivesTest, TheGameGoneAtAnyMomentLeavesTheRecordOfThatMoment)
     // The session's first opening put a life in play.
     ASSERT_EQ(board->_record.Lives(), startLives - 1);
     ASSERT_NO_FATAL_FAILURE(ReachMoment(c.moment, c.bonus));
+    if (c.moment == Moment::CaseShutting || c.moment == Moment::CutScene ||
+        c.moment == Moment::Map) {
+        // The sweep has shown every point the board was recorded with, and no more.
+        EXPECT_EQ(board->_boardScore, wonPoints);
+    }
 
     const Stored stored = Leave(c.leave, c.quitSection);
     EXPECT_EQ(stored.lives, c.storedLives);
@@ -677,6 +717,16 @@ INSTANTIATE_TEST_SUITE_P(
         LivesCase{Moment::AfterFifth, Leave::Kill, 2, kFirst, false, nullptr},
         LivesCase{Moment::Won, Leave::CloseWindow, 3, kNextBoard, true, nullptr},
         LivesCase{Moment::Won, Leave::Kill, 3, kNextBoard, true, nullptr},
+        LivesCase{Moment::Won, Leave::CloseWindow, 4, kNextBoard, true, nullptr, 1},
+        LivesCase{Moment::Won, Leave::Kill, 4, kNextBoard, true, nullptr, 1},
+        LivesCase{Moment::MidSweep, Leave::CloseWindow, 3, kNextBoard, true, nullptr},
+        LivesCase{Moment::MidSweep, Leave::Kill, 3, kNextBoard, true, nullptr},
+        LivesCase{Moment::MidSweep, Leave::CloseWindow, 4, kNextBoard, true, nullptr, 1},
+        LivesCase{Moment::MidSweep, Leave::Kill, 4, kNextBoard, true, nullptr, 1},
+        LivesCase{Moment::CaseOpening, Leave::CloseWindow, 3, kNextBoard, true, nullptr},
+        LivesCase{Moment::CaseOpening, Leave::Kill, 3, kNextBoard, true, nullptr},
+        LivesCase{Moment::CaseShutting, Leave::CloseWindow, 3, kNextBoard, true, nullptr},
+        LivesCase{Moment::CaseShutting, Leave::Kill, 3, kNextBoard, true, nullptr},
         LivesCase{Moment::CutScene, Leave::CloseWindow, 3, kNextBoard, true, nullptr},
         LivesCase{Moment::CutScene, Leave::Kill, 3, kNextBoard, true, nullptr},
         LivesCase{Moment::CutScene, Leave::CloseWindow, 4, kNextBoard, true, nullptr, 1},

@@ -1,11 +1,14 @@
 #include "framework/core/Color.h"
+#include "framework/core/ConfigFile.h"
 #include "framework/dialogs/CastMemberDialogResizable.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
 #include "framework/media/Image.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberImage.h"
+#include "mahjong/board/MjGameType.h"
 #include "mahjong/board/MjLayout.h"
+#include "mahjong/board/MjPuzzleRules.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/screen/MjClassic.h"
@@ -13,6 +16,7 @@
 #include "tests/mahjong/support/FlowHarness.h"
 #include "tests/support/TestSupport.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -411,5 +415,107 @@ TEST_F(MjClassicClockTest, ScramblingSwapsFacesWithAnyTileThatCanMatch)
     }
     for (const auto& [type, count] : counts) {
         EXPECT_EQ(count, 2) << "type " << type;
+    }
+}
+
+// A board outside the quest is won by its winning match: from that match on, its best, the high
+// score with its holder and a fresh seed are on disk, with the time bonus a running clock's
+// count will only show (5 x (steps + 11)) or, on the timed look, the seconds at that match.
+// Leaving at any moment after it - the window closed (the screen's teardown) or killed (nothing
+// more written) - leaves what leaving at the end, on the win dialog, leaves.
+TEST_F(MjClassicClockTest, AWonBoardIsKeptFromItsWinningMatch)
+{
+    enum class Moment { AtOnce, TilesFlying, BonusCounting, WinDialog };
+    struct Case
+    {
+        const char* name;
+        const char* look;
+        Moment moment;
+        bool kill;
+    };
+    const Case cases[] = {
+        {"classic, at once, closed", kClassicLook, Moment::AtOnce, false},
+        {"classic, at once, killed", kClassicLook, Moment::AtOnce, true},
+        {"classic, tiles flying, closed", kClassicLook, Moment::TilesFlying, false},
+        {"classic, tiles flying, killed", kClassicLook, Moment::TilesFlying, true},
+        {"classic, bonus counting, closed", kClassicLook, Moment::BonusCounting, false},
+        {"classic, bonus counting, killed", kClassicLook, Moment::BonusCounting, true},
+        {"classic, win dialog, closed", kClassicLook, Moment::WinDialog, false},
+        {"classic, win dialog, killed", kClassicLook, Moment::WinDialog, true},
+        {"timed, at once, closed", kTimedLook, Moment::AtOnce, false},
+        {"timed, at once, killed", kTimedLook, Moment::AtOnce, true},
+        {"timed, tiles flying, closed", kTimedLook, Moment::TilesFlying, false},
+        {"timed, tiles flying, killed", kTimedLook, Moment::TilesFlying, true},
+        {"timed, win dialog, closed", kTimedLook, Moment::WinDialog, false},
+        {"timed, win dialog, killed", kTimedLook, Moment::WinDialog, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool timed = c.look == kTimedLook;
+        const MjGameType type = timed ? MjGameType::kPuzzles : MjGameType::kClassic;
+        // A player who never finished the board, and no high score for it.
+        const std::string progress =
+            app->GetPlayerFileName() + std::to_string(MjGameTypeNumber(type));
+        for (const std::string& file : {progress, std::string("HighScores.cfg")}) {
+            std::filesystem::remove(file);
+            std::filesystem::remove(file + "e");
+        }
+        StartClock(c.look);
+        // The first pair, then, once its tiles have landed, the winning pair.
+        Press(TileAt(0, 0));
+        Press(TileAt(4, 0));
+        for (int n = 0; n < 300 && !(screen->_groupCounter == 0 && screen->_inPlay == 1); ++n) {
+            Play(10);
+        }
+        ASSERT_EQ(screen->_inPlay, 1) << "the first pair did not land";
+        // Past a second of play, so that the timed look has a time to keep.
+        Play(1500);
+        Press(TileAt(8, 0));
+        Press(TileAt(12, 0));
+        ASSERT_EQ(screen->_groupCounter, 2) << "the winning pair was not matched";
+        const int steps = screen->_timerValues[0];
+        const int score = timed ? screen->_boardScore : screen->_boardScore + 5 * (steps + 11);
+        ASSERT_GT(score, 0);
+        const auto reached = [&] {
+            switch (c.moment) {
+            case Moment::AtOnce:
+                return true;
+            case Moment::TilesFlying:
+                // A frame on: the winning pair is in the air, nothing has landed.
+                return screen->_groupCounter == 2;
+            case Moment::BonusCounting:
+                return screen->_timerValues[2] > 5 && OpenPopupId() == 0;
+            case Moment::WinDialog:
+                return OpenPopupId() == MjClassic::kWinDialog;
+            }
+            return false;
+        };
+        if (c.moment != Moment::AtOnce) {
+            Play(10);
+            for (int n = 0; n < 1000 && !reached(); ++n) {
+                Play(10);
+            }
+            ASSERT_TRUE(reached()) << "the moment never came";
+        }
+        if (c.moment == Moment::WinDialog) {
+            // The end shows what was recorded: the count's bonus or the time at the match.
+            EXPECT_EQ(screen->_boardScore, score);
+        }
+        if (!c.kill) {
+            Manager()->GetCast()->ForceDialogsDispose();
+            DropScreen();
+        }
+        const std::string key = MjPuzzleRules::SeedKey(type, 0);
+        ConfigFile best(progress, false, false, false);
+        ConfigFile high("HighScores.cfg", false, false, false);
+        EXPECT_EQ(ConfigFile::AsInt(best.Value("prevBestScore", key, -1.0, true)), score);
+        EXPECT_EQ(ConfigFile::AsInt(high.Value("prevHighScore", key, -1.0, true)), score);
+        EXPECT_EQ(static_cast<std::string>(high.Value("achieved", key, "", true)),
+                  app->GetPlayerName());
+        if (c.kill) {
+            // The next row starts a game of its own; a killed game leaves no teardown to run.
+            Manager()->GetCast()->ForceDialogsDispose();
+            DropScreen();
+        }
     }
 }

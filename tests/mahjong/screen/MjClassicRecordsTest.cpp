@@ -71,7 +71,7 @@ TEST_F(RecordKillTest, AKillAtAnyRenameLeavesRecordsThatAgree)
         ReopenScreen();
         screen->SelectPuzzle(3);
         screen->_boardScore = 1500;
-        screen->RecordBoard();
+        screen->RecordBoard(screen->_boardScore);
         Player("Ann");
         ReopenScreen();
         screen->SelectPuzzle(3);
@@ -81,7 +81,7 @@ TEST_F(RecordKillTest, AKillAtAnyRenameLeavesRecordsThatAgree)
         if (child == 0) {
             gRenamesBeforeKill = renames;
             screen->_boardScore = 1740;
-            screen->RecordBoard();
+            screen->RecordBoard(screen->_boardScore);
             _exit(0);
         }
         int status = 0;

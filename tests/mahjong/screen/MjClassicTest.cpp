@@ -228,7 +228,7 @@ TEST_F(MjClassicTest, ConstructionLeavesEveryLookHiddenDisabledAndWithoutABoard)
         EXPECT_EQ(screen->_modesFile == nullptr, c.quest);
         ASSERT_NE(screen->_scenesFile, nullptr);
         EXPECT_EQ(screen->_scenesFile->GetFileName(), c.quest ? "cfg/movie.cfg" : "cfg/scenes.cfg");
-        EXPECT_EQ(screen->_highestGameReached, c.quest ? -1 : screen->_puzzleCount);
+        EXPECT_EQ(screen->HighestReached(), c.quest ? -1 : screen->_puzzleCount);
         for (CastMemberImage* sprite :
              {screen->_caseSprite, screen->_caseOnTopSprite, screen->_replayModeSprite,
               screen->_questTopBar, screen->_questBottomBar}) {
@@ -650,7 +650,7 @@ TEST_F(MjClassicTest, ReleaseSavesTheQuestsScoreAndLivesOnceAndEmptiesTheStage)
     {
         const char* look;
         int lives;
-        int extraLives;
+        int inPlay; // 1: a life in play
         int score;
         const char* writtenLives; // null: nothing written
         const char* writtenScore;
@@ -679,14 +679,14 @@ TEST_F(MjClassicTest, ReleaseSavesTheQuestsScoreAndLivesOnceAndEmptiesTheStage)
         // The record as the board left it, read from the new file and then played to.
         screen->_record.Load(screen->_progressFile.get(), screen->_quest);
         screen->_record.BoardOpened();
-        if (c.extraLives == 0) {
+        if (c.inPlay == 0) {
             screen->_record.FifthMatch();
         }
         screen->_record.SetLives(c.lives);
         screen->_record.AddToTotal(c.score - screen->_record.Total());
         screen->ReleaseSprites();
         EXPECT_EQ(screen->_record.Lives(),
-                  c.lives + (c.writtenLives != nullptr && c.lives + c.extraLives == 0 ? 5 : 0));
+                  c.lives + (c.writtenLives != nullptr && c.lives + c.inPlay == 0 ? 5 : 0));
         ConfigFile progress(file, false, false, false);
         EXPECT_EQ(testsupport::ConfigValue(progress, "global", "lives"),
                   c.writtenLives != nullptr ? c.writtenLives : "9");

@@ -139,7 +139,7 @@ TEST_F(GameFlowTest, PromptsFollowWhatLeavingWouldCost)
     struct Case
     {
         bool quest;
-        int extraLives;
+        int inPlay; // 1: a life in play
         int lives;
         int item;
         int dialogId;        // 0: no dialog
@@ -172,11 +172,11 @@ TEST_F(GameFlowTest, PromptsFollowWhatLeavingWouldCost)
     MjClassic* board = s->GetScreen();
     ASSERT_NE(board, nullptr);
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "quest " << c.quest << " extra " << c.extraLives
+        SCOPED_TRACE(::testing::Message() << "quest " << c.quest << " in play " << c.inPlay
                                           << " lives " << c.lives << " item " << c.item);
         board->_quest = c.quest;
-        SetLives(board, c.lives, c.extraLives);
-        board->_highestGameReached = 10;
+        SetLives(board, c.lives, c.inPlay);
+        board->_record.SetHighestReached(10);
         s->replayModes.clear();
         s->ShowMenuDialog();
         Run(20);
@@ -204,14 +204,14 @@ TEST_F(GameFlowTest, PromptsFollowWhatLeavingWouldCost)
 struct QuitCase
 {
     bool quest;
-    int extraLives;
+    int inPlay; // 1: a life in play
     int lives;
     int dialogId;
 };
 
 std::ostream& operator<<(std::ostream& out, const QuitCase& c)
 {
-    return out << "quest " << c.quest << " extra " << c.extraLives << " lives " << c.lives;
+    return out << "quest " << c.quest << " in play " << c.inPlay << " lives " << c.lives;
 }
 
 class QuitFlowTest : public GameFlowTest, public ::testing::WithParamInterface<QuitCase>
@@ -233,8 +233,8 @@ TEST_P(QuitFlowTest, QuitAndYesEndTheProgramWhicheverPromptAsked)
     MjClassic* board = s->GetScreen();
     ASSERT_NE(board, nullptr);
     board->_quest = c.quest;
-    SetLives(board, c.lives, c.extraLives);
-    board->_highestGameReached = 10;
+    SetLives(board, c.lives, c.inPlay);
+    board->_record.SetHighestReached(10);
     board->_inPlay = 1;
     board->ShowBoard(0);
     s->ButtonClicked(MjGameScript::kMenuButtonId, 1);
@@ -274,7 +274,7 @@ TEST_F(GameFlowTest, QuestMenuGreysOutReplayAndMovieWithoutABoardReachedOrALife)
         bool quest;
         int highest;
         int lives;
-        int extraLives;
+        int inPlay; // 1: a life in play
         bool inactive;
     };
     const Case cases[] = {
@@ -285,8 +285,8 @@ TEST_F(GameFlowTest, QuestMenuGreysOutReplayAndMovieWithoutABoardReachedOrALife)
     MjClassic* board = s->GetScreen();
     for (const Case& c : cases) {
         board->_quest = c.quest;
-        board->_highestGameReached = c.highest;
-        SetLives(board, c.lives, c.extraLives);
+        board->_record.SetHighestReached(c.highest);
+        SetLives(board, c.lives, c.inPlay);
         s->ShowMenuDialog();
         Run(20);
         CastMemberDialog* menu = s->GetMenuDialog();
@@ -515,7 +515,8 @@ TEST_F(GameFlowTest, ForcedNoMovesCheckEndsTheBoardAsCleared)
 }
 
 // With the clock running the bonus count starts instead: the bonus sprite, 5 on the bonus label
-// and the clock driven at once; the records wait for the count's end.
+// and the clock driven at once; the board is recorded at once with the bonus the count will
+// show, 5 x (steps + 11), and once only.
 TEST_F(GameFlowTest, CongratulationWithARunningClockStartsTheBonusCount)
 {
     FlowScript* s = StartGame(2);
@@ -532,9 +533,12 @@ TEST_F(GameFlowTest, CongratulationWithARunningClockStartsTheBonusCount)
     EXPECT_EQ(board->_matchesLeftText->GetNextState(), MjClassic::kClockStep);
     EXPECT_EQ(board->_titleText->GetNextState(), MjClassic::kBoardWonPoll);
     EXPECT_EQ(s->GetPromptDialog(), nullptr);
-    EXPECT_EQ(board->_recordValues[1], 0) << "recorded only when the bonus is paid";
+    const int recorded = 777 + 5 * (board->_timerValues[0] + 11);
+    EXPECT_EQ(board->_recordValues[1], recorded) << "recorded before the bonus is counted";
     // A second win on the same screen hands the first bonus sprite back.
+    board->_boardScore = 900;
     board->BoardCleared();
+    EXPECT_EQ(board->_recordValues[1], recorded) << "recorded once";
     Run(20);
 }
 
@@ -592,7 +596,7 @@ protected:
     {
         screen->SelectPuzzle(puzzle);
         screen->_boardScore = score;
-        screen->RecordBoard();
+        screen->RecordBoard(screen->_boardScore);
     }
 };
 
@@ -721,12 +725,13 @@ TEST_F(RecordTest, QuestTotalEarnsOneBonusLifePerThresholdPassed)
         screen->_puzzleCount = 10;
         screen->AddToTotal(c.total - screen->_record.Total());
         ASSERT_FALSE(screen->_record.BonusEarned());
-        screen->_losses = 1;
-        screen->_highestGameReached = 1;
+        // A time-up in a row before, and board 1 won.
+        screen->_record.TimeUp();
+        screen->_record.SetHighestReached(1);
         Finish(2, c.score);
         EXPECT_EQ(screen->_record.BonusEarned() ? 1 : 0, c.earned);
         EXPECT_EQ(screen->_record.Total(), c.total + c.score);
-        EXPECT_EQ(screen->_losses, 0);
+        EXPECT_EQ(screen->_record.Losses(), 0);
         EXPECT_EQ(Read("Ada.plr2", "global", "score"), c.total + c.score);
         EXPECT_EQ(Read("Ada.plr2", "global", "losses"), 0);
         EXPECT_EQ(Read("Ada.plr2", "global", "highestGameReached"), 2);
@@ -747,11 +752,9 @@ TEST_F(RecordTest, ABoardPickedOnTheChooserChangesOnlyItsOwnKeys)
     screen->SelectPuzzle(5);
     screen->AddToTotal(900);
     screen->_record.SetLives(4);
-    screen->_losses = 1;
-    screen->_highestGameReached = 5;
-    screen->_progressFile->Write("global", "losses", 1);
-    screen->_progressFile->Write("global", "highestGameReached", 5);
-    screen->_progressFile->Flush();
+    // A time-up in a row before, and board 5 won.
+    screen->_record.TimeUp();
+    screen->_record.SetHighestReached(5);
     MjClassic::Shared().savedBoard = 5;
     Finish(2, 3000);
     MjClassic::Shared().savedBoard = -1;

@@ -365,7 +365,8 @@ TEST_F(MjQuestFlowTest, CheatEndsTheBoardAtOnce)
 
 // A later board cleared by its Yin-Yang pair: the pair rises, the sweep gathers the rest beside
 // it with a points popup per tile by kind, then the pair drops into the case over 20 steps; the
-// board is recorded at step 12 and ends at step 20.
+// board is recorded at its winning match with the sweep's points, the total shows them at step
+// 12 and the board ends at step 20.
 TEST_F(MjQuestFlowTest, YinYangOnALaterBoardSweepsTheTrayAndDropsIntoTheCase)
 {
     MakeQuest();
@@ -373,8 +374,13 @@ TEST_F(MjQuestFlowTest, YinYangOnALaterBoardSweepsTheTrayAndDropsIntoTheCase)
     ASSERT_EQ(screen->_inPlay, 1);
     TakeCues();
     TakePopups();
+    const int totalBefore = screen->_record.Total();
+    const std::string shownBefore = screen->_scoreTotText->GetText();
+    const int scoreAtMatch = screen->_boardScore;
     MatchYinYang();
     EXPECT_TRUE(Played(TakeCues(), "CFG_CLEAREDBOARD 0"));
+    EXPECT_EQ(Progress("highestGameReached"), 1) << "recorded at the winning match";
+    EXPECT_EQ(Progress("score"), totalBefore + scoreAtMatch + 2350);
     MjTile* first = screen->_selected[0];
     MjTile* second = screen->_selected[1];
     ASSERT_NE(first, nullptr);
@@ -392,8 +398,8 @@ TEST_F(MjQuestFlowTest, YinYangOnALaterBoardSweepsTheTrayAndDropsIntoTheCase)
     std::vector<int> caseFrames{screen->_caseSprite->GetFrame()};
     for (int t = 0; t < 15000 && screen->_titleText->IsVisible(); t += 10) {
         Play(10);
-        if (recordedAtStep < 0 && Progress("highestGameReached") == 1) {
-            // The step counter has moved past the step that recorded.
+        if (recordedAtStep < 0 && screen->_scoreTotText->GetText() != shownBefore) {
+            // The step counter has moved past the step that showed the total.
             recordedAtStep = screen->_endAnimationStep - 1;
         }
         if (!screen->_titleText->IsVisible()) {
@@ -414,7 +420,10 @@ TEST_F(MjQuestFlowTest, YinYangOnALaterBoardSweepsTheTrayAndDropsIntoTheCase)
     EXPECT_EQ(recordedAtStep, 12);
     EXPECT_TRUE(endedAtTwenty);
     EXPECT_EQ(caseFrames, (std::vector<int>{0, 1, 2, 1, 0}));
-    EXPECT_EQ(Progress("score"), screen->_boardScore);
+    EXPECT_EQ(Progress("score"), totalBefore + screen->_boardScore) << "counted once";
+    // The board's own keys were committed by their writer before the record's commit.
+    EXPECT_FALSE(LogHas("pending at a record's commit"));
+    EXPECT_EQ(screen->_scoreTotText->GetText(), screen->FormatNumber(Progress("score")));
     // The swept tiles are gone and the pair lies in the case.
     for (const TileState& t : Snapshot().tiles) {
         if (t.type != MjTileTypes::kYinYangType) {
@@ -548,7 +557,7 @@ TEST_F(MjQuestFlowTest, TimeUpTakesALifeAndTheSecondLossOffersOne)
     EXPECT_EQ(ShownTiles(), 7);
 
     ASSERT_EQ(ForceTimeUp(), MjClassic::kOfferLifeDialog);
-    EXPECT_EQ(screen->_losses, 0);
+    EXPECT_EQ(screen->_record.Losses(), 0);
     EXPECT_EQ(Progress("losses"), 0);
     Play(500);
     Answer(kNo);
@@ -569,7 +578,8 @@ TEST_F(MjQuestFlowTest, AcceptingTheOfferSkipsTheBoardAndStillCostsALife)
 {
     MakeQuest();
     Open(1, BoardOne());
-    screen->_losses = 1;
+    // An earlier time-up in a row.
+    screen->_record.TimeUp();
     ASSERT_EQ(ForceTimeUp(), MjClassic::kOfferLifeDialog);
     Play(500);
     Answer(kYes);
@@ -594,7 +604,8 @@ TEST_F(MjQuestFlowTest, NoLivesLeftLosesTheQuest)
     screen->KeyPressed(1);
     Type("l-0\r");
     ASSERT_EQ(screen->_record.Lives(), 0);
-    screen->_losses = 1;
+    // An earlier time-up in a row.
+    screen->_record.TimeUp();
     TakeCues();
     ASSERT_EQ(ForceTimeUp(), MjClassic::kQuestLostDialog);
     EXPECT_FALSE(Played(TakeCues(), "CFG_TIMESUP 0"));

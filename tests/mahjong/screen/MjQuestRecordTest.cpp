@@ -4,6 +4,7 @@
 
 #include "framework/core/ConfigFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -199,6 +200,88 @@ TEST_F(MjQuestRecordTest, OutsideTheQuestOnlyTheBoardIsStored)
     EXPECT_EQ(OnDisk("game"), 6);
     EXPECT_EQ(OnDisk("lives"), 2);
     EXPECT_EQ(OnDisk("score"), 77);
+}
+
+} // namespace
+
+namespace {
+
+// A progress file edited by hand or damaged: lives, a total and time-ups past anything play
+// makes, or below nothing. They load held to a sane range, and a won board's points and the
+// bonus life they earn then neither overflow (the sanitizer build reports a signed overflow)
+// nor wrap into a lost quest.
+TEST_F(MjQuestRecordTest, StoredCountsOutOfRangeLoadHeldToASaneRange)
+{
+    struct Row
+    {
+        const char* lives;
+        const char* score;
+        const char* losses;
+        int heldLives; // held once loaded
+        int total;     // once loaded
+    };
+    constexpr int kMostLives = MjQuestRecord::kMostLives;
+    constexpr int kMostTotal = MjQuestRecord::kMostTotal;
+    const Row rows[] = {
+        {"2147483647", "999", "2147483647", kMostLives, 999},
+        {"2147483647", "2147483647", "0", kMostLives, kMostTotal},
+        {"99999999999", "99999999999", "5", kMostLives, kMostTotal},
+        // No life left is a lost quest: a fresh one.
+        {"-7", "-2147483648", "-3", MjQuestRecord::kFreshLives, 0},
+        {"4", "-5", "-1", 4, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("lives=") + row.lives + " score=" + row.score);
+        SetUp();
+        {
+            ConfigFile seed(kFile, false, false, false);
+            seed.Write("global", "lives", std::string(row.lives));
+            seed.Write("global", "score", std::string(row.score));
+            seed.Write("global", "losses", std::string(row.losses));
+            seed.Write("global", "game", 3);
+            ASSERT_TRUE(seed.Flush());
+        }
+        file = std::make_unique<ConfigFile>(kFile, false, false, false);
+        record.Load(file.get(), true);
+        EXPECT_EQ(record.Lives(), row.heldLives);
+        EXPECT_EQ(record.Total(), row.total);
+        EXPECT_GE(record.Losses(), 0);
+
+        // The board opens (a life in play), is won for a bonus life's worth of points, and the
+        // next board's opening gives the bonus.
+        record.BoardOpened();
+        record.Won(3, kThreshold, kThreshold, kLastBoard);
+        const bool bonus = record.BonusEarned();
+        EXPECT_EQ(bonus, row.total < kMostTotal);
+        record.BoardOpened();
+        EXPECT_EQ(record.Lives(), std::min(row.heldLives - 1 + (bonus ? 1 : 0), kMostLives));
+        EXPECT_EQ(record.Total(), std::min(row.total + kThreshold, kMostTotal));
+        EXPECT_EQ(OnDisk("lives"), record.StoredLives());
+        EXPECT_GT(OnDisk("lives"), 0);
+        EXPECT_EQ(OnDisk("score"), record.Total());
+        // Time-ups in a row count on from where they stood, without wrapping.
+        record.TimeUp();
+        EXPECT_GT(OnDisk("losses"), 0);
+        file.reset();
+    }
+}
+
+// A threshold below 1 could not divide the total: the record uses its own and says so.
+TEST_F(MjQuestRecordTest, AnUnusableThresholdEarnsByTheDefaultOne)
+{
+    for (const int threshold : {0, -1000}) {
+        SCOPED_TRACE(threshold);
+        SetUp();
+        Load("lives=3 game=3 score=19990");
+        record.BoardOpened();
+        record.Won(3, 20, threshold, kLastBoard);
+        EXPECT_TRUE(record.BonusEarned()) << "20000 passed";
+        EXPECT_EQ(record.Total(), 20010);
+        record.BoardOpened();
+        record.Won(4, 20, threshold, kLastBoard);
+        EXPECT_FALSE(record.BonusEarned());
+        file.reset();
+    }
 }
 
 } // namespace

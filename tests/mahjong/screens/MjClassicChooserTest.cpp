@@ -79,9 +79,6 @@ protected:
         }
         set->Write("puzzles", "max", boards - 1);
         screen->_puzzleCount = boards - 1;
-        if (!screen->_quest) {
-            screen->_highestGameReached = screen->_puzzleCount;
-        }
         screen->_puzzle = 0;
         if (screen->_quest) {
             // The quest opens on its intro scene; its tests open their page themselves.
@@ -211,7 +208,8 @@ TEST_F(MjClassicChooserTest, ALimitBelowFiveDisablesBothArrows)
 {
     for (int limit : {0, 4, 5}) {
         OpenGame();
-        screen->_highestGameReached = limit;
+        // Outside the quest every board may be chosen: the limit is the last board.
+        screen->_puzzleCount = limit;
         screen->LeaveSelectionScreen(true);
         screen->ShowSelectionScreen(0);
         BuildPage();
@@ -568,7 +566,7 @@ TEST_F(MjClassicChooserTest, QuestMoviesPage)
     for (const Row& row : {Row{-1, 1}, Row{3, 2}, Row{9, 4}, Row{59, 14}}) {
         SCOPED_TRACE(row.reached);
         OpenGame(kQuestLook, 10);
-        screen->_highestGameReached = row.reached;
+        screen->_record.SetHighestReached(row.reached);
         screen->_selectionKind = 1;
         screen->ShowSelectionScreen(0);
         EXPECT_EQ(MjClassic::Shared().selectableLimit, row.limit);
@@ -583,7 +581,7 @@ TEST_F(MjClassicChooserTest, QuestMoviesPage)
         DropScreen();
     }
     OpenGame(kQuestLook, 10);
-    screen->_highestGameReached = 59;
+    screen->_record.SetHighestReached(59);
     screen->_puzzleCount = 62;
     screen->_selectionKind = 1;
     screen->ShowSelectionScreen(0);
@@ -608,7 +606,7 @@ TEST_F(MjClassicChooserTest, QuestMoviesPage)
 TEST_F(MjClassicChooserTest, QuestBoardReplayShowsFiveCellsOfTheBoardsReached)
 {
     OpenGame(kQuestLook, 10);
-    screen->_highestGameReached = 2;
+    screen->_record.SetHighestReached(2);
     screen->_puzzle = 1;
     screen->_selectionKind = 0;
     screen->ShowSelectionScreen(0);
@@ -911,7 +909,7 @@ TEST_F(MjClassicChooserTest, CentreTextsStayInTheirPlaceClearOfThePlatesAndCentr
                 Play(kOpeningMs);
             }
         } else {
-            screen->_highestGameReached = 9;
+            screen->_record.SetHighestReached(9);
         }
         if (screen->_quest || c.kind == 1) {
             screen->_selectionKind = c.kind;
