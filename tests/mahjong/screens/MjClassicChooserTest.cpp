@@ -1008,7 +1008,7 @@ TEST_F(MjClassicChooserTest, TheLongestNamesShowWholeOnTheChooserAndTheMap)
             SCOPED_TRACE(std::string("chooser's record line in ") + look);
             OpenGame(look, 10);
             if (screen->_quest) {
-                screen->_highestGameReached = 9;
+                screen->_record.SetHighestReached(9);
                 screen->_selectionKind = 0;
                 screen->ShowSelectionScreen(0);
             }
