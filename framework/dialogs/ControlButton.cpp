@@ -41,6 +41,7 @@ bool ControlButton::Load(ConfigFile* file, const std::string& section)
     if (_image != nullptr && !wordFont.file.empty()) {
         _word = DialogParts::ButtonWord(*file, section);
         _wordColours = DialogParts::Colours(*file);
+        _room = DialogParts::LookRoom(*file);
         _wordFont = wordFont;
         // The size the font is made at.
         _wordSize = DialogFontSize::Held(wordFont.asked.size);
@@ -110,9 +111,10 @@ bool ControlButton::SetTextSize(int size)
         return false;
     }
     Font font(_wordFont.file, size, _wordFont.style);
-    Image* plain = font.GetRawFont() != nullptr
-                       ? DialogParts::PlainButton(font, _word, _wordColours.edge, _wordColours.fill)
-                       : nullptr;
+    Image* plain =
+        font.GetRawFont() != nullptr
+            ? DialogParts::PlainButton(font, _word, _wordColours.edge, _wordColours.fill, _room)
+            : nullptr;
     if (plain == nullptr || plain->GetCanvas() == nullptr) {
         delete plain;
         return false;

@@ -73,6 +73,14 @@ public:
     // bound.
     SDL_Surface* RenderBlended(const std::string& text, const Color& color, const std::string& what,
                                bool* mayFitLater = nullptr);
+    // A line of text in UTF-8 (a word a player's theme may write in any script): its width, and
+    // its rendering as RenderBlended makes it. 0 and null as for RenderBlended.
+    int Utf8Width(const std::string& line);
+    SDL_Surface* RenderBlendedUtf8(const std::string& line, const Color& color,
+                                   const std::string& what);
+    // line (UTF-8) when it is no wider than width, else its longest start, cut between letters,
+    // that fits with an ellipsis after it (empty when not even that fits).
+    std::string Utf8CutToFit(const std::string& line, int width);
 
 private:
     void Open(const std::string& file, int size);
