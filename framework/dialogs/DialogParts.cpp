@@ -124,10 +124,12 @@ bool DialogParts::ShowsAPixel(Image* image, int x, int y, int w, int h, bool key
 DialogParts::Border DialogParts::TileBorder(Image* tiles, int cols, int rows)
 {
     Border border{0, 0, 0, 0};
-    if (!HasPicture(tiles) || cols <= 0 || rows <= 0) {
+    // The image shows one tile; the sheet holds them all.
+    Canvas* whole = tiles != nullptr ? tiles->GetImageResource() : nullptr;
+    if (whole == nullptr || whole->GetSurface() == nullptr || cols <= 0 || rows <= 0) {
         return border;
     }
-    Canvas& sheet = *tiles->GetCanvas();
+    Canvas& sheet = *whole;
     const int tileW = sheet.GetW() / cols;
     const int tileH = sheet.GetH() / rows;
     const int midCol = cols / 2;

@@ -1,0 +1,161 @@
+#include "framework/dialogs/DialogParts.h"
+
+#include "framework/core/ConfigFile.h"
+#include "framework/dialogs/PlainFrame.h"
+#include "framework/media/Canvas.h"
+#include "framework/media/Font.h"
+#include "framework/media/Image.h"
+#include "tests/dialogs/ControlTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+using namespace controltest;
+
+namespace {
+
+class DialogPartsTest : public ControlFixture
+{
+protected:
+    // One look of a picture of looks side by side.
+    struct Look
+    {
+        int x;
+        int w;
+        int h;
+    };
+    static Look LookOf(Image& picture, int look)
+    {
+        const int w = picture.GetCanvas()->GetW() / DialogParts::kButtonLooks;
+        return {look * w, w, picture.GetCanvas()->GetH()};
+    }
+    // The colour of the look's fill, just inside its border, and the pixel of the look that
+    // stands out most from it: the word's.
+    static Color FillOf(Image& picture, const Look& look)
+    {
+        return picture.GetCanvas()->GetPixel(look.x + 2 + PlainFrame::kBorder, look.h / 2);
+    }
+    static double WordContrast(Image& picture, const Look& look)
+    {
+        Canvas& canvas = *picture.GetCanvas();
+        const Color fill = FillOf(picture, look);
+        const int inside = 2 + PlainFrame::kBorder;
+        double most = 1;
+        for (int y = inside; y < look.h - inside; ++y) {
+            for (int x = look.x + inside; x < look.x + look.w - inside; ++x) {
+                most = std::max(most, PlainFrame::Contrast(canvas.GetPixel(x, y), fill));
+            }
+        }
+        return most;
+    }
+};
+
+constexpr int kNormal = 0;
+constexpr int kMouseOver = 2;
+
+} // namespace
+
+// The word of a plain button reads on the fills it is really drawn on, normal and mouse over,
+// and the mouse over shows: white on a grey the frame accepts at 4.54 lost its contrast on the
+// lighter fills made toward the word.
+TEST_F(DialogPartsTest, APlainButtonsWordReadsOnTheFillsItIsDrawnOn)
+{
+    const struct
+    {
+        const char* what;
+        Color text;
+        Color shadow;
+    } cases[] = {
+        {"white on a grey that just carries it", Color(255, 255, 255), Color(118, 118, 118)},
+        {"the shipped cream on dark red", Color(250, 238, 210), Color(30, 6, 6)},
+        {"dark on light", Color(30, 30, 30), Color(235, 235, 235)},
+        {"a mid grey on itself", Color(120, 120, 120), Color(120, 120, 120)},
+        {"black on black", Color(0, 0, 0), Color(0, 0, 0)},
+    };
+    Font font("fonts/sans.ttf", 18);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PlainFrame::Colours colours = PlainFrame::For(c.text, c.shadow);
+        std::unique_ptr<Image> button(
+            DialogParts::PlainButton(font, "OK", colours.edge, colours.fill, {400, 100}));
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->GetCanvas(), nullptr);
+        button->GetCanvas()->Lock();
+        for (const int look : {kNormal, kMouseOver}) {
+            SCOPED_TRACE(look == kNormal ? "normal" : "mouse over");
+            EXPECT_GE(WordContrast(*button, LookOf(*button, look)), PlainFrame::kLeastContrast);
+        }
+        EXPECT_FALSE(testsupport::SameRgb(FillOf(*button, LookOf(*button, kNormal)),
+                                          FillOf(*button, LookOf(*button, kMouseOver))))
+            << "the mouse over looks as the normal look";
+        button->GetCanvas()->Unlock();
+    }
+}
+
+// A word is drawn as UTF-8 and kept to the room its dialog gives: made smaller, then cut with an
+// ellipsis. A word of letters with marks is as wide as the same letters without them, where
+// drawn as Latin-1 its bytes made twice the letters.
+TEST_F(DialogPartsTest, APlainButtonsWordIsDrawnAsUtf8WithinItsRoom)
+{
+    Font font("fonts/sans.ttf", 40);
+    const PlainFrame::Colours colours = PlainFrame::For(Color(250, 238, 210), Color(30, 6, 6));
+    const DialogParts::Room room{340, 85};
+    std::unique_ptr<Image> plain(
+        DialogParts::PlainButton(font, "AAAA", colours.edge, colours.fill, room));
+    std::unique_ptr<Image> marked(DialogParts::PlainButton(font, "\xC3\x84\xC3\x84\xC3\x84\xC3\x84",
+                                                           colours.edge, colours.fill, room));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(marked, nullptr);
+    EXPECT_EQ(marked->GetCanvas()->GetW(), plain->GetCanvas()->GetW());
+
+    Font large("fonts/sans.ttf", 96);
+    for (const std::string& word :
+         {std::string(500, 'W'), std::string("Cancel"), std::string(200, 'x') + "\xC3\xA9"}) {
+        SCOPED_TRACE(word.substr(0, 12));
+        std::unique_ptr<Image> button(
+            DialogParts::PlainButton(large, word, colours.edge, colours.fill, room));
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->GetCanvas(), nullptr);
+        const Look look = LookOf(*button, kNormal);
+        EXPECT_LE(look.w, room.w);
+        EXPECT_LE(look.h, room.h);
+        EXPECT_GE(look.w, DialogParts::kLeastButtonSide);
+    }
+}
+
+// The cut keeps whole letters and ends with the ellipsis; a word that fits is kept whole.
+TEST_F(DialogPartsTest, AWordTooWideIsCutBetweenLettersWithAnEllipsis)
+{
+    Font font("fonts/sans.ttf", 18);
+    const std::string ellipsis = "\xE2\x80\xA6";
+    EXPECT_EQ(font.Utf8CutToFit("OK", 200), "OK");
+    std::string umlauts;
+    for (int i = 0; i < 100; ++i) {
+        umlauts += "\xC3\x84";
+    }
+    for (const std::string& word : {std::string(500, 'W'), umlauts}) {
+        const std::string cut = font.Utf8CutToFit(word, 120);
+        ASSERT_GT(cut.size(), ellipsis.size());
+        EXPECT_EQ(cut.substr(cut.size() - ellipsis.size()), ellipsis);
+        EXPECT_LE(font.Utf8Width(cut), 120);
+        const std::string kept = cut.substr(0, cut.size() - ellipsis.size());
+        EXPECT_EQ(word.compare(0, kept.size(), kept), 0) << "the word's start";
+        // A cut inside a letter leaves a lone lead byte: the umlauts are two bytes each.
+        if (word[0] != 'W') {
+            EXPECT_EQ(kept.size() % 2, 0u);
+        }
+    }
+}
+
+// A word that is empty, blank or "0" gives the default word, from the button's section.
+TEST_F(DialogPartsTest, AnEmptyWordGivesTheDefaultWord)
+{
+    for (const char* written : {"word=\n", "word=   \n", "word=0\n", ""}) {
+        SCOPED_TRACE(written);
+        ConfigFile* file =
+            Description(std::string("[okbutton]\n") + written + "[cancelbutton]\n" + written);
+        EXPECT_EQ(DialogParts::ButtonWord(*file, "okbutton"), "OK");
+        EXPECT_EQ(DialogParts::ButtonWord(*file, "cancelbutton"), "Cancel");
+    }
+}
