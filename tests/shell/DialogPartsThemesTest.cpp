@@ -9,6 +9,7 @@
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
 #include "framework/media/Image.h"
+#include "framework/shell/ConfigFileRulesDialog.h"
 #include "framework/shell/EnterNameDialog.h"
 #include "framework/shell/FileNotice.h"
 #include "framework/shell/MenuDialog.h"
@@ -73,6 +74,7 @@ enum class Dialog {
     kNoMoves,
     kGameMenu,
     kQuestPrompt,
+    kGameRules, // the quest's rules book, shown in a game
 };
 
 const char* Name(Theme t)
@@ -139,6 +141,8 @@ const char* Name(Dialog d)
         return "GameMenu";
     case Dialog::kQuestPrompt:
         return "QuestPrompt";
+    case Dialog::kGameRules:
+        return "GameRules";
     }
     return "";
 }
@@ -149,6 +153,7 @@ protected:
     void TearDown() override
     {
         own.reset();
+        rulesBook.reset();
         MenuScriptFixture::TearDown();
     }
 
@@ -293,6 +298,13 @@ protected:
             constexpr int kResume = 7;
             dialog->SetEnterKeyItem(dialog->GetItemByID(kResume));
             dialog->SetEscKeyItem(dialog->GetItemByID(kResume));
+            break;
+        }
+        case Dialog::kGameRules: {
+            rulesBook = std::make_unique<ConfigFileRulesDialog>("cfg/druleszorvy.cfg",
+                                                                app->GetThemeConfig(), false);
+            dialog = ShowOwn(new RulesDialog(rulesBook.get(), cast, 140, nullptr, &listener),
+                             "dialog", rulesBook.get());
             break;
         }
         case Dialog::kQuestPrompt: {
@@ -503,6 +515,7 @@ protected:
     }
 
     std::unique_ptr<CastMemberDialogResizable> own;
+    std::unique_ptr<ConfigFileRulesDialog> rulesBook;
 };
 
 class DialogPartsThemesTest : public DialogPartsThemes,
@@ -560,34 +573,46 @@ TEST_P(ButtonRowThemesTest, AClickAtCancelsCentreAnswersCancel)
 {
     Plant(GetParam());
     StartMenu();
-    CastMemberDialog* dialog = Open(Dialog::kPlayers);
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_NE(dynamic_cast<EnterNameDialog*>(dialog), nullptr) << "the name entry, with no player";
-    // A name typed: OK would add the player, Cancel leaves the list as it was.
+    // The name entry first, with no player: OK would add the name typed.
+    CastMemberDialog* entry = Open(Dialog::kPlayers);
+    ASSERT_NE(dynamic_cast<EnterNameDialog*>(entry), nullptr);
     Type("Ann");
-    DialogItem* cancel = dialog->GetItemByID(CastMemberDialog::kCancelId);
-    ASSERT_NE(cancel, nullptr);
-    const Rectangle area = ItemArea(dialog, cancel);
-    Click(area.GetX() + area.GetW() / 2, area.GetY() + area.GetH() / 2);
-    RunTo(clock.Now() + 1000);
-    EXPECT_NE(cast->GetDialog(), dialog) << "still open";
+    const auto clickCancel = [&](CastMemberDialog* dialog) {
+        DialogItem* cancel = dialog->GetItemByID(CastMemberDialog::kCancelId);
+        ASSERT_NE(cancel, nullptr);
+        const Rectangle area = ItemArea(dialog, cancel);
+        Click(area.GetX() + area.GetW() / 2, area.GetY() + area.GetH() / 2);
+        RunTo(clock.Now() + 1000);
+    };
+    clickCancel(entry);
+    ASSERT_NE(cast->GetDialog(), entry) << "still open";
     for (const auto& [key, value] : PlayersOnDisk()) {
         EXPECT_EQ(value.find("Ann"), std::string::npos) << key << "=" << value;
     }
+    // The play-as dialog beneath, its first line (a new player) chosen: OK would open the name
+    // entry again, Cancel closes it.
+    auto* playAs = dynamic_cast<PlayAsDialog*>(cast->GetDialog());
+    ASSERT_NE(playAs, nullptr);
+    ASSERT_NE(playAs->GetListboxItem(), nullptr);
+    ASSERT_EQ(playAs->GetListboxItem()->GetListBoxIndex(), 0);
+    clickCancel(playAs);
+    EXPECT_EQ(cast->GetDialog(), nullptr) << "OK took the click: the name entry is open again";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Planted, DialogPartsThemesTest,
-    ::testing::Combine(
-        ::testing::Values(Theme::kShipped, Theme::kSeeThroughTiles, Theme::kLargeTiles,
-                          Theme::kRefusedOk, Theme::kOkZero, Theme::kOkEmpty, Theme::kTinyOk,
-                          Theme::kInvisibleOk, Theme::kHugeOk, Theme::kControlText300,
-                          Theme::kControlTextPastInt, Theme::kPlainMenuWords, Theme::kTinyChecks,
-                          Theme::kSeeThroughChecks, Theme::kTilesAtTheLimit, Theme::kLongWord,
-                          Theme::kNonAsciiWord, Theme::kEmptyWord, Theme::kOkAtTheLimit,
-                          Theme::kThreeFaults),
-        ::testing::Values(Dialog::kNotice, Dialog::kOptions, Dialog::kPlayers, Dialog::kRules,
-                          Dialog::kNoMoves, Dialog::kGameMenu, Dialog::kQuestPrompt)),
+    ::testing::Combine(::testing::Values(Theme::kShipped, Theme::kSeeThroughTiles,
+                                         Theme::kLargeTiles, Theme::kRefusedOk, Theme::kOkZero,
+                                         Theme::kOkEmpty, Theme::kTinyOk, Theme::kInvisibleOk,
+                                         Theme::kHugeOk, Theme::kControlText300,
+                                         Theme::kControlTextPastInt, Theme::kPlainMenuWords,
+                                         Theme::kTinyChecks, Theme::kSeeThroughChecks,
+                                         Theme::kTilesAtTheLimit, Theme::kLongWord,
+                                         Theme::kNonAsciiWord, Theme::kEmptyWord,
+                                         Theme::kOkAtTheLimit, Theme::kThreeFaults),
+                       ::testing::Values(Dialog::kNotice, Dialog::kOptions, Dialog::kPlayers,
+                                         Dialog::kRules, Dialog::kNoMoves, Dialog::kGameMenu,
+                                         Dialog::kQuestPrompt, Dialog::kGameRules)),
     [](const ::testing::TestParamInfo<std::tuple<Theme, Dialog>>& info) {
         return std::string(Name(std::get<0>(info.param))) + "In" + Name(std::get<1>(info.param));
     });
