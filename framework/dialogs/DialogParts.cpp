@@ -141,30 +141,53 @@ DialogParts::Border DialogParts::TileBorder(Image* tiles, int cols, int rows)
         return !(a.GetR() == b.GetR() && a.GetG() == b.GetG() && a.GetB() == b.GetB() &&
                  a.GetA() == b.GetA());
     };
-    // Each tile of the rim against the middle: the sides it touches reach as deep as it differs.
-    for (int row = 0; row < rows; ++row) {
-        for (int col = 0; col < cols; ++col) {
-            const bool left = col == 0;
-            const bool right = col == cols - 1;
-            const bool top = row == 0;
-            const bool bottom = row == rows - 1;
-            // Only the corners and the middle of each side are painted on the rim.
-            const bool painted =
-                (left || right || col == midCol) && (top || bottom || row == midRow);
-            if (!painted || (col == midCol && row == midRow)) {
-                continue;
-            }
-            for (int y = 0; y < tileH; ++y) {
-                for (int x = 0; x < tileW; ++x) {
-                    if (!differs(col, row, x, y)) {
-                        continue;
-                    }
-                    border.left = left ? std::max(border.left, x + 1) : border.left;
-                    border.right = right ? std::max(border.right, tileW - x) : border.right;
-                    border.top = top ? std::max(border.top, y + 1) : border.top;
-                    border.bottom = bottom ? std::max(border.bottom, tileH - y) : border.bottom;
+    // Each side's edge tile against the middle: the side's border reaches as deep as it
+    // differs.
+    const auto deepest = [&](int col, int row, bool across, bool fromFar) {
+        int depth = 0;
+        for (int y = 0; y < tileH; ++y) {
+            for (int x = 0; x < tileW; ++x) {
+                if (differs(col, row, x, y)) {
+                    const int at = across ? x : y;
+                    const int side = across ? tileW : tileH;
+                    depth = std::max(depth, fromFar ? side - at : at + 1);
                 }
             }
+        }
+        return depth;
+    };
+    if (cols > 1) {
+        border.left = deepest(0, midRow, true, false);
+        border.right = deepest(cols - 1, midRow, true, true);
+    }
+    if (rows > 1) {
+        border.top = deepest(midCol, 0, false, false);
+        border.bottom = deepest(midCol, rows - 1, false, true);
+    }
+    // A corner's ornament inside both of its sides' borders deepens both.
+    for (const bool right : {false, true}) {
+        for (const bool bottom : {false, true}) {
+            const int col = right ? cols - 1 : 0;
+            const int row = bottom ? rows - 1 : 0;
+            if ((col == midCol && cols > 1) || (row == midRow && rows > 1)) {
+                continue;
+            }
+            int& across = right ? border.right : border.left;
+            int& down = bottom ? border.bottom : border.top;
+            int deepAcross = across;
+            int deepDown = down;
+            for (int y = 0; y < tileH; ++y) {
+                for (int x = 0; x < tileW; ++x) {
+                    const int inX = right ? tileW - x : x + 1;
+                    const int inY = bottom ? tileH - y : y + 1;
+                    if (inX > across && inY > down && differs(col, row, x, y)) {
+                        deepAcross = std::max(deepAcross, inX);
+                        deepDown = std::max(deepDown, inY);
+                    }
+                }
+            }
+            across = deepAcross;
+            down = deepDown;
         }
     }
     sheet.Unlock();
