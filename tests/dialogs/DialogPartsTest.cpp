@@ -1,5 +1,6 @@
 #include "framework/dialogs/DialogParts.h"
 
+#include "SDL.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/dialogs/PlainFrame.h"
 #include "framework/media/Canvas.h"
@@ -50,6 +51,36 @@ protected:
         return most;
     }
 };
+
+// A sheet of 3 x 3 tiles of side: the middle's colour everywhere, a rim of rim pixels along the
+// sheet's edge (the border of the edge tiles), and in the top-left corner a mark of 3 x 3 at
+// (mark, mark) when mark > 0.
+bool WriteTiles(const std::string& path, int side, int rim, int mark)
+{
+    const int w = 3 * side;
+    SDL_Surface* s = SDL_CreateRGBSurface(0, w, w, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    if (s == nullptr) {
+        return false;
+    }
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 60, 10, 10));
+    const Uint32 gold = SDL_MapRGB(s->format, 212, 170, 72);
+    for (const SDL_Rect& band : {SDL_Rect{0, 0, static_cast<Uint16>(w), static_cast<Uint16>(rim)},
+                                 SDL_Rect{0, static_cast<Sint16>(w - rim), static_cast<Uint16>(w),
+                                          static_cast<Uint16>(rim)},
+                                 SDL_Rect{0, 0, static_cast<Uint16>(rim), static_cast<Uint16>(w)},
+                                 SDL_Rect{static_cast<Sint16>(w - rim), 0, static_cast<Uint16>(rim),
+                                          static_cast<Uint16>(w)}}) {
+        SDL_Rect r = band;
+        SDL_FillRect(s, &r, gold);
+    }
+    if (mark > 0) {
+        SDL_Rect r{static_cast<Sint16>(mark), static_cast<Sint16>(mark), 3, 3};
+        SDL_FillRect(s, &r, gold);
+    }
+    const bool ok = testsupport::SavePng(s, path);
+    SDL_FreeSurface(s);
+    return ok;
+}
 
 constexpr int kNormal = 0;
 constexpr int kMouseOver = 2;
@@ -157,5 +188,39 @@ TEST_F(DialogPartsTest, AnEmptyWordGivesTheDefaultWord)
             Description(std::string("[okbutton]\n") + written + "[cancelbutton]\n" + written);
         EXPECT_EQ(DialogParts::ButtonWord(*file, "okbutton"), "OK");
         EXPECT_EQ(DialogParts::ButtonWord(*file, "cancelbutton"), "Cancel");
+    }
+}
+
+// A frame's border reaches as deep as its edge tiles differ from the middle, deeper where a
+// corner's ornament lies inside both of its sides' borders; tiles like the middle have none.
+TEST_F(DialogPartsTest, AFramesBorderIsWhereItsRimTilesDifferFromTheMiddle)
+{
+    const struct
+    {
+        const char* what;
+        int side;
+        int rim;
+        int mark;
+        DialogParts::Border border;
+    } cases[] = {
+        {"the theme's: a rim of 7 and a corner mark", 16, 7, 9, {12, 12, 7, 7}},
+        {"a rim only", 16, 4, 0, {4, 4, 4, 4}},
+        {"tiles of one colour", 16, 0, 0, {0, 0, 0, 0}},
+        {"tiles at the limit, their rim the whole tile", 180, 180, 0, {180, 180, 180, 180}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A file of its own: pictures are kept by name once read.
+        const std::string path = "img/frame" + std::to_string(++n) + ".png";
+        ASSERT_TRUE(WriteTiles(path, c.side, c.rim, c.mark));
+        ConfigFile* file = Description("[bg]\ntileimage=" + path + "\n");
+        std::unique_ptr<Image> tiles(file->NewImage("bg", "tileimage", false, 3, 3));
+        ASSERT_NE(tiles, nullptr);
+        const DialogParts::Border border = DialogParts::TileBorder(tiles.get(), 3, 3);
+        EXPECT_EQ(border.left, c.border.left);
+        EXPECT_EQ(border.top, c.border.top);
+        EXPECT_EQ(border.right, c.border.right);
+        EXPECT_EQ(border.bottom, c.border.bottom);
     }
 }
