@@ -398,7 +398,15 @@ Image* DialogParts::UsableButton(ConfigFile& file, const std::string& section, I
     delete loaded;
     const std::string word = ButtonWord(file, section);
     if (why != nullptr) {
-        NameFallback(file, section, "img", why, "a plain " + word + " button");
+        // The notice's text is not the word's: a long word, or one beyond ASCII, is not quoted.
+        constexpr std::size_t kMostQuoted = 24;
+        const bool quoted =
+            word.size() <= kMostQuoted && std::all_of(word.begin(), word.end(), [](char c) {
+                return static_cast<unsigned char>(c) >= 0x20 &&
+                       static_cast<unsigned char>(c) < 0x7F;
+            });
+        NameFallback(file, section, "img", why,
+                     quoted ? "a plain " + word + " button" : "a plain button with its word");
     } else {
         // A key naming no file is the theme's choice, not a fault to tell; a file that cannot
         // be read is named by its loader.

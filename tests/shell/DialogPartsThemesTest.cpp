@@ -565,6 +565,13 @@ TEST_P(DialogPartsThemesTest, IsFramedItsButtonsSeenAndReturnAndEscapeCloseIt)
             EXPECT_EQ(note.find("fontsize"), std::string::npos) << note;
         }
     }
+    for (const std::string& note : notes) {
+        // The notice quotes no word it would draw wrongly or at length.
+        EXPECT_TRUE(std::all_of(note.begin(), note.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80;
+        })) << note;
+        EXPECT_EQ(note.find(std::string(40, 'W')), std::string::npos) << note;
+    }
 }
 
 // The buttons of a row answer where they are seen: a click at each one's centre gives that
