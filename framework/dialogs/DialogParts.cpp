@@ -198,7 +198,8 @@ DialogParts::Room DialogParts::LookRoom(ConfigFile& file)
 {
     const Point least = file.ValueAsPoint("dialog", "minsize", Point(0, 0));
     if (least.GetX() <= 0 || least.GetY() <= 0) {
-        // A dialog of no written size may grow to half the screen's width and height.
+        // A dialog of no written size is judged as any dialog: half the screen's width and a
+        // quarter of its height.
         return {AnimationManager::kScreenWidth / 2, AnimationManager::kScreenHeight / 4};
     }
     return {std::clamp(least.GetX(), kLeastPlainW, AnimationManager::kScreenWidth),

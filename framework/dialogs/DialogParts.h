@@ -17,8 +17,8 @@ class Image;
 // its dialog becomes a plain button with its word; a check box or radio picture that fails the
 // same checks, or whose ticked look cannot be told from its unticked one, becomes a plain box or
 // circle with a mark; frame tiles that cannot be seen or whose border would cover the dialog's
-// content give way to the plain frame (see ControlBackground). Each fallback is named to the
-// player once a run, with the file and the key that named it.
+// content give way to the plain frame (see ControlBackground and CastMemberDialogResizable).
+// Each fallback is named to the player once a run, with the file and the key that named it.
 class FRAMEWORK_API DialogParts final
 {
 public:
