@@ -143,7 +143,8 @@ void CastMemberDialogResizable::CalculateButtonDims(int& width, int& height)
             width = std::max(width, control->GetW());
             height += control->GetH() + (count > 0 ? _buttonGap : 0);
         } else {
-            width += control->GetW();
+            // Side by side with the gap between them, as stacked ones have it.
+            width += control->GetW() + (count > 0 ? _buttonGap : 0);
             height = std::max(height, control->GetH());
         }
         ++count;
@@ -152,7 +153,7 @@ void CastMemberDialogResizable::CalculateButtonDims(int& width, int& height)
 
 void CastMemberDialogResizable::CalculateDialogDims(int& width, int& height, int& textTop,
                                                     int& buttonTop, int headerHeight,
-                                                    int /*footerHeight*/)
+                                                    int footerHeight)
 {
     CalculateTextDims(_textWidth, _textHeight, _shortestFullLine);
     int buttonWidth = 0;
@@ -173,8 +174,8 @@ void CastMemberDialogResizable::CalculateDialogDims(int& width, int& height, int
     w = std::max(w, _minSize.GetX()) + _margin;
     h = std::max(h, _minSize.GetY()) + _margin;
 
-    // Tiles larger than half the frame leave corners over each other and the contents outside
-    // the frame: the dialog takes the plain frame.
+    // Tiles larger than half the frame would round the dialog up to far more than its content:
+    // the dialog takes the plain frame.
     if (UsesTiles()) {
         Image* sheet = GetBackgroundControl()->GetTileImage();
         const bool large = sheet->GetW() > kSmallTile || sheet->GetH() > kSmallTile;
@@ -183,18 +184,59 @@ void CastMemberDialogResizable::CalculateDialogDims(int& width, int& height, int
         }
     }
     // One pixel more than a whole number of tiles across, and down below the header.
-    Image* tiles = UsesTiles() ? GetBackgroundControl()->GetTileImage() : nullptr;
-    if (tiles != nullptr) {
-        const int tileW = tiles->GetW();
-        const int tileH = tiles->GetH();
-        _extraWidth = tileW - PositiveMod(w - 1, tileW);
-        _extraHeight = tileH - PositiveMod(h - headerHeight - 1, tileH);
-    } else {
-        _extraWidth = 0;
-        _extraHeight = 0;
+    const auto roundToTiles = [&] {
+        Image* tiles = UsesTiles() ? GetBackgroundControl()->GetTileImage() : nullptr;
+        if (tiles != nullptr) {
+            const int tileW = tiles->GetW();
+            const int tileH = tiles->GetH();
+            _extraWidth = tileW - PositiveMod(w - 1, tileW);
+            _extraHeight = tileH - PositiveMod(h - headerHeight - 1, tileH);
+        } else {
+            _extraWidth = 0;
+            _extraHeight = 0;
+        }
+    };
+    roundToTiles();
+    // A border that would lie over the dialog's text, controls or pictures hides them: the
+    // dialog takes the plain frame.
+    if (UsesTiles() &&
+        BorderCovers(w + _extraWidth, h + _extraHeight, headerHeight, footerHeight)) {
+        GetBackgroundControl()->DropTiles(*this, "has a border that would cover its dialog's "
+                                                 "content");
+        roundToTiles();
     }
     width = w + _extraWidth;
     height = h + _extraHeight;
+}
+
+bool CastMemberDialogResizable::BorderCovers(int width, int height, int top, int bottom)
+{
+    ControlBackground* background = GetBackgroundControl();
+    const DialogParts::Border border = DialogParts::TileBorder(
+        background->GetTileImage(), background->GetTileCols(), background->GetTileRows());
+    // What the dialog lays out (its message, its rows of controls, what is pinned) keeps its
+    // margin from every side; what lies where its description put it is measured where it lies.
+    const bool beyondMargin =
+        std::max({border.left, border.top, border.right, border.bottom}) > _margin;
+    if (beyondMargin && !_text.empty()) {
+        return true;
+    }
+    for (const auto& entry : GetItems()) {
+        const DialogItem& item = *entry;
+        if (!item.GetVisible() || item.GetFrameWidth() <= 0 || item.GetFrameHeight() <= 0) {
+            continue;
+        }
+        const bool laidOut =
+            std::find(_textItems.begin(), _textItems.end(), &item) != _textItems.end() ||
+            item.GetPin() != 0 || item.GetX() < 0 || item.GetY() < 0;
+        if (laidOut ? beyondMargin
+                    : item.GetX() < border.left || item.GetY() < top + border.top ||
+                          item.GetX() + item.GetFrameWidth() > width - border.right ||
+                          item.GetY() + item.GetFrameHeight() > height - bottom - border.bottom) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<Control*> CastMemberDialogResizable::TextControls()
@@ -282,6 +324,80 @@ std::vector<Control*> CastMemberDialogResizable::FitToScreen(const std::string& 
     return madeSmaller;
 }
 
+void CastMemberDialogResizable::KeepButtonRowsApart(int width, bool mayWrap)
+{
+    // Buttons never placed are left alone; before the dialog is sized, so are the pinned ones,
+    // which the pins place.
+    std::vector<DialogItem*> buttons;
+    for (DialogItem* button : GetButtons()) {
+        if (button->GetFrameWidth() > 0 && button->GetFrameHeight() > 0 && button->GetX() >= 0 &&
+            button->GetY() >= 0 && !(mayWrap && button->GetPin() != 0)) {
+            buttons.push_back(button);
+        }
+    }
+    const auto byRowThenX = [](const DialogItem* a, const DialogItem* b) {
+        return a->GetY() != b->GetY() ? a->GetY() < b->GetY() : a->GetX() < b->GetX();
+    };
+    std::sort(buttons.begin(), buttons.end(), byRowThenX);
+    const int right = width - _margin;
+    std::size_t first = 0;
+    while (first < buttons.size()) {
+        // A row: the buttons that lie across the same lines as one of it.
+        std::size_t end = first + 1;
+        int bottom = buttons[first]->GetY() + buttons[first]->GetFrameHeight();
+        while (end < buttons.size() && buttons[end]->GetY() < bottom) {
+            bottom = std::max(bottom, buttons[end]->GetY() + buttons[end]->GetFrameHeight());
+            ++end;
+        }
+        std::vector<DialogItem*> row(buttons.begin() + first, buttons.begin() + end);
+        std::sort(row.begin(), row.end(),
+                  [](const DialogItem* a, const DialogItem* b) { return a->GetX() < b->GetX(); });
+        // Each where it was put unless it lies over the one before it: then just past that one.
+        for (std::size_t i = 1; i < row.size(); ++i) {
+            const int after = row[i - 1]->GetX() + row[i - 1]->GetFrameWidth();
+            if (row[i]->GetX() < after) {
+                row[i]->Move(after + _buttonGap, row[i]->GetY());
+            }
+        }
+        // A row that ends past the room moves left, never past the margin.
+        const int ends = row.back()->GetX() + row.back()->GetFrameWidth();
+        const int shift = std::min(ends - right, row.front()->GetX() - _margin);
+        if (shift > 0) {
+            for (DialogItem* button : row) {
+                button->Move(button->GetX() - shift, button->GetY());
+            }
+        }
+        // What still passes the room goes on below the row.
+        std::vector<DialogItem*> below;
+        for (DialogItem* button : row) {
+            if (mayWrap && button != row.front() &&
+                button->GetX() + button->GetFrameWidth() > right) {
+                below.push_back(button);
+            }
+        }
+        int x = _margin;
+        for (DialogItem* button : below) {
+            button->Move(x, bottom + _buttonGap);
+            x += button->GetFrameWidth() + _buttonGap;
+        }
+        if (!below.empty()) {
+            // The buttons moved below are looked at again, with the rows after this one.
+            std::vector<DialogItem*> rest(buttons.begin() + end, buttons.end());
+            rest.insert(rest.end(), below.begin(), below.end());
+            std::sort(rest.begin(), rest.end(), byRowThenX);
+            buttons.resize(first);
+            for (DialogItem* button : row) {
+                if (std::find(below.begin(), below.end(), button) == below.end()) {
+                    buttons.push_back(button);
+                }
+            }
+            end = buttons.size();
+            buttons.insert(buttons.end(), rest.begin(), rest.end());
+        }
+        first = end;
+    }
+}
+
 int CastMemberDialogResizable::RepositionControls(int buttonTop, int /*width*/)
 {
     return buttonTop;
@@ -317,6 +433,9 @@ void CastMemberDialogResizable::Init(ConfigFile* cfg, const std::string& section
     int buttonTop = 0;
     // The message is wrapped and cut in place as it is measured.
     const std::string message = _text;
+    // Buttons where the description put them never lie over each other, and a row of them
+    // never passes the screen.
+    KeepButtonRowsApart(AnimationManager::kScreenWidth, true);
     CalculateDialogDims(width, height, textTop, buttonTop, top, bottom);
     if (!UsesTiles() && (top != 0 || bottom != 0)) {
         // The tiles gave way to the plain frame, which has no header or footer.
@@ -372,6 +491,8 @@ void CastMemberDialogResizable::Init(ConfigFile* cfg, const std::string& section
     AddTextBlock(textX, textY, textWidth);
     RepositionControls(buttonTop, width);
     PinAdjust(_margin, top, bottom);
+    // As placed by the layout and the pins: apart, and inside the dialog.
+    KeepButtonRowsApart(width, false);
     if (top != 0 || bottom != 0) {
         UseTransparentBackground();
     }

@@ -60,9 +60,9 @@ public:
     // size, position, frame, text block, controls placed, pins adjusted. The message font is held
     // to a readable size, and made smaller while the dialog would pass the screen
     // (DialogFontSize). Without a background control whose tile sheet cuts into tiles (logged),
-    // or with tiles larger than half the dialog (named to the player), the frame is the plain
-    // frame, with no header or footer, in a fill every text of the dialog reads on
-    // (PlainFrame::ForAll; a text it cannot carry is drawn in black or white).
+    // or with tiles whose border would cover the dialog's content (named to the player), the
+    // frame is the plain frame, with no header or footer, in a fill every text of the dialog reads
+    // on (PlainFrame::ForAll; a text it cannot carry is drawn in black or white).
     virtual void Init(ConfigFile* cfg, const std::string& section);
     // The message the section gave the dialog.
     const std::string& GetMessage() const { return _text; }
@@ -145,6 +145,17 @@ private:
     std::vector<Control*> FitToScreen(const std::string& message, int& width, int& height,
                                       int& textTop, int& buttonTop, int headerHeight,
                                       int footerHeight);
+
+    // Moves the buttons of each row (those lying across the same lines) so that none lies over
+    // another, the button gap apart, and the row ends within the margin of width, never moving
+    // left past the margin. mayWrap (before the dialog is sized): only buttons where the
+    // description put them, and those that still pass width go on in a row below; else every
+    // button, as placed.
+    void KeepButtonRowsApart(int width, bool mayWrap);
+
+    // Whether the border of the background's tiles would lie over the dialog's content in a
+    // dialog of width x height with a header of top and a footer of bottom.
+    bool BorderCovers(int width, int height, int top, int bottom);
 
     // The dialog's own controls with words they can make smaller (Control::GetTextSize).
     std::vector<Control*> TextControls();

@@ -43,6 +43,7 @@ bool ControlButton::Load(ConfigFile* file, const std::string& section)
     if (_image != nullptr && !wordFont.file.empty()) {
         _word = DialogParts::ButtonWord(*file, section);
         _wordColours = DialogParts::Colours(*file);
+        _room = DialogParts::LookRoom(*file);
         _wordFont = wordFont;
         // The size the font is made at.
         _wordSize = Font::HeldSize(wordFont.asked.size);
@@ -114,7 +115,7 @@ bool ControlButton::SetTextSize(int size)
     const std::unique_ptr<Font> font(DialogFontSize::Make(_wordFont, size));
     Image* plain =
         font->GetRawFont() != nullptr
-            ? DialogParts::PlainButton(*font, _word, _wordColours.edge, _wordColours.fill)
+            ? DialogParts::PlainButton(*font, _word, _wordColours.edge, _wordColours.fill, _room)
             : nullptr;
     if (plain == nullptr || plain->GetCanvas() == nullptr) {
         delete plain;

@@ -3,6 +3,7 @@
 #include "framework/core/Export.h"
 #include "framework/dialogs/Control.h"
 #include "framework/dialogs/DialogFontSize.h"
+#include "framework/dialogs/DialogParts.h"
 #include "framework/dialogs/PlainFrame.h"
 
 #include <string>
@@ -49,10 +50,11 @@ private:
     bool _esc = false;
     int _exitCode = 1;
     Image* _image = nullptr; // owned
-    // The plain look's word, colours and font, and the size the word is made at (0: the image
-    // is the theme's picture).
+    // The plain look's word, colours, room and font, and the size the word is made at (0: the
+    // image is the theme's picture).
     std::string _word;
     PlainFrame::Colours _wordColours;
+    DialogParts::Room _room{0, 0};
     DialogFontSize::Named _wordFont;
     int _wordSize = 0;
     bool _immediateAction = true;

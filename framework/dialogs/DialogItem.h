@@ -161,6 +161,7 @@ public:
     // 0x04 top, 0x08 bottom, 0x10 centre across, 0x20 centre down, 0x40 snap to multiples of 5.
     void PinAdjust(int margin, int top, int bottom);
     void SetPin(int pin) { _pin = pin; }
+    int GetPin() const { return _pin; }
     void SetNoMargins(bool noMargins) { _noMargins = noMargins; }
     void Move(int x, int y);
     int GetX() const { return _x; }

@@ -3,6 +3,8 @@
 #include "SDL.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Debug.h"
+#include "framework/core/Point.h"
+#include "framework/core/Rectangle.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
 #include "framework/media/Font.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -26,6 +29,56 @@ bool HasPicture(Image* image)
 {
     return image != nullptr && image->GetCanvas() != nullptr &&
            image->GetCanvas()->GetSurface() != nullptr;
+}
+
+// Whether two looks of a picture, keyed on its top-left pixel, show the same: the same pixels
+// shown, of the same colours.
+bool LooksAlike(Image* image, int w, int h, int first, int second)
+{
+    Canvas& canvas = *image->GetCanvas();
+    canvas.Lock();
+    const Color key = canvas.GetPixel(0, 0);
+    const auto shown = [&key](const Color& p) {
+        return p.GetA() != 0 &&
+               !(p.GetR() == key.GetR() && p.GetG() == key.GetG() && p.GetB() == key.GetB());
+    };
+    bool alike = true;
+    for (int y = 0; y < h && alike; ++y) {
+        for (int x = 0; x < w && alike; ++x) {
+            const Color a = canvas.GetPixel(first * w + x, y);
+            const Color b = canvas.GetPixel(second * w + x, y);
+            alike = shown(a) == shown(b) &&
+                    (!shown(a) ||
+                     (a.GetR() == b.GetR() && a.GetG() == b.GetG() && a.GetB() == b.GetB()));
+        }
+    }
+    canvas.Unlock();
+    return alike;
+}
+
+void Span(Canvas& canvas, int x, int y, int w, const Color& colour)
+{
+    if (w <= 0) {
+        return;
+    }
+    Rectangle r(static_cast<short>(x), static_cast<short>(y), static_cast<short>(w), 1);
+    canvas.FillRect(r, colour);
+}
+
+// A disc of radius r centred in the square of side at (x, 0).
+void Disc(Canvas& canvas, int x, int side, double r, const Color& colour)
+{
+    const double centre = side / 2.0;
+    for (int row = 0; row < side; ++row) {
+        const double dy = row + 0.5 - centre;
+        if (std::fabs(dy) >= r) {
+            continue;
+        }
+        const double half = std::sqrt(r * r - dy * dy);
+        const int left = static_cast<int>(std::lround(centre - half));
+        const int right = static_cast<int>(std::lround(centre + half));
+        Span(canvas, x + left, row, right - left, colour);
+    }
 }
 
 } // namespace
@@ -68,7 +121,99 @@ bool DialogParts::ShowsAPixel(Image* image, int x, int y, int w, int h, bool key
     return shows;
 }
 
-const char* DialogParts::ButtonRefusal(Image* image, int looks)
+DialogParts::Border DialogParts::TileBorder(Image* tiles, int cols, int rows)
+{
+    Border border{0, 0, 0, 0};
+    // The image shows one tile; the sheet holds them all.
+    Canvas* whole = tiles != nullptr ? tiles->GetImageResource() : nullptr;
+    if (whole == nullptr || whole->GetSurface() == nullptr || cols <= 0 || rows <= 0) {
+        return border;
+    }
+    Canvas& sheet = *whole;
+    const int tileW = sheet.GetW() / cols;
+    const int tileH = sheet.GetH() / rows;
+    const int midCol = cols / 2;
+    const int midRow = rows / 2;
+    sheet.Lock();
+    const auto differs = [&](int col, int row, int x, int y) {
+        const Color a = sheet.GetPixel(col * tileW + x, row * tileH + y);
+        const Color b = sheet.GetPixel(midCol * tileW + x, midRow * tileH + y);
+        return !(a.GetR() == b.GetR() && a.GetG() == b.GetG() && a.GetB() == b.GetB() &&
+                 a.GetA() == b.GetA());
+    };
+    // Each side's edge tile against the middle: the side's border reaches as deep as it
+    // differs.
+    const auto deepest = [&](int col, int row, bool across, bool fromFar) {
+        int depth = 0;
+        for (int y = 0; y < tileH; ++y) {
+            for (int x = 0; x < tileW; ++x) {
+                if (differs(col, row, x, y)) {
+                    const int at = across ? x : y;
+                    const int side = across ? tileW : tileH;
+                    depth = std::max(depth, fromFar ? side - at : at + 1);
+                }
+            }
+        }
+        return depth;
+    };
+    if (cols > 1) {
+        border.left = deepest(0, midRow, true, false);
+        border.right = deepest(cols - 1, midRow, true, true);
+    }
+    if (rows > 1) {
+        border.top = deepest(midCol, 0, false, false);
+        border.bottom = deepest(midCol, rows - 1, false, true);
+    }
+    // A corner's ornament inside both of its sides' borders deepens both.
+    for (const bool right : {false, true}) {
+        for (const bool bottom : {false, true}) {
+            const int col = right ? cols - 1 : 0;
+            const int row = bottom ? rows - 1 : 0;
+            if ((col == midCol && cols > 1) || (row == midRow && rows > 1)) {
+                continue;
+            }
+            int& across = right ? border.right : border.left;
+            int& down = bottom ? border.bottom : border.top;
+            int deepAcross = across;
+            int deepDown = down;
+            for (int y = 0; y < tileH; ++y) {
+                for (int x = 0; x < tileW; ++x) {
+                    const int inX = right ? tileW - x : x + 1;
+                    const int inY = bottom ? tileH - y : y + 1;
+                    if (inX > across && inY > down && differs(col, row, x, y)) {
+                        deepAcross = std::max(deepAcross, inX);
+                        deepDown = std::max(deepDown, inY);
+                    }
+                }
+            }
+            across = deepAcross;
+            down = deepDown;
+        }
+    }
+    sheet.Unlock();
+    return border;
+}
+
+DialogParts::Room DialogParts::LookRoom(ConfigFile& file)
+{
+    const Point least = file.ValueAsPoint("dialog", "minsize", Point(0, 0));
+    if (least.GetX() <= 0 || least.GetY() <= 0) {
+        // A dialog of no written size is judged as any dialog: half the screen's width and a
+        // quarter of its height.
+        return {AnimationManager::kScreenWidth / 2, AnimationManager::kScreenHeight / 4};
+    }
+    return {std::clamp(least.GetX(), kLeastPlainW, AnimationManager::kScreenWidth),
+            std::clamp(least.GetY() / kDialogHeightPerLook, kLeastPlainH,
+                       AnimationManager::kScreenHeight / kDialogHeightPerLook)};
+}
+
+const char* DialogParts::ButtonRefusal(Image* image, int looks, const Room& room)
+{
+    return ButtonRefusal(image, looks, room, kLeastButtonSide, "is too small to click");
+}
+
+const char* DialogParts::ButtonRefusal(Image* image, int looks, const Room& room, int leastSide,
+                                       const char* tooSmall)
 {
     if (!HasPicture(image)) {
         return nullptr;
@@ -76,21 +221,34 @@ const char* DialogParts::ButtonRefusal(Image* image, int looks)
     const SDL_Surface* surface = image->GetCanvas()->GetSurface();
     const int w = surface->w / std::max(looks, 1);
     const int h = surface->h;
-    if (w < kLeastButtonSide || h < kLeastButtonSide) {
-        return "is too small to click";
+    if (w < leastSide || h < leastSide) {
+        return tooSmall;
     }
-    if (w > AnimationManager::kScreenWidth / kMostButtonWidthShare ||
-        h > AnimationManager::kScreenHeight / kMostButtonHeightShare) {
-        return "is larger than a dialog can hold";
+    if (w > room.w || h > room.h) {
+        return "is larger than its dialog can hold";
     }
     // A button is drawn keyed on its top-left pixel.
     return ShowsAPixel(image, 0, 0, w, h, true) ? nullptr : "has no visible pixel";
 }
 
+const char* DialogParts::CheckRefusal(Image* image, const Room& room)
+{
+    const char* why =
+        ButtonRefusal(image, kButtonLooks, room, kLeastCheckSide, "is too small to see");
+    if (why != nullptr || !HasPicture(image)) {
+        return why;
+    }
+    const SDL_Surface* surface = image->GetCanvas()->GetSurface();
+    return LooksAlike(image, surface->w / kButtonLooks, surface->h, 0, 1)
+               ? "shows its ticked look as its unticked one"
+               : nullptr;
+}
+
 std::string DialogParts::ButtonWord(ConfigFile& file, const std::string& section)
 {
     const std::string word = file.Value(section, "word", "", true);
-    if (!word.empty() && word != "0") {
+    // A word of blanks would leave the button a blank box.
+    if (word.find_first_not_of(" \t") != std::string::npos && word != "0") {
         return word;
     }
     std::string name = section;
@@ -112,10 +270,58 @@ PlainFrame::Colours DialogParts::Colours(ConfigFile& file)
                            file.ValueAsColor("dialog", "shadowcol", kThemeShadow));
 }
 
-Image* DialogParts::PlainButton(Font& font, const std::string& word, const Color& text,
-                                const Color& shadow)
+void DialogParts::ButtonFills(const Color& edge, const Color& fill, Color (&fills)[kButtonLooks])
 {
-    SDL_Surface* rendered = font.RenderBlended(word, text, "a plain button's word");
+    const Color base(fill.GetR(), fill.GetG(), fill.GetB());
+    // Each look leans toward the word's colour by its share, as far as the word still reads on
+    // it.
+    const auto toward = [&](int percent) {
+        for (int p = percent; p > 0; p -= 5) {
+            const Color mixed = PlainFrame::Mix(base, edge, p);
+            if (PlainFrame::Contrast(edge, mixed) >= PlainFrame::kLeastContrast) {
+                return mixed;
+            }
+        }
+        return base;
+    };
+    // Normal, pressed (darker), mouse over (lighter), disabled.
+    fills[0] = toward(25);
+    fills[1] = toward(10);
+    fills[2] = toward(40);
+    fills[3] = base;
+    if (fills[2].Equals(fills[0])) {
+        // No look nearer the word reads: the mouse-over look leans away from it instead.
+        const Color black(0, 0, 0);
+        const Color white(255, 255, 255);
+        const bool darker = PlainFrame::Contrast(edge, black) >= PlainFrame::Contrast(edge, white);
+        const Color away = PlainFrame::Mix(fills[0], darker ? black : white, 40);
+        fills[2] = PlainFrame::Contrast(edge, away) >= PlainFrame::kLeastContrast
+                       ? away
+                       : PlainFrame::Mix(fills[0], darker ? white : black, 40);
+    }
+}
+
+Image* DialogParts::PlainButton(Font& font, const std::string& word, const Color& edge,
+                                const Color& fill, const Room& room)
+{
+    const int mostW = std::max(room.w, kLeastPlainW) - 2 * kPadX;
+    const int mostH = std::max(room.h, kLeastPlainH) - 2 * kPadY;
+    Font* used = &font;
+    std::unique_ptr<Font> smaller;
+    const int wordW = font.Utf8Width(word);
+    const int wordH = font.GetH();
+    if (wordW > mostW || wordH > mostH) {
+        // Letters grow alike across and down: the width at which the word's height fits too.
+        const int width =
+            wordH > mostH ? std::min(mostW, wordW * mostH / std::max(wordH, 1)) : mostW;
+        smaller = font.SmallerToFit(word, width, Font::kLeastSize, true);
+        if (smaller != nullptr && smaller->GetRawFont() != nullptr) {
+            used = smaller.get();
+        }
+    }
+    // At the least size a word still too wide keeps its start.
+    const std::string shown = used->Utf8CutToFit(word, mostW);
+    SDL_Surface* rendered = used->RenderBlendedUtf8(shown, edge, "a plain button's word");
     if (rendered == nullptr) {
         return nullptr;
     }
@@ -123,11 +329,10 @@ Image* DialogParts::PlainButton(Font& font, const std::string& word, const Color
     const int h = std::max(kLeastPlainH, rendered->h + 2 * kPadY);
     // One picture of the looks side by side, as a button's file is: the button cuts it.
     auto* strip = new ImageResource(w * kButtonLooks, h, 1, 1);
-    // Normal, pressed (darker, the word a pixel down), mouse over (lighter), disabled (faded).
-    const Color fills[kButtonLooks] = {PlainFrame::Mix(shadow, text, 25),
-                                       PlainFrame::Mix(shadow, text, 10),
-                                       PlainFrame::Mix(shadow, text, 40), shadow};
-    const Color edges[kButtonLooks] = {text, text, text, PlainFrame::Mix(shadow, text, 50)};
+    // Normal, pressed (the word a pixel down), mouse over, disabled (its border faded).
+    Color fills[kButtonLooks];
+    ButtonFills(edge, fill, fills);
+    const Color edges[kButtonLooks] = {edge, edge, edge, PlainFrame::Mix(fill, edge, 50)};
     const int drops[kButtonLooks] = {0, 1, 0, 0};
     for (int look = 0; look < kButtonLooks; ++look) {
         const int x = look * w;
@@ -141,18 +346,68 @@ Image* DialogParts::PlainButton(Font& font, const std::string& word, const Color
     return new Image(strip, 0, 0, 0);
 }
 
+Image* DialogParts::PlainCheck(int side, bool round, const Color& edge, const Color& fill)
+{
+    side = std::max(side, kLeastButtonSide);
+    auto* strip = new ImageResource(side * kButtonLooks, side, 1, 1);
+    // Outside the box: the colour the dialog keys away (its top-left pixel), never the box's.
+    const Color base(fill.GetR(), fill.GetG(), fill.GetB());
+    Color outside = PlainFrame::Mix(base, Color(0, 0, 0), 60);
+    if (outside.Equals(base) || outside.Equals(edge)) {
+        outside = PlainFrame::Mix(base, Color(255, 255, 255), 60);
+    }
+    const int inset = std::max(side / 4, 1 + PlainFrame::kBorder + 1);
+    Rectangle whole(0, 0, static_cast<short>(side * kButtonLooks), static_cast<short>(side));
+    strip->FillRect(whole, outside);
+    // Unticked, ticked, and both disabled (their lines faded into the fill).
+    for (int look = 0; look < kButtonLooks; ++look) {
+        const int x = look * side;
+        const bool ticked = look == 1 || look == 3;
+        const Color line = look >= 2 ? PlainFrame::Mix(base, edge, 50) : edge;
+        if (round) {
+            const double r = side / 2.0 - 1;
+            Disc(*strip, x, side, r, line);
+            Disc(*strip, x, side, r - PlainFrame::kBorder, base);
+            if (ticked) {
+                Disc(*strip, x, side, side / 2.0 - inset, line);
+            }
+        } else {
+            PlainFrame::Box(*strip, x, 0, side, side, line, base);
+            if (ticked) {
+                Rectangle mark(static_cast<short>(x + inset), static_cast<short>(inset),
+                               static_cast<short>(side - 2 * inset),
+                               static_cast<short>(side - 2 * inset));
+                strip->FillRect(mark, line);
+            }
+        }
+        // The top-left pixel keys the picture: the box's own corner must not be it.
+        strip->SetPixel(x, 0, outside);
+    }
+    strip->AllowImageDelete(true);
+    return new Image(strip, 0, 0, 0);
+}
+
 Image* DialogParts::UsableButton(ConfigFile& file, const std::string& section, Image* loaded,
                                  DialogFontSize::Named* wordFont)
 {
     const std::string named = file.Value(section, "img", "", true);
-    const char* why = ButtonRefusal(loaded, kButtonLooks);
+    const Room room = LookRoom(file);
+    const char* why = ButtonRefusal(loaded, kButtonLooks, room);
     if (HasPicture(loaded) && why == nullptr) {
         return loaded;
     }
     delete loaded;
     const std::string word = ButtonWord(file, section);
     if (why != nullptr) {
-        NameFallback(file, section, "img", why, "a plain " + word + " button");
+        // The notice's text is not the word's: a long word, or one beyond ASCII, is not quoted.
+        constexpr std::size_t kMostQuoted = 24;
+        const bool quoted =
+            word.size() <= kMostQuoted && std::all_of(word.begin(), word.end(), [](char c) {
+                return static_cast<unsigned char>(c) >= 0x20 &&
+                       static_cast<unsigned char>(c) < 0x7F;
+            });
+        NameFallback(file, section, "img", why,
+                     quoted ? "a plain " + word + " button" : "a plain button with its word");
     } else {
         // A key naming no file is the theme's choice, not a fault to tell; a file that cannot
         // be read is named by its loader.
@@ -167,7 +422,26 @@ Image* DialogParts::UsableButton(ConfigFile& file, const std::string& section, I
     if (wordFont != nullptr) {
         *wordFont = opened;
     }
-    return font != nullptr ? PlainButton(*font, word, colours.edge, colours.fill) : nullptr;
+    return font != nullptr ? PlainButton(*font, word, colours.edge, colours.fill, room) : nullptr;
+}
+
+Image* DialogParts::UsableCheck(ConfigFile& file, const std::string& section, Image* loaded,
+                                bool round, int side, const PlainFrame::Colours& colours)
+{
+    const char* why = CheckRefusal(loaded, LookRoom(file));
+    if (HasPicture(loaded) && why == nullptr) {
+        return loaded;
+    }
+    delete loaded;
+    const std::string instead = round ? "a plain radio button" : "a plain check box";
+    if (why != nullptr) {
+        NameFallback(file, section, "img", why, instead);
+    } else {
+        file.DebugVar(-1, "No check picture: [%s] img \"%s\"; %s is shown", section.c_str(),
+                      static_cast<std::string>(file.Value(section, "img", "", true)).c_str(),
+                      instead.c_str());
+    }
+    return PlainCheck(side, round, colours.edge, colours.fill);
 }
 
 void DialogParts::NameFallback(ConfigFile& file, const std::string& section, const std::string& key,

@@ -13,10 +13,12 @@ class Font;
 class Image;
 
 // The checks a dialog makes of the pictures its theme gives its parts, and the plain looks that
-// stand in for a part that fails them: a button whose picture cannot be seen, clicked or held
-// becomes a plain button with its word; frame tiles that cannot be seen or dwarf the dialog
-// give way to the plain frame (see ControlBackground). Each fallback is named to the player
-// once a run, with the file and the key that named it.
+// stand in for a part that fails them: a button whose picture cannot be seen, clicked or held in
+// its dialog becomes a plain button with its word; a check box or radio picture that fails the
+// same checks, or whose ticked look cannot be told from its unticked one, becomes a plain box or
+// circle with a mark; frame tiles that cannot be seen or whose border would cover the dialog's
+// content give way to the plain frame (see ControlBackground and CastMemberDialogResizable).
+// Each fallback is named to the player once a run, with the file and the key that named it.
 class FRAMEWORK_API DialogParts final
 {
 public:
@@ -25,20 +27,52 @@ public:
     static const Color kThemeText;
     static const Color kThemeShadow;
 
-    // The looks side by side in a button's picture: normal, pressed, mouse over, disabled.
+    // The looks side by side in a button's picture: normal, pressed, mouse over, disabled; and in
+    // a check box's or radio button's: unticked, ticked, and both disabled.
     static constexpr int kButtonLooks = 4;
     // The least side of a button's look: a target a pointer reaches in one easy move.
     static constexpr int kLeastButtonSide = 16;
-    // A look wider than this part of the screen's width, or taller than this part of its height,
-    // leaves its dialog no room for its text and other buttons.
-    static constexpr int kMostButtonWidthShare = 2;
-    static constexpr int kMostButtonHeightShare = 4;
+    // The least side of a check box's or radio button's look, whose text is clicked too: a mark
+    // the eye finds.
+    static constexpr int kLeastCheckSide = 8;
+    // A look may take at most the dialog's least height divided by this: the rest is its text
+    // and its other rows.
+    static constexpr int kDialogHeightPerLook = 3;
 
-    // Why a picture of looks side by side cannot serve as a button (a look under the least
-    // side, its first look with no pixel but the colour key its top-left pixel gives and none
-    // that is not wholly see-through, or a look larger than a dialog can hold), or null when it
-    // can or there is no picture.
-    static const char* ButtonRefusal(Image* image, int looks);
+    // The most one look of a part may take in its dialog.
+    struct Room
+    {
+        int w;
+        int h;
+    };
+    // The room of a look in the dialog file describes: as wide as the dialog's least width
+    // ("minsize" of its "dialog" section), a kDialogHeightPerLook part of its least height, never
+    // more than the screen and never less than the plain button.
+    static Room LookRoom(ConfigFile& file);
+
+    // Why a picture of looks side by side cannot serve as a button in room (a look under the
+    // least side, its first look with no pixel but the colour key its top-left pixel gives and
+    // none that is not wholly see-through, or a look larger than room), or null when it can or
+    // there is no picture.
+    static const char* ButtonRefusal(Image* image, int looks, const Room& room);
+    static const char* ButtonRefusal(Image* image, int looks, const Room& room, int leastSide,
+                                     const char* tooSmall);
+    // The same for a check box's or radio button's picture, of kLeastCheckSide at least, which
+    // also fails when its ticked look shows the same pixels as its unticked one.
+    static const char* CheckRefusal(Image* image, const Room& room);
+    // How deep a frame's border reaches into the dialog from each side: where its corner and edge
+    // tiles stop differing from the middle tile, which fills the rest.
+    struct Border
+    {
+        int left;
+        int top;
+        int right;
+        int bottom;
+    };
+    // The border of a sheet of cols x rows tiles of tileW x tileH, painted as a resizable dialog
+    // paints it (the middle tile is the one at cols / 2, rows / 2).
+    static Border TileBorder(Image* tiles, int cols, int rows);
+
     // Whether the picture's sheet shows a pixel in the area (x, y, w, h): one neither wholly
     // see-through nor of the colour key (the surface's own, else the top-left pixel when
     // keyedOnTopLeft).
@@ -51,12 +85,23 @@ public:
     // the font the plain button's word is made in (its file empty when loaded serves).
     static Image* UsableButton(ConfigFile& file, const std::string& section, Image* loaded,
                                DialogFontSize::Named* wordFont = nullptr);
+    // The picture of the check box (round: the radio button) file describes in section: loaded
+    // when it serves, else (loaded deleted) the plain look of side pixels in colours; a picture
+    // read but refused is named to the player.
+    static Image* UsableCheck(ConfigFile& file, const std::string& section, Image* loaded,
+                              bool round, int side, const PlainFrame::Colours& colours);
     // A button's word: its section's "word", else the section's name without "button".
     static std::string ButtonWord(ConfigFile& file, const std::string& section);
-    // A picture of the plain button's looks side by side, the word in font and text over the
-    // theme's shadow colour; null when the font cannot make the word.
-    static Image* PlainButton(Font& font, const std::string& word, const Color& text,
-                              const Color& shadow);
+    // A picture of the plain button's looks side by side, the word (UTF-8) in font and edge over
+    // fills made from fill, each of which the word reads on. The whole look keeps to room: the
+    // word is made smaller, then cut with an ellipsis. Null when the font cannot make the word.
+    static Image* PlainButton(Font& font, const std::string& word, const Color& edge,
+                              const Color& fill, const Room& room);
+    // A picture of the plain check box's (round: radio button's) looks side by side, each a box
+    // of side pixels in edge over fill, the ticked ones with a mark of edge.
+    static Image* PlainCheck(int side, bool round, const Color& edge, const Color& fill);
+    // The fill of each look of the plain button: the word in edge reads on each.
+    static void ButtonFills(const Color& edge, const Color& fill, Color (&fills)[kButtonLooks]);
     // The plain parts' colours from the description's "dialog" section.
     static PlainFrame::Colours Colours(ConfigFile& file);
 

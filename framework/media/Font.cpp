@@ -224,9 +224,13 @@ void Font::SetStyle(int style)
     TTF_SetFontStyle(_font, style);
 }
 
-std::unique_ptr<Font> Font::SmallerToFit(const std::string& text, int width, int leastSize)
+std::unique_ptr<Font> Font::SmallerToFit(const std::string& text, int width, int leastSize,
+                                         bool utf8)
 {
-    if (_font == nullptr || _size <= leastSize || TextDim(text).GetW() <= width) {
+    const auto widthOf = [&](Font& font) {
+        return utf8 ? font.Utf8Width(text) : font.TextDim(text).GetW();
+    };
+    if (_font == nullptr || _size <= leastSize || widthOf(*this) <= width) {
         return nullptr;
     }
     const int style = TTF_GetFontStyle(_font);
@@ -235,7 +239,7 @@ std::unique_ptr<Font> Font::SmallerToFit(const std::string& text, int width, int
     std::unique_ptr<Font> fitted;
     const int size = SizeFit::Largest(_size - 1, leastSize, [&](int tried) {
         auto font = std::make_unique<Font>(_file, tried, style);
-        const bool fits = font->TextDim(text).GetW() <= width;
+        const bool fits = widthOf(*font) <= width;
         if (fits) {
             fitted = std::move(font);
         }
@@ -245,6 +249,61 @@ std::unique_ptr<Font> Font::SmallerToFit(const std::string& text, int width, int
         fitted = std::make_unique<Font>(_file, size, style);
     }
     return fitted;
+}
+
+int Font::Utf8Width(const std::string& line)
+{
+    int w = 0;
+    int h = 0;
+    if (!CheckOpen() || TTF_SizeUTF8(_font, line.c_str(), &w, &h) != 0) {
+        return 0;
+    }
+    return w;
+}
+
+SDL_Surface* Font::RenderBlendedUtf8(const std::string& line, const Color& color,
+                                     const std::string& what)
+{
+    if (line.empty() || !CheckOpen()) {
+        return nullptr;
+    }
+    return SurfaceBudget::Process().RenderTextBlended(_font, line, color, what, true);
+}
+
+std::string Font::Utf8CutToFit(const std::string& line, int width)
+{
+    if (Utf8Width(line) <= width) {
+        return line;
+    }
+    // A font without the ellipsis' glyph would show a box for it.
+    constexpr Uint16 kEllipsis = 0x2026;
+    const std::string mark =
+        _font != nullptr && TTF_GlyphIsProvided(_font, kEllipsis) != 0 ? "\xE2\x80\xA6" : "...";
+    // The starts of the letters: a cut never falls inside a letter's bytes. A longer start is
+    // never narrower, so the longest that fits is searched by halves.
+    std::vector<std::string::size_type> starts;
+    for (std::string::size_type i = 0; i < line.size(); ++i) {
+        if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) {
+            starts.push_back(i);
+        }
+    }
+    std::size_t fits = 0; // letters kept by the longest cut known to fit
+    std::size_t fails = starts.size();
+    while (fails - fits > 1) {
+        const std::size_t mid = fits + (fails - fits) / 2;
+        if (Utf8Width(line.substr(0, starts[mid]) + mark) <= width) {
+            fits = mid;
+        } else {
+            fails = mid;
+        }
+    }
+    if (fits > 0) {
+        return line.substr(0, starts[fits]) + mark;
+    }
+    if (Utf8Width(mark) <= width) {
+        return mark;
+    }
+    return "";
 }
 
 Dimension Font::LineDim(const std::string& line)

@@ -60,8 +60,10 @@ public:
     // The same file and style at the largest size below this one's, not below leastSize, at
     // which text is no wider than width (SizeFit); at leastSize when none is. Null when this font
     // fits text already, is not open, or is no larger than leastSize: a text that must keep to a
-    // box is set smaller rather than run out of it.
-    std::unique_ptr<Font> SmallerToFit(const std::string& text, int width, int leastSize);
+    // box is set smaller rather than run out of it. utf8: text is measured as UTF-8, as a text
+    // drawn by RenderBlendedUtf8 is.
+    std::unique_ptr<Font> SmallerToFit(const std::string& text, int width, int leastSize,
+                                       bool utf8 = false);
 
     // Cut at each "\n": the widest line by the sum of the line heights.
     Dimension TextDim(const std::string& text);
@@ -77,6 +79,14 @@ public:
     // bound.
     SDL_Surface* RenderBlended(const std::string& text, const Color& color, const std::string& what,
                                bool* mayFitLater = nullptr);
+    // A line of text in UTF-8 (a word a player's theme may write in any script): its width, and
+    // its rendering as RenderBlended makes it. 0 and null as for RenderBlended.
+    int Utf8Width(const std::string& line);
+    SDL_Surface* RenderBlendedUtf8(const std::string& line, const Color& color,
+                                   const std::string& what);
+    // line (UTF-8) when it is no wider than width, else its longest start, cut between letters,
+    // that fits with an ellipsis after it (empty when not even that fits).
+    std::string Utf8CutToFit(const std::string& line, int width);
 
 private:
     void Open(const std::string& file, int size);

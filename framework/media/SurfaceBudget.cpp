@@ -176,14 +176,14 @@ SDL_Surface* SurfaceBudget::Rotozoom(SDL_Surface* src, double angle, double zoom
 }
 
 SDL_Surface* SurfaceBudget::RenderTextBlended(TTF_Font* font, const std::string& text,
-                                              SDL_Color color, const std::string& what)
+                                              SDL_Color color, const std::string& what, bool utf8)
 {
     if (font == nullptr) {
         return nullptr;
     }
     int w = 0;
     int h = 0;
-    if (TTF_SizeText(font, text.c_str(), &w, &h) != 0) {
+    if ((utf8 ? TTF_SizeUTF8 : TTF_SizeText)(font, text.c_str(), &w, &h) != 0) {
         return nullptr;
     }
     h = std::max(h, TTF_FontHeight(font));
@@ -191,7 +191,9 @@ SDL_Surface* SurfaceBudget::RenderTextBlended(TTF_Font* font, const std::string&
     if (!Reserve(bytes, w, h, what)) {
         return nullptr;
     }
-    return Settle(TTF_RenderText_Blended(font, text.c_str(), color), bytes, what);
+    return Settle(
+        (utf8 ? TTF_RenderUTF8_Blended : TTF_RenderText_Blended)(font, text.c_str(), color), bytes,
+        what);
 }
 
 void SurfaceBudget::Free(SDL_Surface* s)

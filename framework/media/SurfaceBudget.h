@@ -72,9 +72,9 @@ public:
     // rotozoomSurface of SDL_gfx.
     SDL_Surface* Rotozoom(SDL_Surface* src, double angle, double zoom, int smooth,
                           const std::string& what);
-    // TTF_RenderText_Blended.
+    // TTF_RenderText_Blended, or TTF_RenderUTF8_Blended for a text in UTF-8.
     SDL_Surface* RenderTextBlended(TTF_Font* font, const std::string& text, SDL_Color color,
-                                   const std::string& what);
+                                   const std::string& what, bool utf8 = false);
     // Frees s (null is ignored) and gives back what it was charged.
     void Free(SDL_Surface* s);
 

@@ -132,6 +132,7 @@ Image* FileNoticeLook::NewPlainButton()
     const PlainFrame::Colours colours = PlainColours();
     std::unique_ptr<Font> font(NewTextFont());
     // No word, no button: the notice is then built in another font.
-    return font != nullptr ? DialogParts::PlainButton(*font, kOk, colours.edge, colours.fill)
+    return font != nullptr ? DialogParts::PlainButton(*font, kOk, colours.edge, colours.fill,
+                                                      DialogParts::LookRoom(*this))
                            : nullptr;
 }

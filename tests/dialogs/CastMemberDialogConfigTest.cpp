@@ -187,10 +187,11 @@ TEST_F(CastMemberDialogConfigTest, MissingImagesAndFontsAreLoggedRefusalsNotCras
     EXPECT_EQ(LogLines("did not load; not used"), 9);
     EXPECT_EQ(LogLines("did not open; not used"), 2);
     // The label, the input and the text box keep the theme's font and are added; the button
-    // is a plain one with its word.
-    EXPECT_EQ(dialog->GetItems().size(), 4u);
-    // The check box, radio, slider and animation once, the radio set per button.
-    EXPECT_EQ(LogLines("not added to the dialog"), 6);
+    // is a plain one with its word, the check box, the radio and the set's two buttons plain
+    // boxes and circles.
+    EXPECT_EQ(dialog->GetItems().size(), 8u);
+    // The slider and the animation.
+    EXPECT_EQ(LogLines("not added to the dialog"), 2);
     EXPECT_NE(dialog->GetEnterKeyItem(), nullptr);
 
     dialog->Show(0, 0, -1, -1, false);

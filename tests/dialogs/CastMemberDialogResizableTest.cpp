@@ -472,7 +472,10 @@ TEST_F(CastMemberDialogResizableTest, ButtonBlockStacksWithGapsOrLiesSideBySide)
         int height;
     };
     const Case cases[] = {
-        {1, 1, 48, 24}, {1, 3, 48, 3 * 24 + 2 * 8}, {2, 3, 3 * 48, 24}, {0, 2, 2 * 48, 24},
+        {1, 1, 48, 24},
+        {1, 3, 48, 3 * 24 + 2 * 8},
+        {2, 3, 3 * 48 + 2 * 8, 24},
+        {0, 2, 2 * 48 + 8, 24},
         {1, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -496,9 +499,11 @@ TEST_F(CastMemberDialogResizableTest, ButtonBlockStacksWithGapsOrLiesSideBySide)
 
 TEST_F(CastMemberDialogResizableTest, ContentTakesTheWiderOfTextAndButtons)
 {
-    // Three buttons side by side (144) are wider than the text; 16-pixel tiles.
+    // Three buttons side by side (144 and two gaps) are wider than the text; 16-pixel tiles.
+    // Unpinned, the dialog does not place them: only the block's size counts.
     ConfigFile* cfg = Description("[dialog]\ncontrols=c\nmargin=10\nminsize=0,0\ntext=Hi\n"
-                                  "[c]\na=background\nb=okbutton\nc=okbutton\nd=okbutton\n");
+                                  "[c]\na=background\nb=okbutton\nc=okbutton\nd=okbutton\n"
+                                  "[okbutton]\npin=0\n");
     Build(cfg, "dialog");
     int width = 0;
     int height = 0;
@@ -507,7 +512,7 @@ TEST_F(CastMemberDialogResizableTest, ContentTakesTheWiderOfTextAndButtons)
     dialog->Text() = "Hi";
     const int extraBefore = dialog->ExtraHeight();
     dialog->CalculateDialogDims(width, height, textTop, buttonTop, 0, 0);
-    EXPECT_EQ(width - dialog->ExtraWidth(), 144 + 10 + 10);
+    EXPECT_EQ(width - dialog->ExtraWidth(), 144 + 2 * dialog->ButtonGap() + 10 + 10);
     EXPECT_EQ((width - 1) % 16, 0);
     EXPECT_EQ((height - 1) % 16, 0);
     const int textHeight = dialog->DialogFont()->TextDim("Hi").GetH();

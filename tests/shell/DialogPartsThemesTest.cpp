@@ -9,6 +9,7 @@
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
 #include "framework/media/Image.h"
+#include "framework/shell/ConfigFileRulesDialog.h"
 #include "framework/shell/EnterNameDialog.h"
 #include "framework/shell/FileNotice.h"
 #include "framework/shell/MenuDialog.h"
@@ -33,6 +34,11 @@ namespace {
 
 constexpr const char* kFrameTiles = "images/dialog/tiles.png";
 constexpr const char* kOkButton = "images/dialog/okbutton.png";
+constexpr const char* kCheckBox = "images/dialog/checkbox.png";
+constexpr const char* kRadio = "images/dialog/radio.png";
+// The colours of the frame sheet WriteSheet writes: its left half and its right half.
+const Color kSheetLeft(200, 0, 0);
+const Color kSheetRight(0, 0, 200);
 // The plain frame's outer line and border lie within this many pixels of its edge; its fill and
 // the theme's tile middles lie past it.
 constexpr int kRing = 2;
@@ -63,6 +69,14 @@ enum class Theme {
     kMissingFonts,       // neither there, the controls' texts asked at 300 points
     kLetterColours,      // the texts' colours written as letters between commas
     kColourNames,        // and as colour names
+    kTinyChecks,         // check box and radio pictures of looks of 1 x 1
+    kSeeThroughChecks,   // check box and radio pictures wholly see-through
+    kTilesAtTheLimit,    // a 540 x 414 frame sheet: tiles of 180 x 138
+    kLongWord,           // the OK picture refused, its word 500 letters long
+    kNonAsciiWord,       // the OK picture refused, its word not in ASCII
+    kEmptyWord,          // the OK picture refused, its word empty
+    kOkAtTheLimit,       // OK looks of 400 x 150
+    kThreeFaults,        // see-through tiles, the OK picture refused and the dialog font at 300
 };
 
 enum class Dialog {
@@ -73,6 +87,7 @@ enum class Dialog {
     kNoMoves,
     kGameMenu,
     kQuestPrompt,
+    kGameRules, // the quest's rules book, shown in a game
 };
 
 const char* Name(Theme t)
@@ -112,6 +127,22 @@ const char* Name(Theme t)
         return "LetterColours";
     case Theme::kColourNames:
         return "ColourNames";
+    case Theme::kTinyChecks:
+        return "TinyChecks";
+    case Theme::kSeeThroughChecks:
+        return "SeeThroughChecks";
+    case Theme::kTilesAtTheLimit:
+        return "TilesAtTheLimit";
+    case Theme::kLongWord:
+        return "LongWord";
+    case Theme::kNonAsciiWord:
+        return "NonAsciiWord";
+    case Theme::kEmptyWord:
+        return "EmptyWord";
+    case Theme::kOkAtTheLimit:
+        return "OkAtTheLimit";
+    case Theme::kThreeFaults:
+        return "ThreeFaults";
     }
     return "";
 }
@@ -133,17 +164,19 @@ const char* Name(Dialog d)
         return "GameMenu";
     case Dialog::kQuestPrompt:
         return "QuestPrompt";
+    case Dialog::kGameRules:
+        return "GameRules";
     }
     return "";
 }
 
-class DialogPartsThemesTest : public shelldialogtest::MenuScriptFixture,
-                              public ::testing::WithParamInterface<std::tuple<Theme, Dialog>>
+class DialogPartsThemes : public shelldialogtest::MenuScriptFixture
 {
 protected:
     void TearDown() override
     {
         own.reset();
+        rulesBook.reset();
         MenuScriptFixture::TearDown();
     }
 
@@ -212,7 +245,48 @@ protected:
                 skin->Write(section, key, "red");
             }
             return;
+        case Theme::kTinyChecks:
+            ASSERT_TRUE(shelltest::WriteButtonStrip(kCheckBox, 1, 1, true));
+            ASSERT_TRUE(shelltest::WriteButtonStrip(kRadio, 1, 1, true));
+            return;
+        case Theme::kSeeThroughChecks:
+            ASSERT_TRUE(testsupport::SaveSeeThroughPng(kCheckBox, 96, 24));
+            ASSERT_TRUE(testsupport::SaveSeeThroughPng(kRadio, 80, 20));
+            return;
+        case Theme::kTilesAtTheLimit:
+            ASSERT_TRUE(shelltest::WriteSheet(kFrameTiles, 540, 414));
+            return;
+        case Theme::kLongWord:
+        case Theme::kNonAsciiWord:
+        case Theme::kEmptyWord: {
+            ASSERT_TRUE(shelltest::WriteButtonStrip(kOkButton, 1, 1, false));
+            const std::string words[] = {std::string(500, 'W'),
+                                         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xBD\xD1\x8F\xD1\x82\xD1\x8C "
+                                         "\xC3\xBC\xC3\xA9\xE2\x9C\x93",
+                                         ""};
+            skin->Write("okbutton", "word",
+                        words[theme == Theme::kLongWord       ? 0
+                              : theme == Theme::kNonAsciiWord ? 1
+                                                              : 2]);
+            return;
         }
+        case Theme::kOkAtTheLimit:
+            ASSERT_TRUE(shelltest::WriteButtonStrip(kOkButton, 400, 150));
+            return;
+        case Theme::kThreeFaults:
+            ASSERT_TRUE(testsupport::SaveSeeThroughPng(kFrameTiles, 48, 48));
+            ASSERT_TRUE(shelltest::WriteSheet(kOkButton, 2048, 1025));
+            skin->Write("dialog", "fontsize", "300");
+            return;
+        }
+    }
+
+    // Whether the theme asks a font size of its own.
+    static bool AsksAFontSize(Theme theme)
+    {
+        return theme == Theme::kControlText300 || theme == Theme::kControlTextPastInt ||
+               theme == Theme::kPlainMenuWords || theme == Theme::kThreeFaults ||
+               theme == Theme::kMissingFonts;
     }
 
     // The texts the dialog must show, each the start of a label or of the first line of a
@@ -228,6 +302,8 @@ protected:
             return {"Who is the new player?"};
         case Dialog::kRules:
             return {"Clear the Board"};
+        case Dialog::kGameRules:
+            return {"The journey"};
         case Dialog::kNoMoves:
             return {"No", "Undo the last move", "Try this board again", "Start this board afresh"};
         case Dialog::kGameMenu:
@@ -347,6 +423,13 @@ protected:
             dialog->SetEscKeyItem(dialog->GetItemByID(kResume));
             break;
         }
+        case Dialog::kGameRules: {
+            rulesBook = std::make_unique<ConfigFileRulesDialog>("cfg/druleszorvy.cfg",
+                                                                app->GetThemeConfig(), false);
+            dialog = ShowOwn(new RulesDialog(rulesBook.get(), cast, 140, nullptr, &listener),
+                             "dialog", rulesBook.get());
+            break;
+        }
         case Dialog::kQuestPrompt: {
             ConfigFile* popups = DescriptionFile("cfg/popup.cfg");
             dialog = ShowOwn(new CastMemberDialogResizable(popups, cast, 130, nullptr, &listener),
@@ -406,6 +489,9 @@ protected:
         Canvas* frame =
             dialog->GetBackImage() != nullptr ? dialog->GetBackImage()->GetCanvas() : nullptr;
         ASSERT_NE(frame, nullptr);
+        const Rectangle whole(static_cast<short>(x), static_cast<short>(y), static_cast<short>(w),
+                              static_cast<short>(h));
+        std::vector<Rectangle> placed;
         int seen = 0;
         for (DialogItem* button : dialog->GetButtons()) {
             // The play-as list's arrows show only while the list can scroll.
@@ -434,12 +520,134 @@ protected:
             }
             frame->Unlock();
             EXPECT_TRUE(shows) << "the button shows only the frame";
+            EXPECT_TRUE(Within(area, whole)) << "passes its dialog";
+            EXPECT_GE(ColoursInside(area), 2) << "a blank box: no word, no mark";
+            for (const Rectangle& other : placed) {
+                EXPECT_FALSE(Overlap(area, other))
+                    << "over the button at " << other.GetX() << "," << other.GetY();
+            }
+            placed.push_back(area);
             ++seen;
         }
         EXPECT_GE(seen, 1) << "no button";
     }
 
+    static bool Within(const Rectangle& r, const Rectangle& area)
+    {
+        return r.GetX() >= area.GetX() && r.GetY() >= area.GetY() &&
+               r.GetX() + r.GetW() <= area.GetX() + area.GetW() &&
+               r.GetY() + r.GetH() <= area.GetY() + area.GetH();
+    }
+
+    static bool Overlap(const Rectangle& a, const Rectangle& b)
+    {
+        return std::min(a.GetX() + a.GetW(), b.GetX() + b.GetW()) > std::max(a.GetX(), b.GetX()) &&
+               std::min(a.GetY() + a.GetH(), b.GetY() + b.GetH()) > std::max(a.GetY(), b.GetY());
+    }
+
+    // The colours the screen shows inside the area, its outer ring of kRing + 2 left out.
+    int ColoursInside(const Rectangle& area)
+    {
+        std::vector<Color> colours;
+        const int ring = kRing + 2;
+        for (int py = area.GetY() + ring; py < area.GetY() + area.GetH() - ring; ++py) {
+            for (int px = area.GetX() + ring; px < area.GetX() + area.GetW() - ring; ++px) {
+                const Color c = ScreenPixel(px, py);
+                if (std::none_of(colours.begin(), colours.end(),
+                                 [&](const Color& o) { return testsupport::SameRgb(o, c); })) {
+                    colours.push_back(c);
+                }
+                if (colours.size() > 1) {
+                    return 2;
+                }
+            }
+        }
+        return static_cast<int>(colours.size());
+    }
+
+    // The screen pixels of an area, row by row.
+    std::vector<Color> Pixels(const Rectangle& area)
+    {
+        std::vector<Color> pixels;
+        for (int py = area.GetY(); py < area.GetY() + area.GetH(); ++py) {
+            for (int px = area.GetX(); px < area.GetX() + area.GetW(); ++px) {
+                pixels.push_back(ScreenPixel(px, py));
+            }
+        }
+        return pixels;
+    }
+
+    static bool SamePixels(const std::vector<Color>& a, const std::vector<Color>& b)
+    {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](const Color& p, const Color& q) {
+                   return testsupport::SameRgb(p, q);
+               });
+    }
+
+    // Every check box and radio button shows its box over the frame, and a click on the first
+    // one that is not ticked changes what its box shows: the player sees which is ticked.
+    void ExpectChecksSeenAndTicked(CastMemberDialog* dialog)
+    {
+        DialogItem* unticked = nullptr;
+        for (const auto& entry : dialog->GetItems()) {
+            DialogItem* item = entry.get();
+            if ((item->GetType() != DialogItem::kCheckBox &&
+                 item->GetType() != DialogItem::kRadio) ||
+                !item->GetVisible()) {
+                continue;
+            }
+            const Rectangle box = ItemArea(dialog, item);
+            SCOPED_TRACE("check " + item->GetText());
+            EXPECT_GE(box.GetW(), DialogParts::kLeastCheckSide);
+            EXPECT_GE(box.GetH(), DialogParts::kLeastCheckSide);
+            EXPECT_EQ(ColoursInside(box), 2) << "its box shows nothing";
+            if (unticked == nullptr && !item->GetChecked()) {
+                unticked = item;
+            }
+        }
+        if (unticked == nullptr) {
+            return;
+        }
+        const Rectangle box = ItemArea(dialog, unticked);
+        const std::vector<Color> before = Pixels(box);
+        Click(box.GetX() + box.GetW() / 2, box.GetY() + box.GetH() / 2);
+        RunTo(clock.Now() + 100);
+        EXPECT_TRUE(unticked->GetChecked()) << "the click was not taken";
+        EXPECT_FALSE(SamePixels(before, Pixels(box))) << "ticked looks as unticked";
+    }
+
+    // No text or picture of the dialog lies on the sheet's tiles.
+    void ExpectNothingOnTheSheet(CastMemberDialog* dialog)
+    {
+        for (const auto& entry : dialog->GetItems()) {
+            DialogItem* item = entry.get();
+            if (!item->GetVisible() || item->GetFrameWidth() <= 0 || item->GetFrameHeight() <= 0) {
+                continue;
+            }
+            const Rectangle area = PaintedArea(dialog, item);
+            for (const Color& p : Pixels(area)) {
+                if (testsupport::SameRgb(p, kSheetLeft) || testsupport::SameRgb(p, kSheetRight)) {
+                    ADD_FAILURE() << "item " << item->GetID() << " \"" << item->GetText()
+                                  << "\" at " << area.GetX() << "," << area.GetY()
+                                  << " lies on the frame's border";
+                    break;
+                }
+            }
+        }
+    }
+
     std::unique_ptr<CastMemberDialogResizable> own;
+    std::unique_ptr<ConfigFileRulesDialog> rulesBook;
+};
+
+class DialogPartsThemesTest : public DialogPartsThemes,
+                              public ::testing::WithParamInterface<std::tuple<Theme, Dialog>>
+{
+};
+
+class ButtonRowThemesTest : public DialogPartsThemes, public ::testing::WithParamInterface<Theme>
+{
 };
 
 TEST_P(DialogPartsThemesTest, IsFramedItsButtonsSeenAndReturnAndEscapeCloseIt)
@@ -454,6 +662,12 @@ TEST_P(DialogPartsThemesTest, IsFramedItsButtonsSeenAndReturnAndEscapeCloseIt)
         CastMemberDialog* dialog = Open(which);
         ASSERT_NE(dialog, nullptr);
         ExpectFramedWithButtonsSeen(dialog);
+        if (theme == Theme::kTilesAtTheLimit) {
+            ExpectNothingOnTheSheet(dialog);
+        }
+        if (key == SDLK_RETURN) {
+            ExpectChecksSeenAndTicked(dialog);
+        }
         if (dynamic_cast<EnterNameDialog*>(dialog) != nullptr && key == SDLK_RETURN) {
             // The name entry takes Return once a name is typed.
             Type("Ann");
@@ -463,6 +677,56 @@ TEST_P(DialogPartsThemesTest, IsFramedItsButtonsSeenAndReturnAndEscapeCloseIt)
         EXPECT_NE(cast->GetDialog(), dialog) << "still open";
         own.reset();
     }
+    const std::vector<std::string> notes = ConfigFile::TakeFileNotices(true);
+    if (theme == Theme::kShipped) {
+        // The shipped parts, tiles included, all serve.
+        EXPECT_TRUE(notes.empty()) << ::testing::PrintToString(notes);
+    }
+    if (!AsksAFontSize(theme)) {
+        // A picture too large for its dialog is not blamed on the shipped font sizes.
+        for (const std::string& note : notes) {
+            EXPECT_EQ(note.find("fontsize"), std::string::npos) << note;
+        }
+    }
+    for (const std::string& note : notes) {
+        // The notice quotes no word it would draw wrongly or at length.
+        EXPECT_TRUE(std::all_of(note.begin(), note.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80;
+        })) << note;
+        EXPECT_EQ(note.find(std::string(40, 'W')), std::string::npos) << note;
+    }
+}
+
+// The buttons of a row answer where they are seen: a click at each one's centre gives that
+// button, Cancel's as much as OK's, whatever the theme did to OK.
+TEST_P(ButtonRowThemesTest, AClickAtCancelsCentreAnswersCancel)
+{
+    Plant(GetParam());
+    StartMenu();
+    // The name entry first, with no player: OK would add the name typed.
+    CastMemberDialog* entry = Open(Dialog::kPlayers);
+    ASSERT_NE(dynamic_cast<EnterNameDialog*>(entry), nullptr);
+    Type("Ann");
+    const auto clickCancel = [&](CastMemberDialog* dialog) {
+        DialogItem* cancel = dialog->GetItemByID(CastMemberDialog::kCancelId);
+        ASSERT_NE(cancel, nullptr);
+        const Rectangle area = ItemArea(dialog, cancel);
+        Click(area.GetX() + area.GetW() / 2, area.GetY() + area.GetH() / 2);
+        RunTo(clock.Now() + 1000);
+    };
+    clickCancel(entry);
+    ASSERT_NE(cast->GetDialog(), entry) << "still open";
+    for (const auto& [key, value] : PlayersOnDisk()) {
+        EXPECT_EQ(value.find("Ann"), std::string::npos) << key << "=" << value;
+    }
+    // The play-as dialog beneath, its first line (a new player) chosen: OK would open the name
+    // entry again, Cancel closes it.
+    auto* playAs = dynamic_cast<PlayAsDialog*>(cast->GetDialog());
+    ASSERT_NE(playAs, nullptr);
+    ASSERT_NE(playAs->GetListboxItem(), nullptr);
+    ASSERT_EQ(playAs->GetListboxItem()->GetListBoxIndex(), 0);
+    clickCancel(playAs);
+    EXPECT_EQ(cast->GetDialog(), nullptr) << "OK took the click: the name entry is open again";
 }
 
 // Every text a dialog must show is drawn, in the theme's font or, when that cannot be used, in
@@ -486,17 +750,32 @@ TEST_P(DialogPartsThemesTest, ShowsEveryTextItMust)
 
 INSTANTIATE_TEST_SUITE_P(
     Planted, DialogPartsThemesTest,
-    ::testing::Combine(
-        ::testing::Values(Theme::kShipped, Theme::kSeeThroughTiles, Theme::kLargeTiles,
-                          Theme::kRefusedOk, Theme::kOkZero, Theme::kOkEmpty, Theme::kTinyOk,
-                          Theme::kInvisibleOk, Theme::kHugeOk, Theme::kControlText300,
-                          Theme::kControlTextPastInt, Theme::kPlainMenuWords,
-                          Theme::kMissingDialogFont, Theme::kMissingLabelFont, Theme::kMissingFonts,
-                          Theme::kLetterColours, Theme::kColourNames),
-        ::testing::Values(Dialog::kNotice, Dialog::kOptions, Dialog::kPlayers, Dialog::kRules,
-                          Dialog::kNoMoves, Dialog::kGameMenu, Dialog::kQuestPrompt)),
+    ::testing::Combine(::testing::Values(Theme::kShipped, Theme::kSeeThroughTiles,
+                                         Theme::kLargeTiles, Theme::kRefusedOk, Theme::kOkZero,
+                                         Theme::kOkEmpty, Theme::kTinyOk, Theme::kInvisibleOk,
+                                         Theme::kHugeOk, Theme::kControlText300,
+                                         Theme::kControlTextPastInt, Theme::kPlainMenuWords,
+                                         Theme::kMissingDialogFont, Theme::kMissingLabelFont,
+                                         Theme::kMissingFonts, Theme::kLetterColours,
+                                         Theme::kColourNames, Theme::kTinyChecks,
+                                         Theme::kSeeThroughChecks, Theme::kTilesAtTheLimit,
+                                         Theme::kLongWord, Theme::kNonAsciiWord, Theme::kEmptyWord,
+                                         Theme::kOkAtTheLimit, Theme::kThreeFaults),
+                       ::testing::Values(Dialog::kNotice, Dialog::kOptions, Dialog::kPlayers,
+                                         Dialog::kRules, Dialog::kNoMoves, Dialog::kGameMenu,
+                                         Dialog::kQuestPrompt, Dialog::kGameRules)),
     [](const ::testing::TestParamInfo<std::tuple<Theme, Dialog>>& info) {
         return std::string(Name(std::get<0>(info.param))) + "In" + Name(std::get<1>(info.param));
     });
+
+// The themes that change the OK button of the player dialogs' row of OK and Cancel.
+INSTANTIATE_TEST_SUITE_P(Planted, ButtonRowThemesTest,
+                         ::testing::Values(Theme::kShipped, Theme::kRefusedOk, Theme::kTinyOk,
+                                           Theme::kHugeOk, Theme::kLongWord, Theme::kNonAsciiWord,
+                                           Theme::kEmptyWord, Theme::kOkAtTheLimit,
+                                           Theme::kThreeFaults),
+                         [](const ::testing::TestParamInfo<Theme>& info) {
+                             return std::string(Name(info.param));
+                         });
 
 } // namespace
