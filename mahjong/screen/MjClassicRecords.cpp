@@ -118,10 +118,10 @@ void MjClassic::RecordBoard(int score)
     if (newHigh && _highScoresFile != nullptr) {
         _highScoresFile->Flush();
     }
-    if (_quest && Shared().savedBoard == -1) {
-        // Stored at once with the board to resume past this one: leaving on the scene, the map
-        // or later neither plays it again nor counts its points twice. The total shown takes
-        // the points when the board's end shows them.
+    if (Shared().savedBoard == -1) {
+        // Stored at once with the board to resume past this one: leaving on the scene, the map,
+        // the win's dialog or later neither plays it again nor counts its points twice. The
+        // total shown takes the points when the board's end shows them.
         const int before = _record.Total();
         _record.Won(_puzzle, score, ConfigInt(_config, "threshold", "points", 0), _puzzleCount);
         _totalNotShown = _record.Total() - before;

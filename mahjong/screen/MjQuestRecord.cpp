@@ -96,7 +96,11 @@ void MjQuestRecord::FifthMatch()
 
 void MjQuestRecord::Won(int board, int points, int threshold, int lastBoard)
 {
+    const int next = board >= lastBoard || board < 0 ? 0 : board + 1;
     if (!_quest) {
+        // The board the win offers next is the one to resume; answering "again" selects the
+        // won board back.
+        BoardSelected(next);
         return;
     }
     if (threshold <= 0) {
@@ -116,7 +120,7 @@ void MjQuestRecord::Won(int board, int points, int threshold, int lastBoard)
     _highestReached = std::max(_highestReached, board);
     // Leaving before the next board's fifth match costs nothing.
     _inPlay = true;
-    _board = board >= lastBoard || board < 0 ? 0 : board + 1;
+    _board = next;
     Store();
 }
 

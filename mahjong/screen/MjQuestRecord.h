@@ -13,8 +13,8 @@ class Debug;
 //
 // In the quest the stored "lives" always mean the lives held, the life in play and an earned
 // bonus together; when they come to none the quest is lost and the file holds a fresh start.
-// Outside the quest only the board to resume is stored, and the life in play only says whether
-// leaving needs no confirmation yet.
+// Outside the quest only the board to resume is stored (past a won board, the next one), and the
+// life in play only says whether leaving needs no confirmation yet.
 class MjQuestRecord final
 {
 public:
@@ -53,7 +53,7 @@ public:
     // multiple of threshold; below 1, kDefaultThreshold), its life comes back into play until the
     // next board's fifth match, no time-up is counted in a row any more, the board is the
     // highest won when it is, and the board to resume is the next one (the first, past
-    // lastBoard).
+    // lastBoard). Outside the quest only the board to resume changes.
     void Won(int board, int points, int threshold, int lastBoard);
     // The time ran out: the life in play is spent, the next opening takes another, and one more
     // time-up counts in a row.

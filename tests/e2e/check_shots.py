@@ -220,6 +220,8 @@ TABLE = [
     (r"board-puzzles-opening", PUZZLE_BOARD),
     (r"board-puzzles-welcome", PUZZLE_BOARD + [("the welcome note", PROMPT, panel_red, 0.5)]),
     (r"board-puzzles-powers", POWERS_BOARD + TILES),
+    # The frame after the winning match: its pair on the way off, few tiles or none left.
+    (r"board-puzzles-won", POWERS_BOARD[:1]),
     (r"board-puzzles.*", PUZZLE_BOARD + TILES),
     # The time bonus plaque shows through the window the congratulation's tiles leave free.
     (r"congratulations-classic.*", CLASSIC_BOARD + TILES + [
@@ -254,7 +256,7 @@ TABLE = [
                                                 no_key_tint, 1.0)]),
     (r"board-quest-\d+(-.*)?", QUEST_FRAME + QUEST_TILES),
     # The board's end: tiles fly into the case or gather beside the Yin-Yang pair.
-    (r"quest-bonus-tiles|quest-sweep|quest-case", QUEST_FRAME),
+    (r"quest-bonus-tiles|quest-sweep(-before-(kill|close))?|quest-case", QUEST_FRAME),
     (r"map-board5", [("the map's paper", MAP_PAPER, map_paper, 0.6),
                      ("the lake blue to its oval's west end", MAP_LAKE_WEST, lake_blue, 0.9),
                      ("the lake blue to its oval's south end", MAP_LAKE_SOUTH, lake_blue, 0.9),

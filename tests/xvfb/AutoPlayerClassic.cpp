@@ -11,12 +11,19 @@
 // in-game menu, picks another scene, goes back to the board over that scene's picture, and closes
 // the window.
 //
+// With "count-kill" or "count-close" as second argument it plays board 0 as above to its
+// congratulation; once the time bonus is counting up on the screen and has steps left to count,
+// it says what leaving after the win's dialog would leave ("expect FILE SECTION KEY VALUE": the
+// board's best and its high score with the whole bonus, the holder, the next board to resume)
+// and leaves: it waits, running no frame, to be killed (SIGKILL) by the script, or closes the
+// window.
+//
 // It says on stdout "step NAME" and "done NAME in N ms" for each step, "shot NAME" for each
 // screenshot (OUT/NAME.bmp), "ok: ..." or "FAIL: ..." for each check, "record KEY VALUE" for what
 // the script reads back from the player's files, and "run passed" or "run failed". The exit code
 // is 0 only for a passed run.
 //
-// Usage: auto_player_classic OUT_FOLDER
+// Usage: auto_player_classic OUT_FOLDER [count-kill|count-close]
 #include "SDL.h"
 #include "framework/core/Application.h"
 #include "framework/core/Color.h"
@@ -31,6 +38,7 @@
 #include "mahjong/app/Mahjong.h"
 #include "mahjong/app/MjGameScript.h"
 #include "mahjong/board/MjLayout.h"
+#include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
@@ -135,7 +143,8 @@ std::vector<int> ButtonIds(CastMemberDialog& dialog)
 class ClassicRun final : public AutoPlayerGame
 {
 public:
-    explicit ClassicRun(const std::string& out) : AutoPlayerGame(out, kRunLimitMs, kDialogSettleMs)
+    ClassicRun(const std::string& out, Leave leave)
+        : AutoPlayerGame(out, kRunLimitMs, kDialogSettleMs), _leave(leave)
     {
         AddSteps();
     }
@@ -188,6 +197,11 @@ private:
             return true;
         });
         _player.AddStep("clear board 0", 120000, [this] { return ClearBoard(); });
+        if (_leave != Leave::kNone) {
+            _player.AddStep("leave while the bonus counts", 30000,
+                            [this] { return LeaveWhileCounting(); });
+            return;
+        }
         _player.AddStep("congratulations", 30000, [this] { return Congratulations(); });
         _player.AddStep("youwinnewboard", 20000, [this] { return WinDialog(kYesItem); });
         _player.AddStep("next board", 20000, [this] {
@@ -315,6 +329,46 @@ private:
         }
         _dialogSeenMs = AutoPlayer::GameMs();
         return true;
+    }
+
+    // The time bonus counts up on the screen, with steps left to count: what leaving after the
+    // win's dialog would leave is said, and the run leaves.
+    bool LeaveWhileCounting()
+    {
+        MjClassic& screen = *Screen();
+        if (_player.OpenDialogId() != 0) {
+            _player.Fail("the count was over before the run saw it under way");
+            return false;
+        }
+        const int bonus = screen._timerValues[2];
+        const int steps = screen._timerValues[0];
+        // Under way: a step past its start, shown in the plaque, and more to come.
+        const bool shown = screen._bonusText != nullptr && screen._bonusText->IsVisible() &&
+                           Digits(screen._bonusText->GetText()) == std::to_string(bonus);
+        if (bonus <= kBonusStart || steps <= MjClassic::kClockLastStep || !shown) {
+            return false;
+        }
+        _player.Shot("congratulations-classic-counting");
+        // Steps on the clock at the win: each step of the count took one and paid kBonusStep.
+        // The whole count pays 5 x (S + 11) for S steps at the win.
+        const int stepsAtWin = steps + (bonus - kBonusStart) / kBonusStep;
+        const int won = screen._boardScore + kBonusStep * (stepsAtWin + 11);
+        _player.Check(true, "the bonus counts up (" + std::to_string(bonus) + " shown, " +
+                                std::to_string(steps) + " steps left of " +
+                                std::to_string(stepsAtWin) + ")");
+        ExpectWonBoard(screen, kPlayerName, won);
+        return LeaveNow(_leave);
+    }
+
+    static std::string Digits(const std::string& text)
+    {
+        std::string digits;
+        for (char c : text) {
+            if (c >= '0' && c <= '9') {
+                digits += c;
+            }
+        }
+        return digits;
     }
 
     // Answers "youwinnewboard": item 1, or (item 0) its other item.
@@ -663,6 +717,7 @@ private:
         return true;
     }
 
+    Leave _leave;
     int _moves = 0;
     int _stepsBeforeWin = 0;
     bool _inCongrats = false;
@@ -700,13 +755,15 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT_FOLDER\n", argv[0]);
+    const std::string mode = argc == 3 ? argv[2] : "";
+    const AutoPlayerGame::Leave leave = AutoPlayerGame::LeaveOf(mode, "count");
+    if (argc < 2 || argc > 3 || (argc == 3 && leave == AutoPlayerGame::Leave::kNone)) {
+        std::fprintf(stderr, "usage: %s OUT_FOLDER [count-kill|count-close]\n", argv[0]);
         return 2;
     }
     // Board 0 is dealt from a stored seed, so that every run plays the same deal: a random deal
     // that the planner cannot clear within its budget would fail a run now and then.
     return RunAutoPlayerGame(
-        argv, kClockSpeed, [&] { return new (std::nothrow) ClassicRun(argv[1]); },
+        argv, kClockSpeed, [&] { return new (std::nothrow) ClassicRun(argv[1], leave); },
         [] { PrepareAutoPlayer(kPlayerName, MjGameType::kClassic, 0, kBoardZeroSeed); });
 }

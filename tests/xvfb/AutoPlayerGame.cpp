@@ -11,8 +11,10 @@
 #include "mahjong/board/MjPuzzleRules.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/screen/MjClassic.h"
+#include "mahjong/screen/MjClassicConfig.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -22,6 +24,10 @@ namespace {
 
 // The splash is skipped by a key, sent again at this pace until the menu shows.
 constexpr unsigned int kSkipKeyMs = 700;
+// A run held for the script's kill looks this often whether its wait is over (real ms), and
+// waits this long for it at most (a limit, as a step's).
+constexpr unsigned int kHoldPollMs = 20;
+constexpr unsigned int kKillWaitMs = 30000;
 constexpr int kFullAlpha = 255;
 
 } // namespace
@@ -120,6 +126,48 @@ bool AutoPlayerGame::BoardOpen(MjClassic& screen)
     }
     _openSinceMs = 0;
     return true;
+}
+
+AutoPlayerGame::Leave AutoPlayerGame::LeaveOf(const std::string& mode, const std::string& name)
+{
+    if (mode == name + "-kill") {
+        return Leave::kKill;
+    }
+    return mode == name + "-close" ? Leave::kClose : Leave::kNone;
+}
+
+bool AutoPlayerGame::LeaveNow(Leave leave)
+{
+    if (leave != Leave::kKill) {
+        return true;
+    }
+    AutoPlayer::Say("waiting to be killed");
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(AutoPlayer::Bound(kKillWaitMs));
+    while (std::chrono::steady_clock::now() < end) {
+        SDL_Delay(kHoldPollMs);
+    }
+    _player.Fail("the script's kill never came");
+    return false;
+}
+
+void AutoPlayerGame::ExpectWonBoard(MjClassic& screen, const std::string& player, int score)
+{
+    const MjGameType type = screen._config->_type;
+    const std::string key = MjPuzzleRules::SeedKey(type, screen._puzzle);
+    const std::string progress = AutoPlayerProgressFile(player, type);
+    const int next = screen._puzzle >= screen._puzzleCount ? 0 : screen._puzzle + 1;
+    ExpectStored(progress, "prevBestScore", key, std::to_string(score));
+    ExpectStored("HighScores.cfg", "prevHighScore", key, std::to_string(score));
+    ExpectStored("HighScores.cfg", "achieved", key, player);
+    ExpectStored(progress, "global", "game", std::to_string(next));
+}
+
+void AutoPlayerGame::ExpectStored(const std::string& file, const std::string& section,
+                                  const std::string& key, const std::string& value)
+{
+    // Tabs apart: a file name and a value may hold spaces.
+    AutoPlayer::Say("expect\t" + file + "\t" + section + "\t" + key + "\t" + value);
 }
 
 bool AutoPlayerGame::CheatModeOn()

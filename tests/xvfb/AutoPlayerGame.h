@@ -23,6 +23,12 @@ public:
     void DoIt() override;
     bool Failed() const { return _player.Failed(); }
 
+    // How a run leaves the game at the moment it tests: it plays on, the script kills it
+    // (SIGKILL), or it closes the window.
+    enum class Leave { kNone, kKill, kClose };
+    // The mode argument's leave: "NAME-kill", "NAME-close", else kNone.
+    static Leave LeaveOf(const std::string& mode, const std::string& name);
+
 protected:
     MjGameScript* Script() const { return GetGameScript(); }
     MjClassic* Screen() const;
@@ -52,6 +58,20 @@ protected:
     // The in-game menu's button until the menu is open, then (once it has shown for settleMs
     // game milliseconds) its item until it closes.
     bool MenuItem(int item, unsigned int settleMs);
+
+    // Leaves the game at this very moment, as `leave` says. kKill says "waiting to be killed"
+    // and runs no more frames, so the moment stays as it is, until the script's SIGKILL; one
+    // that never comes fails the run. kClose is the run's end (the caller's step returns true):
+    // the run closes the window as a window manager's close does, with SDL's quit, which the
+    // game takes before another frame. Returns whether the step is done.
+    bool LeaveNow(Leave leave);
+    // Says (ExpectStored) what leaving now must leave of the board `screen` shows, won with
+    // `score` by the player: the player's best, the high score and its holder, and the board
+    // to resume (the next one, as the win offers).
+    static void ExpectWonBoard(MjClassic& screen, const std::string& player, int score);
+    // Says "expect FILE SECTION KEY VALUE", tabs apart, for the script to read back.
+    static void ExpectStored(const std::string& file, const std::string& section,
+                             const std::string& key, const std::string& value);
 
     // The congratulation layout the board shows (1 to kCongratsLayouts), known by its file's
     // title and one tile per placement line; 0 when it shows none.

@@ -6,12 +6,18 @@
 // matched in pairs, and every move is planned again from the real grid. It ends when the board's
 // end has shown its congratulation and "youwinnewboard".
 //
+// With "won-kill" or "won-close" as second argument it plays the board as above; at the first
+// frame after its winning match (no ordinary tile left on the grid) it says what leaving after
+// the win's dialog would leave ("expect FILE SECTION KEY VALUE": the board's best time and its
+// high score, the holder, the next board to resume) and leaves: it waits, running no frame, to
+// be killed (SIGKILL) by the script, or closes the window.
+//
 // It says on stdout "step NAME" and "done NAME in N ms" for each step, "shot NAME" for each
 // screenshot (OUT/NAME.bmp), "power on board NAME" for each power kind the board holds, "power
 // used NAME" for each used, "ok: ..." or "FAIL: ..." for each check, and "run passed" or "run
 // failed". The exit code is 0 only for a passed run.
 //
-// Usage: auto_player_puzzle OUT_FOLDER
+// Usage: auto_player_puzzle OUT_FOLDER [won-kill|won-close]
 #include "SDL.h"
 #include "framework/core/Application.h"
 #include "framework/core/ConfigFile.h"
@@ -128,7 +134,8 @@ std::string CellText(const PlanTile& at)
 class PuzzleRun final : public AutoPlayerGame
 {
 public:
-    explicit PuzzleRun(const std::string& out) : AutoPlayerGame(out, kRunLimitMs, kDialogSettleMs)
+    PuzzleRun(const std::string& out, Leave leave)
+        : AutoPlayerGame(out, kRunLimitMs, kDialogSettleMs), _leave(leave)
     {
         AddSteps();
     }
@@ -199,6 +206,9 @@ private:
             return true;
         });
         _player.AddStep("clear the board", 110000, [this] { return ClearBoard(); });
+        if (_leave != Leave::kNone) {
+            return;
+        }
         _player.AddStep("congratulations", 30000, [this] {
             MjClassic& screen = *Screen();
             if (CongratsShown(screen) && !_congratsShot) {
@@ -282,9 +292,32 @@ private:
         return true;
     }
 
+    static bool OrdinaryLeft(MjClassic& screen)
+    {
+        const std::vector<PlanTile> tiles = AutoPlayer::GridCopy(screen, nullptr);
+        return std::any_of(tiles.begin(), tiles.end(), [](const PlanTile& t) {
+            return t.type < AutoPlayerPlanner::kFirstSpecialType;
+        });
+    }
+
+    // The frame after the winning match: the grid holds no ordinary tile. What leaving after
+    // the win's dialog would leave is said, and the run leaves.
+    bool LeaveAtWin(MjClassic& screen)
+    {
+        _player.Check(!_move.empty() && _kind == 0, "the board was won by the pair just pressed");
+        _player.Check(_player.OpenDialogId() == 0 && !CongratsShown(screen),
+                      "the board's end has not shown yet");
+        _player.Shot("board-puzzles-won");
+        ExpectWonBoard(screen, kPlayerName, screen._boardScore);
+        return LeaveNow(_leave);
+    }
+
     bool ClearBoard()
     {
         MjClassic& screen = *Screen();
+        if (_leave != Leave::kNone && !_player.Busy() && !OrdinaryLeft(screen)) {
+            return LeaveAtWin(screen);
+        }
         if (const int open = _player.OpenDialogId()) {
             if (open == MjClassic::kWinDialog) {
                 return Finish();
@@ -299,12 +332,7 @@ private:
             return false;
         }
         if (_move.empty()) {
-            const std::vector<PlanTile> tiles = AutoPlayer::GridCopy(screen, nullptr);
-            const bool ordinaryLeft =
-                std::any_of(tiles.begin(), tiles.end(), [](const PlanTile& t) {
-                    return t.type < AutoPlayerPlanner::kFirstSpecialType;
-                });
-            if (!ordinaryLeft || !Settled(screen) || !PlanMove(screen)) {
+            if (!OrdinaryLeft(screen) || !Settled(screen) || !PlanMove(screen)) {
                 return false;
             }
         }
@@ -387,6 +415,7 @@ private:
         return true;
     }
 
+    Leave _leave;
     std::set<int> _kinds;
     std::set<int> _used;
     bool _playing = false; // board chosen; play is being pressed
@@ -412,12 +441,14 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT_FOLDER\n", argv[0]);
+    const std::string mode = argc == 3 ? argv[2] : "";
+    const AutoPlayerGame::Leave leave = AutoPlayerGame::LeaveOf(mode, "won");
+    if (argc < 2 || argc > 3 || (argc == 3 && leave == AutoPlayerGame::Leave::kNone)) {
+        std::fprintf(stderr, "usage: %s OUT_FOLDER [won-kill|won-close]\n", argv[0]);
         return 2;
     }
     return RunAutoPlayerGame(
-        argv, kClockSpeed, [&] { return new (std::nothrow) PuzzleRun(argv[1]); },
+        argv, kClockSpeed, [&] { return new (std::nothrow) PuzzleRun(argv[1], leave); },
         [] {
             // The powers board is dealt from a stored seed, so that every run plays the same deal:
             // a random deal on which no tried target of some power keeps the board clearable would

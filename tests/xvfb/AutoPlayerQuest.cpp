@@ -9,16 +9,17 @@
 // With "skip" as second argument the run is the short one: once the intro's animation plays, a
 // key ends it and board 0 opens long before the animation would have ended.
 //
-// With "sweep-kill" it plays as the full run up to board 1's winning Yin-Yang match; once the
-// sweep has shown its first points it says what leaving on the map would leave ("expect KEY
-// VALUE": the board to resume, the highest board, the total with every point the sweep gives,
-// the lives) and "waiting to be killed", for the script's SIGKILL.
+// With "sweep-kill" or "sweep-close" it plays as the full run up to board 1's winning Yin-Yang
+// match; once the sweep has shown its first points it says what leaving on the map would leave
+// ("expect FILE SECTION KEY VALUE": the board to resume, the highest board, the total with every
+// point the sweep gives, the lives, the board's best) and leaves: it waits, running no frame, to
+// be killed (SIGKILL) by the script, or closes the window.
 //
 // It says on stdout "step NAME" and "done NAME in N ms" for each step, "shot NAME" for each
 // screenshot (OUT/NAME.bmp), "ok: ..." or "FAIL: ..." for each check, "record KEY VALUE" for the
 // script, and "run passed" or "run failed". The exit code is 0 only for a passed run.
 //
-// Usage: auto_player_quest OUT_FOLDER [skip|sweep-kill]
+// Usage: auto_player_quest OUT_FOLDER [skip|sweep-kill|sweep-close]
 #include "SDL.h"
 #include "framework/core/Application.h"
 #include "framework/core/Color.h"
@@ -38,6 +39,7 @@
 #include "mahjong/app/Mahjong.h"
 #include "mahjong/app/MjGameScript.h"
 #include "mahjong/board/MjLayout.h"
+#include "mahjong/board/MjPuzzleRules.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
 #include "mahjong/scene/MjScriptStates.h"
@@ -93,7 +95,7 @@ public:
         if (mode == "skip") {
             AddSkipSteps();
         } else {
-            AddSteps(mode == "sweep-kill");
+            AddSteps(LeaveOf(mode, "sweep"));
         }
     }
 
@@ -640,38 +642,39 @@ private:
     }
 
     // Board 1's sweep has shown points and has more to show: what leaving on the map would
-    // leave is said, and the game waits to be killed.
-    bool MidSweepForKill()
+    // leave is said, and the run leaves.
+    bool LeaveMidSweep(Leave leave)
     {
         MjClassic& screen = *Screen();
         WatchPointPopups();
         if (_sweepSeen.empty() || screen._endAnimationStep != 0) {
             return false;
         }
-        if (!_killAwaited) {
-            _killAwaited = true;
-            _player.Check(_sweepSeen.size() < _sweepExpected.size(),
-                          "the sweep is half done (" + std::to_string(_sweepSeen.size()) + " of " +
-                              std::to_string(_sweepExpected.size()) + " popups)");
-            _player.Shot("quest-sweep-before-kill");
-            const int won = _scoreAtWin + Sum(_sweepExpected);
-            const int total = _totalBeforeWin + won;
-            const int threshold = ConfigFile::AsInt(
-                screen._config->Value("threshold", "points", kDefaultThreshold, true));
-            const bool bonus = total / threshold != _totalBeforeWin / threshold;
-            AutoPlayer::Say("expect game " + std::to_string(screen._puzzle + 1));
-            AutoPlayer::Say("expect highestGameReached " + std::to_string(screen._puzzle));
-            AutoPlayer::Say("expect score " + std::to_string(total));
-            // The life in play comes back with the won board, and a bonus life it earned.
-            AutoPlayer::Say("expect lives " +
-                            std::to_string(_livesBeforeWin + 1 + (bonus ? 1 : 0)));
-            AutoPlayer::Say("expect prevBestScore " + std::to_string(won));
-            AutoPlayer::Say("waiting to be killed");
-        }
-        return false;
+        _player.Check(_sweepSeen.size() < _sweepExpected.size(),
+                      "the sweep is half done (" + std::to_string(_sweepSeen.size()) + " of " +
+                          std::to_string(_sweepExpected.size()) + " popups)");
+        _player.Shot(leave == Leave::kKill ? "quest-sweep-before-kill"
+                                           : "quest-sweep-before-close");
+        const int won = _scoreAtWin + Sum(_sweepExpected);
+        const int total = _totalBeforeWin + won;
+        const int threshold = ConfigFile::AsInt(
+            screen._config->Value("threshold", "points", kDefaultThreshold, true));
+        const bool bonus = total / threshold != _totalBeforeWin / threshold;
+        const std::string progress = AutoPlayerProgressFile(kPlayerName, MjGameType::kQuest);
+        const auto expect = [&progress](const std::string& section, const std::string& key,
+                                        int value) {
+            ExpectStored(progress, section, key, std::to_string(value));
+        };
+        expect("global", "game", screen._puzzle + 1);
+        expect("global", "highestGameReached", screen._puzzle);
+        expect("global", "score", total);
+        // The life in play comes back with the won board, and a bonus life it earned.
+        expect("global", "lives", _livesBeforeWin + 1 + (bonus ? 1 : 0));
+        expect("prevBestScore", MjPuzzleRules::SeedKey(MjGameType::kQuest, screen._puzzle), won);
+        return LeaveNow(leave);
     }
 
-    void AddSteps(bool killMidSweep)
+    void AddSteps(Leave leaveMidSweep)
     {
         _player.AddStep("menu", 30000, [this] { return Menu(); });
         _player.AddStep("intro fade series", 20000, [this] { return IntroFades(); });
@@ -702,8 +705,9 @@ private:
         });
         _player.AddStep("clear board 1", 60000,
                         [this] { return ClearToYinYang(kBonusMessageMatches); });
-        if (killMidSweep) {
-            _player.AddStep("killed mid-sweep", kRunLimitMs, [this] { return MidSweepForKill(); });
+        if (leaveMidSweep != Leave::kNone) {
+            _player.AddStep("leave mid-sweep", 30000,
+                            [this, leaveMidSweep] { return LeaveMidSweep(leaveMidSweep); });
             return;
         }
         _player.AddStep("tray sweep", 30000, [this] { return TraySweep(); });
@@ -803,7 +807,6 @@ private:
     int _totalBeforeWin = 0;
     int _scoreAtWin = 0;
     int _livesBeforeWin = 0;
-    bool _killAwaited = false;
     int _lastStepUnrecorded = -1;
     int _firstStepRecorded = -1;
     std::vector<int> _caseFrames;
@@ -821,8 +824,10 @@ private:
 int main(int argc, char** argv)
 {
     const std::string mode = argc == 3 ? argv[2] : "";
-    if (argc < 2 || argc > 3 || (argc == 3 && mode != "skip" && mode != "sweep-kill")) {
-        std::fprintf(stderr, "usage: %s OUT_FOLDER [skip|sweep-kill]\n", argv[0]);
+    if (argc < 2 || argc > 3 ||
+        (argc == 3 && mode != "skip" &&
+         AutoPlayerGame::LeaveOf(mode, "sweep") == AutoPlayerGame::Leave::kNone)) {
+        std::fprintf(stderr, "usage: %s OUT_FOLDER [skip|sweep-kill|sweep-close]\n", argv[0]);
         return 2;
     }
     return RunAutoPlayerGame(

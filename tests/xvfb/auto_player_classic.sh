@@ -8,6 +8,9 @@
 # and the scene choice left in the player's progress file and the high scores, checks that the
 # build's data folder got nothing, and checks each screenshot (as a PNG file) by the screen it
 # is named after. A run that fails keeps its last screenshot and shows the tail of "debug.txt".
+# Two more runs win board 0 the same way and leave it while its time bonus counts up: one is
+# killed (SIGKILL), the other closes its window; after each, the player's files must hold what
+# leaving after the win's dialog leaves.
 #
 # Usage: auto_player_classic.sh PROGRAM READ_CONFIG DATA_FOLDER ARTIFACT_FOLDER
 set -euo pipefail
@@ -46,6 +49,14 @@ if [ -n "$score" ] && [ -n "$name" ]; then
 else
     fail "the run never reported the first board's score"
 fi
+
+# Board 0 won by real matches, then left while the time bonus counts up on the screen: the best
+# and the high score hold the whole bonus, the player holds the high score, and the board to
+# resume is the next one, as leaving after the win's dialog leaves them.
+kill_auto_player "$out/count-kill" "$data" "$program" count-kill
+expect_stored "$out/count-kill" "$reader" "killed while the bonus counts"
+run_auto_player "$out/count-close" "$data" "enter board" "$program" count-close
+expect_stored "$out/count-close" "$reader" "closed while the bonus counts"
 
 expect_no_player_files "$data"
 end_checks "$out"

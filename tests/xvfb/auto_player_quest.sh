@@ -3,8 +3,9 @@
 # a fresh copy of the game's data folder with a new player: the full run plays the intro, board 0
 # to its Yin-Yang finish, the bonus tiles, the cut-scene and the map into board 1, then board 1 to
 # its Yin-Yang finish, the tray sweep, the case, the second cut-scene and map into board 2; the short run
-# proves that a key skips the intro; a third run is killed in the middle of board 1's sweep and
-# its progress file must hold the won board. The program checks the flow itself; this script checks a
+# proves that a key skips the intro; two more runs leave in the middle of board 1's sweep, one
+# killed (SIGKILL), the other closing its window, and each one's progress file must hold the
+# won board. The program checks the flow itself; this script checks a
 # few pixels per screen, reads back through the game's own scrambled reader what the quest left
 # in the player's progress file, checks that the build's data folder got nothing, and turns the
 # screenshots into PNG files. A run that fails keeps its last screenshot and shows the tail of
@@ -74,39 +75,14 @@ else
     fail "the quest run never reported what it left on board 2"
 fi
 
-# Killed mid-sweep: board 1 won by real matches and its Yin-Yang pair, the game killed (SIGKILL)
-# while the sweep counts its points. The progress file must hold what leaving on the map would:
-# the next board, the total with every point of the sweep, the life back.
-killed=$out/sweep-kill
-mkdir -p "$killed"
-copy_built_data "$data" "$killed/work"
-earlier=$failures
-start_scene program "$killed/run.log" "$killed/run.err" bash -c 'cd "$1" && shift && exec "$@"' _ \
-    "$killed/work" "$program" "$killed" sweep-kill
-failures=$earlier
-wait_for "waiting to be killed"
-kill -KILL "$scene_pid"
-wait "$scene_pid" 2>/dev/null || true
-trap - EXIT
-cat "$killed/run.log"
-grep -q '^FAIL' "$killed/run.log" && fail "the killed run failed a check"
-for bmp in "$killed"/*.bmp; do
-    [ -e "$bmp" ] || continue
-    convert "$bmp" "PNG32:${bmp%.bmp}.png" && rm -f "$bmp"
-done
-expected() { grep "^expect $1 " "$killed/run.log" | head -1 | cut -d' ' -f3-; }
-stem=$(printf '%s' "$(record player)" | tr '[:upper:]' '[:lower:]')
-if [ -n "$stem" ] && [ -n "$(expected score)" ]; then
-    read_killed() { (cd "$killed" && "$reader" "work/$1" "$2" "$3"); }
-    for key in game highestGameReached score lives; do
-        expect "$(read_killed "$stem.plr2" global "$key")" "$(expected "$key")" \
-            "killed mid-sweep: progress $key as left on the map"
-    done
-    expect "$(read_killed "$stem.plr2" prevBestScore t2p1)" "$(expected prevBestScore)" \
-        "killed mid-sweep: board 1's best with the sweep's points"
-else
-    fail "the killed run said nothing of what the map would leave"
-fi
+# Left mid-sweep: board 1 won by real matches and its Yin-Yang pair, the game killed (SIGKILL) or
+# its window closed while the sweep counts its points. The progress file must hold what leaving
+# on the map would: the next board, the total with every point of the sweep, the life back, the
+# board's best.
+kill_auto_player "$out/sweep-kill" "$data" "$program" sweep-kill
+expect_stored "$out/sweep-kill" "$reader" "killed mid-sweep"
+run_auto_player "$out/sweep-close" "$data" intro "$program" sweep-close
+expect_stored "$out/sweep-close" "$reader" "closed mid-sweep"
 
 play skip skip
 expect_lit "$out/skip/board-quest-0-after-skip.png" 800x600+0+0 100000 "board 0 after the skipped intro"

@@ -574,6 +574,55 @@ run_auto_player() {
     fi
 }
 
+# Inside Xvfb: one run of an automated player program in DIR on a fresh copy of DATA, as
+# run_auto_player, that holds still at the moment it tests and says "waiting to be killed": the
+# script kills it there (SIGKILL). Its checks up to then must pass, and the kill must be what
+# ended it; its screenshots turn into PNG files, checked by the screen each is named after.
+# Usage: kill_auto_player DIR DATA PROGRAM [ARGUMENT...]
+kill_auto_player() {
+    local dir=$1 data=$2 program=$3 status=0
+    shift 3
+    rm -rf "$dir"/*.bmp "$dir"/*.png
+    mkdir -p "$dir"
+    copy_built_data "$data" "$dir/work"
+    # Starting a program clears the count of failed checks: an earlier run's ones are kept.
+    local earlier=${failures:-0}
+    start_scene program "$dir/run.log" "$dir/run.err" bash -c 'cd "$1" && shift && exec "$@"' _ \
+        "$dir/work" "$program" "$dir" "$@"
+    failures=$earlier
+    wait_for "waiting to be killed"
+    kill -KILL "$scene_pid"
+    wait "$scene_pid" 2>/dev/null || status=$?
+    trap - EXIT
+    cat "$dir/run.log"
+    expect "$status" 137 "$(basename "$dir"): the code of a program ended by SIGKILL"
+    if grep -q '^FAIL' "$dir/run.log"; then
+        fail "the run in $(basename "$dir") failed a check before the kill"
+    fi
+    local bmp
+    for bmp in "$dir"/*.bmp; do
+        [ -e "$bmp" ] || continue
+        convert "$bmp" "PNG32:${bmp%.bmp}.png" && rm -f "$bmp"
+    done
+    check_auto_player_shots "$dir"
+}
+
+# What a run in DIR left in its player's files, read after the program is gone as the game reads
+# them (with the scrambled reader READER), against each "expect FILE SECTION KEY VALUE" line the
+# run said, its fields tab-separated; WHAT names the run in the checks.
+# Usage: expect_stored DIR READER WHAT
+expect_stored() {
+    local dir=$1 reader=$2 what=$3 file section key value said=0
+    while IFS=$'\t' read -r _ file section key value; do
+        said=$((said + 1))
+        expect "$(cd "$dir" && "$reader" "work/$file" "$section" "$key")" "$value" \
+            "$what: $file [$section] $key"
+    done < <(grep $'^expect\t' "$dir/run.log" || true)
+    if [ "$said" -eq 0 ]; then
+        fail "$what: the run never said what leaving should leave"
+    fi
+}
+
 # The screenshots of a run in DIR checked by the screen each is named after (check_shots.py, with
 # the run's copy of the data); any failed check fails the script.
 # Usage: check_auto_player_shots DIR

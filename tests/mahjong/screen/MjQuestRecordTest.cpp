@@ -179,8 +179,9 @@ TEST_F(MjQuestRecordTest, OnlyTheFirstOpeningOfARunTakesALife)
     EXPECT_EQ(OnDisk("lives"), 1);
 }
 
-// Outside the quest the record keeps only the board to resume: the lives and total on disk are
-// left as they were, and the life in play only says a board is barely begun.
+// Outside the quest the record keeps only the board to resume (past a won board, the next one,
+// as the win offers): the lives and total on disk are left as they were, and the life in play
+// only says a board is barely begun.
 TEST_F(MjQuestRecordTest, OutsideTheQuestOnlyTheBoardIsStored)
 {
     ASSERT_NO_FATAL_FAILURE(Load("lives=2 game=4 score=77", false));
@@ -190,6 +191,8 @@ TEST_F(MjQuestRecordTest, OutsideTheQuestOnlyTheBoardIsStored)
     EXPECT_FALSE(record.BoardOpened());
     EXPECT_TRUE(record.LifeInPlay());
     record.Won(4, 500, kThreshold, kLastBoard);
+    EXPECT_EQ(OnDisk("game"), 5);
+    EXPECT_EQ(OnDisk("score"), 77);
     record.ReplayChosen();
     record.Left();
     EXPECT_TRUE(record.LifeInPlay());
