@@ -20,32 +20,12 @@ killed=4
 # Usage: record ROUND KEY
 record() { grep "^record $2 " "$out/loop$1/run.log" | head -1 | cut -d' ' -f3-; }
 
-# Round KILLED: the game killed once it stands on the won board's cut-scene.
-# Usage: killed_round DIR FROM
-killed_round() {
-    local dir=$1 from=$2 earlier=$failures
-    mkdir -p "$dir"
-    copy_built_data "$data" "$dir/work"
-    start_scene program "$dir/run.log" "$dir/run.err" bash -c 'cd "$1" && shift && exec "$@"' _ \
-        "$dir/work" "$program" "$dir" loop-kill "$from"
-    failures=$earlier
-    wait_for "waiting to be killed"
-    kill -KILL "$scene_pid"
-    wait "$scene_pid" 2>/dev/null || true
-    trap - EXIT
-    cat "$dir/run.log"
-    grep -q '^FAIL' "$dir/run.log" && fail "the killed run in $(basename "$dir") failed a check"
-    for bmp in "$dir"/*.bmp; do
-        [ -e "$bmp" ] || continue
-        convert "$bmp" "PNG32:${bmp%.bmp}.png" && rm -f "$bmp"
-    done
-}
-
 run_auto_player "$out/loop1" "$data" menu "$program" loop
 for round in $(seq 2 $rounds); do
     from="$out/loop$((round - 1))/work"
     if [ "$round" -eq "$killed" ]; then
-        killed_round "$out/loop$round" "$from"
+        # The game killed once it stands on the won board's cut-scene.
+        kill_auto_player "$out/loop$round" "$data" "$program" loop-kill "$from"
         continue
     fi
     mode=loop
