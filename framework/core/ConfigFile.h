@@ -132,6 +132,12 @@ public:
     // only after one of its writes succeeded), leaving out a failure that comes of a file named
     // unreadable in the same list (its next one is told).
     static std::vector<std::string> TakeFileNotices(bool unreadToo);
+    // Of a text TakeFileNotices gave: whether it tells of a save that failed, and whether it
+    // tells of a file that could not be read or was not found (NoteUnread, NoteKeptAside,
+    // NoteMissing) rather than of a file or value that was read but cannot be used
+    // (NoteUnusable) or of a save.
+    static bool TellsFailedSave(const std::string& text);
+    static bool TellsUnreadFile(const std::string& text);
     // Names a file to the player as one that could not be read, once per run: also for a file
     // that was read but holds nothing its user can work with.
     static void NoteUnread(const std::string& path);

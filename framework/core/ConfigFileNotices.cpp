@@ -10,6 +10,12 @@
 
 namespace {
 
+// How a text about a file that could not be read, or found, goes on after the file's name, and
+// how one about a failed save begins.
+constexpr const char* kUnreadAfter = " could not be read; ";
+constexpr const char* kMissingAfter = " could not be found";
+constexpr const char* kUnsavedLead = "Your progress could not be saved: ";
+
 struct Failure
 {
     std::string path;
@@ -47,7 +53,7 @@ void NoteUnreadAs(const std::string& path, const std::string& text)
 
 void ConfigFile::NoteUnread(const std::string& path)
 {
-    NoteUnreadAs(path, path + " could not be read; nothing was changed.");
+    NoteUnreadAs(path, path + kUnreadAfter + "nothing was changed.");
 }
 
 void ConfigFile::NoteUnusable(const std::string& path, const std::string& text)
@@ -59,7 +65,7 @@ void ConfigFile::NoteKeptAside(const std::string& path, const std::string& aside
 {
     // Each copy kept aside is a loss of its own: a second damage of the file in the same run is
     // told with the name it went to.
-    NoteUnreadAs(aside, path + " could not be read; it is kept as " + aside + ".");
+    NoteUnreadAs(aside, path + kUnreadAfter + "it is kept as " + aside + ".");
 }
 
 const ConfigFile::NamingKey*& ConfigFile::NamingKey::Innermost()
@@ -90,8 +96,8 @@ void ConfigFile::NoteMissing(const std::string& path)
         return;
     }
     const std::string key = NamingKey::Current();
-    const std::string text = path + " could not be found" +
-                             (key.empty() ? std::string() : " (named by " + key + ")") + ".";
+    const std::string text =
+        path + kMissingAfter + (key.empty() ? std::string() : " (named by " + key + ")") + ".";
     Notices& n = TheNotices();
     const std::lock_guard<std::mutex> lock(n.mutex);
     if (n.unreadKnown.insert(path).second) {
@@ -148,9 +154,21 @@ std::vector<std::string> ConfigFile::TakeFileNotices(bool unreadToo)
         if (!f.cause.empty() && std::find(named.begin(), named.end(), f.cause) != named.end()) {
             continue;
         }
-        texts.push_back("Your progress could not be saved: " + f.path + ": " + f.reason + ".");
+        texts.push_back(kUnsavedLead + f.path + ": " + f.reason + ".");
         n.failureTold.insert(f.path);
     }
     n.failed.clear();
     return texts;
+}
+
+bool ConfigFile::TellsFailedSave(const std::string& text)
+{
+    return text.rfind(kUnsavedLead, 0) == 0;
+}
+
+bool ConfigFile::TellsUnreadFile(const std::string& text)
+{
+    // A save's reason may be that its file could not be read.
+    return !TellsFailedSave(text) && (text.find(kUnreadAfter) != std::string::npos ||
+                                      text.find(kMissingAfter) != std::string::npos);
 }

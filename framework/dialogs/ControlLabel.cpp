@@ -65,6 +65,9 @@ void ControlLabel::AddTo(CastMemberDialog* dialog)
     if (item == nullptr) {
         ReportRefused(dialog, "no font");
     }
+    if (item != nullptr) {
+        item->SetFitsWidth(_fitsBox);
+    }
     SetItem(item);
     ApplyTextStyle(item, _text);
 }

@@ -31,6 +31,11 @@ public:
 
     // A text item with the label's style.
     void AddTo(CastMemberDialog* dialog) override;
+    // The label's text keeps to the width of its box ("dim"): one that is wider, as a long
+    // player's name can make it, is shown in a smaller size of the label's font, not below the
+    // least readable size (DialogItem::SetFitsWidth). Asked before AddTo; off by default, so a
+    // theme's labels show as written.
+    void SetFitsBox(bool fits) { _fitsBox = fits; }
     // The height of the label's text in its font; 0 without a font.
     int GetH() override;
     // The width of the item's current text in the label's font; 0 without a font.
@@ -70,4 +75,5 @@ private:
     // What the section that gave the font names, and the size it is made at.
     DialogFontSize::Named _fontNamed;
     int _fontSize = 0;
+    bool _fitsBox = false;
 };

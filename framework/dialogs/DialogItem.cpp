@@ -150,8 +150,14 @@ void DialogItem::SetTextProperties(const std::string& text, Font* font, const Co
 void DialogItem::SetText(const std::string& text)
 {
     _text = text;
+    // The text surfaces are rendered at once and keep no font: the smaller one may go.
+    _fittedFont.reset();
+    if (_type == kText && _fitsWidth && _font != nullptr && _alignWidth > 0) {
+        _fittedFont = _font->SmallerToFit(_text, _alignWidth - ShadowWidth(), Font::kLeastSize);
+    }
     if (_type != kTextBox) {
-        _textSize = _font != nullptr ? _font->TextDim(_text) : Dimension(0, 0);
+        Font* shown = ShownFont();
+        _textSize = shown != nullptr ? shown->TextDim(_text) : Dimension(0, 0);
     }
     if ((_type == kTextInput || _type == kListBox) && _font != nullptr) {
         const int room = _boxSize.GetW() - kBoxTextSlack;
@@ -172,11 +178,17 @@ void DialogItem::CheckTextSurfaces()
         return;
     }
     DeleteTextSurfaces();
+    Font* font = ShownFont();
     if (_shadowDepth > 0) {
-        _shadowSurface = std::make_unique<TextSurface>(_text, _font, _shadowColour, 255);
+        _shadowSurface = std::make_unique<TextSurface>(_text, font, _shadowColour, 255);
     }
     Color shown = ShownTextColour();
-    _textSurface = std::make_unique<TextSurface>(_text, _font, shown, 255);
+    _textSurface = std::make_unique<TextSurface>(_text, font, shown, 255);
+}
+
+Font* DialogItem::ShownFont() const
+{
+    return _fittedFont != nullptr ? _fittedFont.get() : _font;
 }
 
 Color DialogItem::ShownTextColour() const
@@ -848,11 +860,20 @@ int DialogItem::TextOffset() const
     if (_alignWidth == 0) {
         return 0;
     }
+    // A text set smaller to keep to its width is placed with its shadow, which it was fitted
+    // with.
+    const int width = _textSize.GetW() + (_fittedFont != nullptr ? ShadowWidth() : 0);
     if (_alignment == 2) {
-        return (_alignWidth - _textSize.GetW()) / 2;
+        return (_alignWidth - width) / 2;
     }
     if (_alignment == 3) {
-        return _alignWidth - _textSize.GetW();
+        return _alignWidth - width;
     }
     return 0;
+}
+
+int DialogItem::ShadowWidth() const
+{
+    // Its copies lie one and two pixels right of the text.
+    return std::clamp(_shadowDepth, 0, 2);
 }

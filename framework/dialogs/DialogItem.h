@@ -96,6 +96,12 @@ public:
     // Stores and renders the text; a text input or list box cuts it to fit its box, a text box
     // wraps it into lines ("@" breaks a line).
     void SetText(const std::string& text);
+    // A text (kText) that must keep to its alignment width, as one that holds a player's name:
+    // set wider than that width with its shadow, it is drawn in a smaller size of its font
+    // (Font::SmallerToFit, not below Font::kLeastSize) and aligned with its shadow inside the
+    // width, its middle kept where the font's line has it. A text that fits is drawn as before.
+    // Takes effect at the next SetText.
+    void SetFitsWidth(bool fits) { _fitsWidth = fits; }
     std::string GetText() const { return _text; }
     // The colour the text was given, and the colour it is drawn in: the same, or black or white
     // where the given one does not read on what the text lies on (a text input's or list box's
@@ -250,6 +256,9 @@ private:
     TextBoxLine* RenderTextBoxLine(int index, int shownWidth);
     // The height of one text box line.
     int TextBoxLineHeight();
+    // The font the text is drawn in: the item's own, or the smaller one a text that keeps to its
+    // width was set in.
+    Font* ShownFont() const;
     // A list box's line height, measured on first use.
     int LineHeight();
     // The font a list box line is drawn in: the list's own, or a smaller size of it for a line
@@ -262,6 +271,8 @@ private:
     // Frame of a button, or of a custom button with three frames or more.
     int ButtonFrame(bool front, int inactiveFrame) const;
     int TextOffset() const;
+    // How far the text's shadow reaches right of the text.
+    int ShadowWidth() const;
 
     Owner* _dialog = nullptr; // the dialog that owns the item; not owned
     Rectangle _paintRect{0, 0, 0, 0};
@@ -274,6 +285,10 @@ private:
     int _height = 0;
     std::string _text;
     Font* _font = nullptr; // not owned
+    bool _fitsWidth = false;
+    // The smaller size of _font that a text keeping to its width is drawn in; null while the
+    // text fits in _font.
+    std::unique_ptr<Font> _fittedFont;
     int _indent = 8;
     std::unique_ptr<TextSurface> _textSurface;
     std::unique_ptr<TextSurface> _shadowSurface;

@@ -65,9 +65,14 @@ bool DialogItem::Paint(Canvas* canvas, int dx, int dy, bool front)
 
     switch (_type) {
     case kText:
-    case kClickableText:
-        DrawText(canvas, dx, dy, TextOffset(), 0);
+    case kClickableText: {
+        // A text set smaller to keep to its width keeps its middle on the font's line.
+        const int lowered = _fittedFont != nullptr && _font != nullptr
+                                ? (_font->GetH() - _fittedFont->GetH()) / 2
+                                : 0;
+        DrawText(canvas, dx, dy, TextOffset(), -lowered);
         break;
+    }
     case kFilledRectangle: {
         _paintRect = Rect(_x + dx, _y + dy, _width, _height);
         canvas->FillRect(_paintRect, _colour);

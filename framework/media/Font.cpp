@@ -16,9 +16,12 @@ namespace {
 constexpr int kAllStyles = TTF_STYLE_BOLD | TTF_STYLE_ITALIC | TTF_STYLE_UNDERLINE;
 // Measured and rendered once at open: a capital and a descender span the font's line.
 constexpr char kProbeText[] = "Mg";
-// What the player is told after the file's name.
-constexpr char kNotAFont[] = "is not a font the game can use; its texts are left out.";
-constexpr char kTooLarge[] = "makes its texts too large to show; they are left out.";
+// What the player is told after the file's name. A dialog's text whose font cannot be used is
+// made in another font (DialogFontSize::Make); the other texts of a closed font are not made.
+constexpr char kNotAFont[] = "is not a font the game can use; dialogs show its texts in another "
+                             "font where one can be used, and its other texts are left out.";
+constexpr char kTooLarge[] = "makes its texts too large to show; dialogs show them in another "
+                             "font where one can be used, and the others are left out.";
 constexpr char kSomeTooLarge[] = "makes some of its texts too large to show; those are left out.";
 
 // The size of a blended rendering of text, as the surface budget charges it: the line is never

@@ -8,6 +8,8 @@ ConfigFileDeleteNameDialog::ConfigFileDeleteNameDialog(const std::string& file, 
     SetClassLabel("ConfigFileDeleteNameDialog");
     _bodyText.Load(this, "bodytext");
     _deleteText.Load(this, "deletetext");
+    // It holds the player's name, which may be as wide as the name entry lets it be.
+    _deleteText.SetFitsBox(true);
     _yesButton.Load(this, "yesbutton");
     _noButton.Load(this, "nobutton");
 }

@@ -9,9 +9,9 @@
 #include <string>
 
 // The description of the delete question ("cfg/ddelname.cfg"): the explaining text
-// ("bodytext"), the question ("deletetext", to which the player's name is added) and the Yes and
-// No buttons ("yesbutton", "nobutton"), read once. The controls point at the items of the
-// dialog they were last added to.
+// ("bodytext"), the question ("deletetext", to which the player's name is added; it keeps to its
+// box) and the Yes and No buttons ("yesbutton", "nobutton"), read once. The controls point at the
+// items of the dialog they were last added to.
 class FRAMEWORK_API ConfigFileDeleteNameDialog : public ConfigFile
 {
 public:

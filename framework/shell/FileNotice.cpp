@@ -27,9 +27,6 @@
 
 namespace {
 
-// How a line about a file that could not be saved begins.
-constexpr const char* kUnsavedLead = "Your progress could not be saved";
-
 // A word (a path) longer than this is shortened in its middle: at the notice's size a line
 // this long is still narrower than the screen.
 constexpr std::size_t kLongestWord = 56;
@@ -64,8 +61,9 @@ std::string ShortenLongWords(const std::string& line)
     return out;
 }
 
-// The first named lines, then a line that counts the others. "@" ends a line of a dialog's
-// text.
+// The first named lines, then a line that counts the others: as files that could not be read
+// (or saved) when each of them is one, else as notes, since a value or a file that was read but
+// cannot be used is no file that could not be read. "@" ends a line of a dialog's text.
 std::string NoticeText(const std::vector<std::string>& lines, std::size_t named)
 {
     std::string text;
@@ -77,12 +75,18 @@ std::string NoticeText(const std::vector<std::string>& lines, std::size_t named)
     }
     const std::size_t more = lines.size() - named;
     bool unsaved = false;
+    bool notes = false;
     for (std::size_t i = named; i < lines.size(); ++i) {
-        unsaved = unsaved || lines[i].rfind(kUnsavedLead, 0) == 0;
+        const bool save = ConfigFile::TellsFailedSave(lines[i]);
+        unsaved = unsaved || save;
+        notes = notes || (!save && !ConfigFile::TellsUnreadFile(lines[i]));
     }
+    const std::string what =
+        notes ? (more == 1 ? " note about the game's files." : " notes about the game's files.")
+              : std::string(more == 1 ? " file" : " files") + " could not be " +
+                    (unsaved ? "read or saved." : "read.");
     text += (text.empty() ? "" : "@") + std::string(named == 0 ? "" : "... and ") +
-            std::to_string(more) + (named == 0 ? "" : " more") + (more == 1 ? " file" : " files") +
-            " could not be " + (unsaved ? "read or saved." : "read.");
+            std::to_string(more) + (named == 0 ? "" : " more") + what;
     return text;
 }
 

@@ -13,10 +13,12 @@ class CastMemberDialogResizable;
 class ConfigFile;
 class Image;
 
-// The dialog of a notice telling lines (one per file that could not be read or saved), built
-// from a section of a description, its "text" written over it. It names as many lines as it
-// shows whole inside the screen, then "... and K more files could not be read." ("read or
-// saved." when a line left out is about a save). Built so that it is always seen and answered:
+// The dialog of a notice telling lines (one per file that could not be read or saved, or per
+// file or value that cannot be used), built from a section of a description, its "text" written
+// over it. It names as many lines as it shows whole inside the screen, then "... and K more files
+// could not be read." ("read or saved." when a line left out is about a save), or "... and K
+// more notes about the game's files." when one left out tells of neither
+// (ConfigFile::TellsUnreadFile). Built so that it is always seen and answered:
 // whole inside the screen with its text and an OK (item 1) that takes a click, Return and
 // Escape. When the description's pictures do not give that (refused, missing, or larger than
 // the screen lets the notice be), the notice has a plain frame and button drawn by itself;

@@ -376,6 +376,87 @@ TEST_F(DialogItemTest, TextShadowDepthDrawsOneOrTwoCopies)
     }
 }
 
+// A text that keeps to its width (as one holding a player's name): a text that fits is drawn
+// exactly as without the rule; a wider one is set in a smaller size of its font, shadow and all
+// inside its width whatever its alignment, within the rows of the font's own line and not below
+// the least readable size; one too wide even at that size is drawn at it. Without the rule the
+// wider text runs past its width.
+TEST_F(DialogItemTest, TextKeepingToItsWidthIsSetSmallerOnlyWhenWider)
+{
+    Font font(mediatest::SansFont(), 24);
+    Font least(mediatest::SansFont(), Font::kLeastSize);
+    ASSERT_NE(font.GetRawFont(), nullptr);
+    ASSERT_NE(least.GetRawFont(), nullptr);
+    constexpr int kX = 20;
+    constexpr int kY = 40;
+    constexpr int kWidth = 150;
+    const int lineTop = kY + 1;
+    const int lineBottom = lineTop + font.GetH() + 2;
+    // The ink of the text drawn on a white canvas: its left, top, right and bottom.
+    const auto draw = [&](const std::string& text, int alignment, int shadow, bool fits) {
+        DialogItem item(&_dialog, DialogItem::kText, kX, kY, 0, alignment, kWidth, false, 0, 2);
+        item.SetFitsWidth(fits);
+        item.SetTextProperties(text, &font, kBlack, shadow);
+        _canvas->Clear(kWhite);
+        EXPECT_TRUE(item.Paint(_canvas.get(), 0, 0, true));
+        Rectangle ink;
+        int left = _canvas->GetW(), top = _canvas->GetH(), right = -1, bottom = -1;
+        for (int y = 0; y < _canvas->GetH(); ++y) {
+            for (int x = 0; x < _canvas->GetW(); ++x) {
+                if (PixelAt(x, y).GetR() != 255) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        return std::vector<int>{left, top, right, bottom};
+    };
+    const auto pixels = [&]() {
+        std::vector<uint32_t> all;
+        for (int y = 0; y < _canvas->GetH(); ++y) {
+            for (int x = 0; x < _canvas->GetW(); ++x) {
+                const Color c = PixelAt(x, y);
+                all.push_back(static_cast<uint32_t>(c.GetR() << 16 | c.GetG() << 8 | c.GetB()));
+            }
+        }
+        return all;
+    };
+    const std::string narrow = "Delete Bob?";
+    const std::string wide(14, 'W');
+    ASSERT_LT(font.TextDim(narrow).GetW() + 2, kWidth);
+    ASSERT_GT(font.TextDim(wide).GetW(), kWidth);
+    ASSERT_LT(least.TextDim(wide).GetW() + 2, kWidth);
+    for (int alignment : {0, 2, 3}) {
+        for (int shadow : {0, 2}) {
+            SCOPED_TRACE(testing::Message() << "alignment " << alignment << " shadow " << shadow);
+            draw(narrow, alignment, shadow, false);
+            const std::vector<uint32_t> asBefore = pixels();
+            draw(narrow, alignment, shadow, true);
+            EXPECT_TRUE(pixels() == asBefore) << "a text that fits is drawn as before";
+
+            const std::vector<int> ink = draw(wide, alignment, shadow, true);
+            EXPECT_GE(ink[0], kX);
+            EXPECT_LT(ink[2], kX + kWidth);
+            EXPECT_GE(ink[1], lineTop);
+            EXPECT_LT(ink[3], lineBottom);
+            EXPECT_GE(ink[2] - ink[0] + 1, least.TextDim(wide).GetW() - 1)
+                << "below the least readable size";
+
+            const std::vector<int> unruled = draw(wide, alignment, shadow, false);
+            EXPECT_TRUE(unruled[0] < kX || unruled[2] >= kX + kWidth)
+                << "without the rule the text runs past its width";
+        }
+    }
+    // Too wide even at the least size: drawn at it, from its position.
+    const std::string wider(20, 'W');
+    ASSERT_GT(least.TextDim(wider).GetW(), kWidth);
+    const std::vector<int> ink = draw(wider, 0, 0, true);
+    EXPECT_GE(ink[2] - ink[0] + 1, least.TextDim(wider).GetW() - 2);
+    EXPECT_LE(ink[2] - ink[0] + 1, least.TextDim(wider).GetW());
+}
+
 TEST_F(DialogItemTest, LineWithoutFontOrTextPaintsNothing)
 {
     DialogItem line(&_dialog, DialogItem::kText, 5, 5, -1, 0, 0, false, 0, 2);

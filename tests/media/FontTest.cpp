@@ -214,7 +214,9 @@ TEST_F(FontTest, AFontThatCannotBeUsedIsClosedAndNamedOnce)
 {
     const std::string sans = testsupport::ReadFile(mediatest::SansFont());
     ASSERT_GT(sans.size(), 100000u);
-    const std::string notAFont = " is not a font the game can use; its texts are left out.";
+    const std::string notAFont = " is not a font the game can use; dialogs show its texts in "
+                                 "another font where one can be used, and its other texts are "
+                                 "left out.";
     struct Case
     {
         const char* file;
@@ -238,7 +240,8 @@ TEST_F(FontTest, AFontThatCannotBeUsedIsClosedAndNamedOnce)
                        t[18] = 0; // units per em, big-endian, at 18
                        t[19] = 16;
                    }),
-         " makes its texts too large to show; they are left out."},
+         " makes its texts too large to show; dialogs show them in another font where one can "
+         "be used, and the others are left out."},
     };
     mediatest::MakeParentDirs("fonts/x.ttf");
     Color white = Color::White();

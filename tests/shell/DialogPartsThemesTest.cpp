@@ -67,6 +67,7 @@ enum class Theme {
     kMissingDialogFont,  // the dialogs' own font file not there
     kMissingLabelFont,   // the controls' font file not there
     kMissingFonts,       // neither there, the controls' texts asked at 300 points
+    kUnusableFonts,      // both a file that is there but is no font
     kLetterColours,      // the texts' colours written as letters between commas
     kColourNames,        // and as colour names
     kTinyChecks,         // check box and radio pictures of looks of 1 x 1
@@ -123,6 +124,8 @@ const char* Name(Theme t)
         return "MissingLabelFont";
     case Theme::kMissingFonts:
         return "MissingFonts";
+    case Theme::kUnusableFonts:
+        return "UnusableFonts";
     case Theme::kLetterColours:
         return "LetterColours";
     case Theme::kColourNames:
@@ -234,6 +237,12 @@ protected:
             skin->Write("dialog", "font", "fonts/gone.ttf");
             skin->Write("controllabel", "font", "fonts/lost.ttf");
             skin->Write("controllabel", "fontsize", "300");
+            return;
+        case Theme::kUnusableFonts:
+            // The notice says dialogs show such a font's texts in another font.
+            ASSERT_TRUE(testsupport::WriteFile("fonts/nofont.ttf", "[font]\nthis is no font\n"));
+            skin->Write("dialog", "font", "fonts/nofont.ttf");
+            skin->Write("controllabel", "font", "fonts/nofont.ttf");
             return;
         case Theme::kLetterColours:
             for (const auto& [section, key] : kTextColourKeys) {
@@ -750,20 +759,19 @@ TEST_P(DialogPartsThemesTest, ShowsEveryTextItMust)
 
 INSTANTIATE_TEST_SUITE_P(
     Planted, DialogPartsThemesTest,
-    ::testing::Combine(::testing::Values(Theme::kShipped, Theme::kSeeThroughTiles,
-                                         Theme::kLargeTiles, Theme::kRefusedOk, Theme::kOkZero,
-                                         Theme::kOkEmpty, Theme::kTinyOk, Theme::kInvisibleOk,
-                                         Theme::kHugeOk, Theme::kControlText300,
-                                         Theme::kControlTextPastInt, Theme::kPlainMenuWords,
-                                         Theme::kMissingDialogFont, Theme::kMissingLabelFont,
-                                         Theme::kMissingFonts, Theme::kLetterColours,
-                                         Theme::kColourNames, Theme::kTinyChecks,
-                                         Theme::kSeeThroughChecks, Theme::kTilesAtTheLimit,
-                                         Theme::kLongWord, Theme::kNonAsciiWord, Theme::kEmptyWord,
-                                         Theme::kOkAtTheLimit, Theme::kThreeFaults),
-                       ::testing::Values(Dialog::kNotice, Dialog::kOptions, Dialog::kPlayers,
-                                         Dialog::kRules, Dialog::kNoMoves, Dialog::kGameMenu,
-                                         Dialog::kQuestPrompt, Dialog::kGameRules)),
+    ::testing::Combine(
+        ::testing::Values(Theme::kShipped, Theme::kSeeThroughTiles, Theme::kLargeTiles,
+                          Theme::kRefusedOk, Theme::kOkZero, Theme::kOkEmpty, Theme::kTinyOk,
+                          Theme::kInvisibleOk, Theme::kHugeOk, Theme::kControlText300,
+                          Theme::kControlTextPastInt, Theme::kPlainMenuWords,
+                          Theme::kMissingDialogFont, Theme::kMissingLabelFont, Theme::kMissingFonts,
+                          Theme::kUnusableFonts, Theme::kLetterColours, Theme::kColourNames,
+                          Theme::kTinyChecks, Theme::kSeeThroughChecks, Theme::kTilesAtTheLimit,
+                          Theme::kLongWord, Theme::kNonAsciiWord, Theme::kEmptyWord,
+                          Theme::kOkAtTheLimit, Theme::kThreeFaults),
+        ::testing::Values(Dialog::kNotice, Dialog::kOptions, Dialog::kPlayers, Dialog::kRules,
+                          Dialog::kNoMoves, Dialog::kGameMenu, Dialog::kQuestPrompt,
+                          Dialog::kGameRules)),
     [](const ::testing::TestParamInfo<std::tuple<Theme, Dialog>>& info) {
         return std::string(Name(std::get<0>(info.param))) + "In" + Name(std::get<1>(info.param));
     });

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -453,6 +454,86 @@ TEST_F(FileNoticeTest, ItsFitIsFoundInAFewBuilds)
         CastMemberDialogResizable tried(description, cast, kNoticeId, nullptr, &listener);
         tried.Init(description, FileNoticeDescription::kSection);
         EXPECT_FALSE(FileNotice::ShowsWhole(&tried)) << named + 1 << " lines of " << files;
+    }
+}
+
+// The line that counts the lines left out says what they are: files not read or not found are
+// files that could not be read, a failed save among them makes it "read or saved", and a value
+// or a file that was read but cannot be used (a colour that does not parse, a file that is no
+// font) makes them notes about the game's files, where it counted them as files not read. Each
+// kind's line is the one the game tells.
+TEST_F(FileNoticeTest, TheLineCountingTheRestSaysWhatTheyAre)
+{
+    ConfigFile::TakeFileNotices(true);
+    const auto told = [](const std::function<void()>& note, bool unreadToo) {
+        note();
+        const std::vector<std::string> lines = ConfigFile::TakeFileNotices(unreadToo);
+        EXPECT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        return lines;
+    };
+    const std::vector<std::string> missing =
+        told([] { ConfigFile::NoteMissing("images/gone.png"); }, true);
+    // A player's file whose new copy cannot be made: a folder stands in its place.
+    ASSERT_TRUE(testsupport::WriteFile("progress.cfge", ""));
+    ASSERT_TRUE(std::filesystem::create_directory("progress.cfge.tmp"));
+    const std::vector<std::string> unsaved = told(
+        [] {
+            ConfigFile progress("progress.cfg", false, false, false);
+            progress.MarkAsPlayerData();
+            progress.Write("s", "k", 1);
+            EXPECT_FALSE(progress.Flush());
+        },
+        false);
+    ASSERT_TRUE(testsupport::WriteFile("cfg/colours.cfg", "[text]\ncol=zz,yy,xx\n"));
+    const std::vector<std::string> colour = told(
+        [] {
+            ConfigFile colours("cfg/colours.cfg", false, false, false);
+            colours.ValueAsColor("text", "col", Color(255, 255, 255));
+        },
+        true);
+    ASSERT_TRUE(testsupport::WriteFile("fonts/nofont.ttf", "[font]\nthis is no font\n"));
+    const std::vector<std::string> noFont =
+        told([] { Font unusable("fonts/nofont.ttf", 16); }, true);
+    std::vector<std::string> colourAndSave = colour;
+    colourAndSave.insert(colourAndSave.end(), unsaved.begin(), unsaved.end());
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> last;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"files not read", {}, "files could not be read."},
+        {"a file not found", missing, "files could not be read."},
+        {"a failed save", unsaved, "files could not be read or saved."},
+        {"a colour that does not parse", colour, "notes about the game's files."},
+        {"a file that is no font", noFont, "notes about the game's files."},
+        {"a colour and a failed save", colourAndSave, "notes about the game's files."},
+    };
+    ConfigFile* description = NoticeDescription(Which::kMenu);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines = Lines(300);
+        lines.insert(lines.end(), c.last.begin(), c.last.end());
+        FileNotice builder(description, FileNoticeDescription::kSection, [&] {
+            return new CastMemberDialogResizable(description, cast, kNoticeId, nullptr, &listener);
+        });
+        delete notice;
+        notice = builder.Build(lines);
+        ASSERT_NE(notice, nullptr);
+        std::string message = notice->GetMessage();
+        std::replace(message.begin(), message.end(), '\n', ' ');
+        int named = 0;
+        for (auto at = message.find(kTold); at != std::string::npos;
+             at = message.find(kTold, at + 1)) {
+            ++named;
+        }
+        ASSERT_GE(named, 1);
+        ASSERT_LT(named, 300);
+        const std::string more =
+            "... and " + std::to_string(lines.size() - named) + " more " + c.said;
+        ASSERT_GE(message.size(), more.size()) << message;
+        EXPECT_EQ(message.substr(message.size() - more.size()), more) << message;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "framework/dialogs/DialogItem.h"
 #include "framework/media/Font.h"
 #include "framework/shell/AppScript.h"
+#include "framework/shell/ConfigFileDeleteNameDialog.h"
 #include "framework/shell/ConfigFileMenu.h"
 #include "framework/shell/ConfigFilePlayAsDialog.h"
 #include "framework/shell/DeleteNameDialog.h"
@@ -256,23 +257,29 @@ TEST_F(PlayAsDialogTest, DialogsReopenedInTheFrameTheLastClosedAndAScriptEndingW
 
 // The longest name the new-player dialog takes (its field's limit, as many of a wide letter as
 // the field holds) shows whole in every place of the shell that shows a player's name: the
-// player list, its line drawn between the list's outline and the arrows' column, and the menu's
-// greeting inside its box. Neither is cut, and neither is set below a readable size: what is
-// drawn is at least as wide as the text at the least size. Each name is given as a player
-// gives it: typed into the dialog that opens from the list, taken with Return, chosen with OK.
-TEST_F(PlayAsDialogTest, TheLongestNameTheEntryTakesShowsWholeInTheListAndTheGreeting)
+// player list, its line drawn between the list's outline and the arrows' column, the question
+// before the player is deleted inside its label's box, and the menu's greeting inside its box.
+// None is cut, and none is set below a readable size: what is drawn is at least as wide as the
+// text at the least size. Each name is given as a player gives it: typed into the dialog that
+// opens from the list, taken with Return, its Delete asked and answered No, chosen with OK.
+TEST_F(PlayAsDialogTest,
+       TheLongestNameTheEntryTakesShowsWholeInTheListTheDeleteQuestionAndTheGreeting)
 {
     StartMenu();
     ConfigFilePlayAsDialog* description = script->GetPlayAsConfig();
     ConfigFileMenu* menu = script->GetMenuConfig();
+    ConfigFileDeleteNameDialog* question = script->GetDeleteNameConfig();
     ASSERT_NE(description->_playerListFont, nullptr);
     ASSERT_NE(menu->_welcomeFont, nullptr);
-    // The fonts the two places show names in, at the least size each may take.
+    ASSERT_NE(question, nullptr);
+    // The fonts the places show names in, at the least size each may take.
     Font leastList(testsupport::ConfigValue(*description, "playerlist", "font"), Font::kLeastSize);
     Font leastGreeting(testsupport::ConfigValue(*menu, "welcome", "font"),
                        AppScript::kLeastGreetingSize);
+    Font leastQuestion(testsupport::ConfigValue(*question, "deletetext", "font"), Font::kLeastSize);
     ASSERT_NE(leastList.GetRawFont(), nullptr);
     ASSERT_NE(leastGreeting.GetRawFont(), nullptr);
+    ASSERT_NE(leastQuestion.GetRawFont(), nullptr);
     ConfigFile entryDescription("cfg/dentername.cfg", false, false, false);
     const int limit = std::stoi(testsupport::ConfigValue(entryDescription, "textinput", "limit"));
     // The list's outline and its arrows' column; the text lies between them.
@@ -324,6 +331,51 @@ TEST_F(PlayAsDialogTest, TheLongestNameTheEntryTakesShowsWholeInTheListAndTheGre
             EXPECT_GE(ink.GetY(), list.GetY());
             EXPECT_LE(ink.GetY() + ink.GetH(), list.GetY() + description->_playerListDim.GetH());
             EXPECT_GE(ink.GetW(), leastList.TextDim(name).GetW() - 1) << "below a readable size";
+        }
+        {
+            SCOPED_TRACE("delete question: " + name);
+            // The new player's line is the chosen one.
+            ClickItem(dialog, dialog->GetDeleteItem());
+            RunTo(clock.Now() + 400);
+            DeleteNameDialog* asked = script->GetDeleteNameDialog();
+            ASSERT_NE(asked, nullptr);
+            ASSERT_EQ(cast->GetDialog(), asked);
+            DialogItem* label = question->_deleteText.GetItem();
+            ASSERT_NE(label, nullptr);
+            const std::string text = label->GetText();
+            ASSERT_NE(text.find(name), std::string::npos) << text;
+            Frame();
+            const testsupport::ScreenShot shown = testsupport::ShootScreen();
+            label->SetText("");
+            asked->RepaintAll(nullptr);
+            Frame();
+            const testsupport::ScreenShot blank = testsupport::ShootScreen();
+            label->SetText(text);
+            asked->RepaintAll(nullptr);
+            Frame();
+            // The label's rows across the whole screen: a text past its box, or cut at the
+            // dialog's edge, shows there.
+            const Rectangle box = ItemArea(asked, label);
+            const Dimension& dim = question->_deleteText.GetSize();
+            const Rectangle ink =
+                testsupport::Differing(shown, blank,
+                                       Rectangle(0, box.GetY(), static_cast<short>(shown.w),
+                                                 static_cast<short>(dim.GetH())));
+            ASSERT_GT(ink.GetW(), 0) << "the question is not drawn";
+            EXPECT_GT(ink.GetX(), box.GetX()) << "cut at or past the box's left edge";
+            EXPECT_LT(ink.GetX() + ink.GetW(), box.GetX() + dim.GetW())
+                << "cut at or past the box's right edge";
+            EXPECT_GE(ink.GetW(), leastQuestion.TextDim(text).GetW() - 1)
+                << "below a readable size";
+            // Nothing of it drawn below its box's rows either.
+            const Rectangle below = testsupport::Differing(
+                shown, blank,
+                Rectangle(asked->GetX(), static_cast<short>(box.GetY() + dim.GetH()),
+                          static_cast<short>(asked->GetW()), 8));
+            EXPECT_EQ(below.GetW(), 0) << "drawn below the box";
+            Key(SDLK_ESCAPE, 27);
+            UntilOff(asked);
+            ASSERT_EQ(cast->GetDialog(), dialog);
         }
         Key(SDLK_RETURN, 13);
         UntilOff(dialog);
