@@ -38,18 +38,13 @@ bool LooksAlike(Image* image, int w, int h, int first, int second)
     Canvas& canvas = *image->GetCanvas();
     canvas.Lock();
     const Color key = canvas.GetPixel(0, 0);
-    const auto shown = [&key](const Color& p) {
-        return p.GetA() != 0 &&
-               !(p.GetR() == key.GetR() && p.GetG() == key.GetG() && p.GetB() == key.GetB());
-    };
+    const auto shown = [&key](const Color& p) { return p.GetA() != 0 && !p.Equals(key); };
     bool alike = true;
     for (int y = 0; y < h && alike; ++y) {
         for (int x = 0; x < w && alike; ++x) {
             const Color a = canvas.GetPixel(first * w + x, y);
             const Color b = canvas.GetPixel(second * w + x, y);
-            alike = shown(a) == shown(b) &&
-                    (!shown(a) ||
-                     (a.GetR() == b.GetR() && a.GetG() == b.GetG() && a.GetB() == b.GetB()));
+            alike = shown(a) == shown(b) && (!shown(a) || a.Equals(b));
         }
     }
     canvas.Unlock();
@@ -113,8 +108,7 @@ bool DialogParts::ShowsAPixel(Image* image, int x, int y, int w, int h, bool key
         for (int col = std::max(x, 0); col < right && !shows; ++col) {
             const Color p = canvas.GetPixel(col, row);
             // A surface without alpha reads as opaque.
-            shows = p.GetA() != 0 && !(keyed && p.GetR() == key.GetR() && p.GetG() == key.GetG() &&
-                                       p.GetB() == key.GetB());
+            shows = p.GetA() != 0 && !(keyed && p.Equals(key));
         }
     }
     canvas.Unlock();
@@ -138,8 +132,7 @@ DialogParts::Border DialogParts::TileBorder(Image* tiles, int cols, int rows)
     const auto differs = [&](int col, int row, int x, int y) {
         const Color a = sheet.GetPixel(col * tileW + x, row * tileH + y);
         const Color b = sheet.GetPixel(midCol * tileW + x, midRow * tileH + y);
-        return !(a.GetR() == b.GetR() && a.GetG() == b.GetG() && a.GetB() == b.GetB() &&
-                 a.GetA() == b.GetA());
+        return a != b;
     };
     // Each side's edge tile against the middle: the side's border reaches as deep as it
     // differs.
