@@ -283,23 +283,17 @@ std::string Font::Utf8CutToFit(const std::string& line, int width)
     const std::string mark =
         _font != nullptr && TTF_GlyphIsProvided(_font, kEllipsis) != 0 ? "\xE2\x80\xA6" : "...";
     // The starts of the letters: a cut never falls inside a letter's bytes. A longer start is
-    // never narrower, so the longest that fits is searched by halves.
+    // never narrower: the most letters kept is a size that fits (SizeFit).
     std::vector<std::string::size_type> starts;
     for (std::string::size_type i = 0; i < line.size(); ++i) {
         if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) {
             starts.push_back(i);
         }
     }
-    std::size_t fits = 0; // letters kept by the longest cut known to fit
-    std::size_t fails = starts.size();
-    while (fails - fits > 1) {
-        const std::size_t mid = fits + (fails - fits) / 2;
-        if (Utf8Width(line.substr(0, starts[mid]) + mark) <= width) {
-            fits = mid;
-        } else {
-            fails = mid;
-        }
-    }
+    const int most = static_cast<int>(starts.size()) - 1;
+    const int fits = SizeFit::Largest(most, 0, [&](int letters) {
+        return Utf8Width(line.substr(0, starts[letters]) + mark) <= width;
+    });
     if (fits > 0) {
         return line.substr(0, starts[fits]) + mark;
     }
