@@ -80,6 +80,23 @@ void Plant(const std::string& path, Planted what)
     }
 }
 
+// A notice's message with its lines wrapped back into one.
+std::string OneLine(std::string message)
+{
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    return message;
+}
+
+// How many of the planted lines (each ending in kTold) message names.
+int NamedLines(const std::string& message)
+{
+    int named = 0;
+    for (auto at = message.find(kTold); at != std::string::npos; at = message.find(kTold, at + 1)) {
+        ++named;
+    }
+    return named;
+}
+
 // Which of the game's notices is built: the menu's (from cfg/menu.cfg, its pictures loaded as
 // the program starts) or a game's (from the popup description).
 enum class Which {
@@ -428,13 +445,8 @@ TEST_F(FileNoticeTest, ItsFitIsFoundInAFewBuilds)
             ++halvings;
         }
         EXPECT_LE(builder.BuildsMade(), 3 + halvings);
-        std::string message = notice->GetMessage();
-        std::replace(message.begin(), message.end(), '\n', ' ');
-        int named = 0;
-        for (auto at = message.find(kTold); at != std::string::npos;
-             at = message.find(kTold, at + 1)) {
-            ++named;
-        }
+        const std::string message = OneLine(notice->GetMessage());
+        const int named = NamedLines(message);
         EXPECT_GE(named, 1);
         if (named == files) {
             continue;
@@ -521,13 +533,8 @@ TEST_F(FileNoticeTest, TheLineCountingTheRestSaysWhatTheyAre)
         delete notice;
         notice = builder.Build(lines);
         ASSERT_NE(notice, nullptr);
-        std::string message = notice->GetMessage();
-        std::replace(message.begin(), message.end(), '\n', ' ');
-        int named = 0;
-        for (auto at = message.find(kTold); at != std::string::npos;
-             at = message.find(kTold, at + 1)) {
-            ++named;
-        }
+        const std::string message = OneLine(notice->GetMessage());
+        const int named = NamedLines(message);
         ASSERT_GE(named, 1);
         ASSERT_LT(named, 300);
         const std::string more =
