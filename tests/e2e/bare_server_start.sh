@@ -65,14 +65,7 @@ for start in $(seq "$starts"); do
     fi
     # SDL makes SIGTERM a quit event: the program ends as when its window is closed.
     kill -TERM "$pid" 2>/dev/null || true
-    deadline=$((SECONDS + wait_seconds))
-    while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do
-        sleep 0.05
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        kill -KILL "$pid"
-        fail "start $start: the program did not end on SIGTERM"
-    fi
+    ends_within_wait "$pid" "start $start: the program did not end on SIGTERM" || true
     wait "$pid" 2>/dev/null || true
     trap - EXIT
     cd "$out"

@@ -70,14 +70,7 @@ player_files . >"$out/files-before.txt"
 kill -KILL "$server"
 wait "$server" 2>/dev/null || true
 status=0
-deadline=$((SECONDS + wait_seconds))
-while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$scene_pid" 2>/dev/null; do
-    sleep 0.05
-done
-if kill -0 "$scene_pid" 2>/dev/null; then
-    kill -KILL "$scene_pid"
-    fail "the program did not end when its display died"
-fi
+ends_within_wait "$scene_pid" "the program did not end when its display died" || true
 wait "$scene_pid" || status=$?
 trap - EXIT
 

@@ -249,6 +249,21 @@ wait_for_window() {
     echo "ok: window titled $1"
 }
 
+# Waits (at most the wait bound) for the process PID to end; one still running then is killed,
+# the check WHY failed, and the answer is 1.
+# Usage: ends_within_wait PID WHY
+ends_within_wait() {
+    local deadline=$((SECONDS + wait_seconds))
+    while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$1" 2>/dev/null; do
+        sleep 0.05
+    done
+    if kill -0 "$1" 2>/dev/null; then
+        kill -KILL "$1"
+        fail "$2"
+        return 1
+    fi
+}
+
 # Closes the scene program's window as a window manager would (with the helper CLOSER) and
 # waits for the program to end; one still running when the wait runs out is killed and the run
 # marked failed. Then checks it ended with code 0 and let go of its lock, exist.yes.
@@ -256,15 +271,8 @@ wait_for_window() {
 close_and_expect_end() {
     "$1" "$window"
     trap - EXIT
-    local start=$SECONDS deadline=$((SECONDS + wait_seconds)) status=0
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        kill -0 "$scene_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    if kill -0 "$scene_pid" 2>/dev/null; then
-        kill -KILL "$scene_pid"
-        fail "the program did not end when its window was closed"
-    else
+    local start=$SECONDS status=0
+    if ends_within_wait "$scene_pid" "the program did not end when its window was closed"; then
         echo "ok: the program ended about $((SECONDS - start)) s after the close"
     fi
     wait "$scene_pid" || status=$?
@@ -525,6 +533,23 @@ finish_scene() {
     exit 0
 }
 
+# Inside Xvfb: starts an automated player program in DIR on a fresh copy of DATA (in DIR/work),
+# its screenshots into DIR, its stdout into DIR/run.log and its stderr into DIR/run.err; the
+# checks failed before it started stay counted.
+# Usage: start_auto_player DIR DATA PROGRAM [ARGUMENT...]
+start_auto_player() {
+    local dir=$1 data=$2 program=$3
+    shift 3
+    rm -rf "$dir"/*.bmp "$dir"/*.png
+    mkdir -p "$dir"
+    copy_built_data "$data" "$dir/work"
+    # Starting a program clears the count of failed checks: an earlier run's ones are kept.
+    local earlier=${failures:-0}
+    start_scene program "$dir/run.log" "$dir/run.err" bash -c 'cd "$1" && shift && exec "$@"' _ \
+        "$dir/work" "$program" "$dir" "$@"
+    failures=$((failures + earlier))
+}
+
 # Inside Xvfb: one run of an automated player program in DIR, on a fresh copy of the data folder
 # DATA (DIR/work, its working folder); the program writes its screenshots into DIR, which turn
 # into PNG files checked by the screen each is named after, and its stdout into DIR/run.log,
@@ -535,14 +560,7 @@ finish_scene() {
 run_auto_player() {
     local dir=$1 data=$2 first=$3 program=$4
     shift 4
-    rm -rf "$dir"/*.bmp "$dir"/*.png
-    mkdir -p "$dir"
-    copy_built_data "$data" "$dir/work"
-    # Starting a program clears the count of failed checks: an earlier run's ones are kept.
-    local earlier=${failures:-0}
-    start_scene program "$dir/run.log" "$dir/run.err" bash -c 'cd "$1" && shift && exec "$@"' _ \
-        "$dir/work" "$program" "$dir" "$@"
-    failures=$((failures + earlier))
+    start_auto_player "$dir" "$data" "$program" "$@"
     run_status=0
     wait "$scene_pid" || run_status=$?
     trap - EXIT
@@ -551,11 +569,6 @@ run_auto_player() {
         exit 75
     fi
     cat "$dir/run.log"
-    local bmp
-    for bmp in "$dir"/*.bmp; do
-        [ -e "$bmp" ] || continue
-        convert "$bmp" "PNG32:${bmp%.bmp}.png" && rm -f "$bmp"
-    done
     check_auto_player_shots "$dir"
     if [ "$run_status" -ne 0 ] || ! grep -qx 'run passed' "$dir/run.log"; then
         fail "the run in $(basename "$dir") ended with code $run_status"
@@ -582,14 +595,7 @@ run_auto_player() {
 kill_auto_player() {
     local dir=$1 data=$2 program=$3 status=0
     shift 3
-    rm -rf "$dir"/*.bmp "$dir"/*.png
-    mkdir -p "$dir"
-    copy_built_data "$data" "$dir/work"
-    # Starting a program clears the count of failed checks: an earlier run's ones are kept.
-    local earlier=${failures:-0}
-    start_scene program "$dir/run.log" "$dir/run.err" bash -c 'cd "$1" && shift && exec "$@"' _ \
-        "$dir/work" "$program" "$dir" "$@"
-    failures=$earlier
+    start_auto_player "$dir" "$data" "$program" "$@"
     wait_for "waiting to be killed"
     kill -KILL "$scene_pid"
     wait "$scene_pid" 2>/dev/null || status=$?
@@ -599,11 +605,6 @@ kill_auto_player() {
     if grep -q '^FAIL' "$dir/run.log"; then
         fail "the run in $(basename "$dir") failed a check before the kill"
     fi
-    local bmp
-    for bmp in "$dir"/*.bmp; do
-        [ -e "$bmp" ] || continue
-        convert "$bmp" "PNG32:${bmp%.bmp}.png" && rm -f "$bmp"
-    done
     check_auto_player_shots "$dir"
 }
 
@@ -623,11 +624,16 @@ expect_stored() {
     fi
 }
 
-# The screenshots of a run in DIR checked by the screen each is named after (check_shots.py, with
-# the run's copy of the data); any failed check fails the script.
+# The screenshots of a run in DIR (BMP files, turned into PNG here) checked by the screen each is
+# named after (check_shots.py, with the run's copy of the data); any failed check fails the
+# script.
 # Usage: check_auto_player_shots DIR
 check_auto_player_shots() {
-    local report status=0 count
+    local report status=0 count bmp
+    for bmp in "$1"/*.bmp; do
+        [ -e "$bmp" ] || continue
+        convert "$bmp" "PNG32:${bmp%.bmp}.png" && rm -f "$bmp"
+    done
     report=$(/usr/bin/python3 "$xvfb_common_dir/../e2e/check_shots.py" "$1/work" "$1" 2>&1) ||
         status=$?
     echo "--- screenshots"
