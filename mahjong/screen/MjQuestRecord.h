@@ -25,7 +25,8 @@ public:
     // written is what a load takes as it is.
     static constexpr int kMostLives = 999;
     static constexpr int kMostTotal = 999999999;
-    // The total that earns a bonus life with each multiple passed, when the look gives none.
+    // The total that earns a bonus life with each multiple passed, when the look gives none (or
+    // one below 1, which Won names).
     static constexpr int kDefaultThreshold = 20000;
     // The match after which the life in play is spent.
     static constexpr int kLifeSpentMatches = 5;
