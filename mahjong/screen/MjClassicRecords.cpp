@@ -97,7 +97,8 @@ void MjClassic::RecordBoard(int score)
             _highScoresFile->Write("achieved", key, _playerName);
         }
     }
-    if (IsNewRecord(timed, score, _recordValues[1])) {
+    const bool newBest = IsNewRecord(timed, score, _recordValues[1]);
+    if (newBest) {
         if (_progressFile != nullptr) {
             _progressFile->Write("prevBestScore", key, score);
         }
@@ -106,25 +107,32 @@ void MjClassic::RecordBoard(int score)
     if ((!_quest || _cheatMode == 0) && _progressFile != nullptr) {
         _progressFile->Write("seed", key, 0);
     }
-    // The board's own keys are committed by their writer, before the quest's record commits
-    // its own: a kill between leaves the best of a board the quest still stands on, as a
-    // replayed board would. The player's own file first: a game stopped before the shared file
-    // is written leaves a best that beats the high score, which reading takes as the high score
-    // (ReadBoardRecords); the other order would leave a high score held by a player whose best
-    // is unplayed.
-    if (_progressFile != nullptr) {
+    if (newBest && !_quest) {
+        // The board's BEST shows what is stored from here on, while the end still counts up.
+        _score = score;
+        AddToTotal(0);
+    }
+    if (Shared().savedBoard == -1) {
+        // Stored with the board to resume past this one: leaving on the scene, the map, the
+        // win's dialog or later neither plays it again nor counts its points twice. The total
+        // shown takes the points when the board's end shows them.
+        const int before = _record.Total();
+        _record.Won(_puzzle, score,
+                    ConfigInt(_config, "threshold", "points", MjQuestRecord::kDefaultThreshold),
+                    _puzzleCount);
+        _totalNotShown = _record.Total() - before;
+    }
+    // Each file is written once for the win, the board's keys and the record's together. The
+    // player's own file first: a game stopped before the shared file is written leaves a best
+    // that beats the high score, which reading takes as the high score (ReadBoardRecords); the
+    // other order would leave a high score held by a player whose best is unplayed.
+    if (Shared().savedBoard == -1) {
+        _record.Commit();
+    } else if (_progressFile != nullptr) {
         _progressFile->Flush();
     }
     if (newHigh && _highScoresFile != nullptr) {
         _highScoresFile->Flush();
-    }
-    if (Shared().savedBoard == -1) {
-        // Stored at once with the board to resume past this one: leaving on the scene, the map,
-        // the win's dialog or later neither plays it again nor counts its points twice. The
-        // total shown takes the points when the board's end shows them.
-        const int before = _record.Total();
-        _record.Won(_puzzle, score, ConfigInt(_config, "threshold", "points", 0), _puzzleCount);
-        _totalNotShown = _record.Total() - before;
     }
 }
 

@@ -100,7 +100,8 @@ void MjQuestRecord::Won(int board, int points, int threshold, int lastBoard)
     if (!_quest) {
         // The board the win offers next is the one to resume; answering "again" selects the
         // won board back.
-        BoardSelected(next);
+        _board = next;
+        Put();
         return;
     }
     if (threshold <= 0) {
@@ -121,7 +122,7 @@ void MjQuestRecord::Won(int board, int points, int threshold, int lastBoard)
     // Leaving before the next board's fifth match costs nothing.
     _inPlay = true;
     _board = next;
-    Store();
+    Put();
 }
 
 void MjQuestRecord::TimeUp()
@@ -223,12 +224,37 @@ void MjQuestRecord::Store()
     if (_file == nullptr) {
         return;
     }
-    if (_file->IsChanged() && _log != nullptr) {
-        // Another writer left its keys uncommitted: this commit carries them along.
+    if (!_file->IsChanged()) {
+        // Whatever the record's own failed save left pending was saved since, by any writer.
+        _ownKeysPending = false;
+    } else if (!_ownKeysPending && _log != nullptr) {
+        // Another writer left its keys unsaved: this save carries them along. While the record's
+        // own keys are pending too, whose the others are cannot be told, and nothing is said.
         _log->DebugVar(-1, "Progress keys of another writer were pending at a record's commit");
+    }
+    Put();
+    Commit();
+}
+
+void MjQuestRecord::HoldLives()
+{
+    // An earned bonus with no room left is dropped first, then the lives held give way.
+    if (StoredLives() > kMostLives) {
+        _bonusEarned = false;
+    }
+    if (StoredLives() > kMostLives) {
+        _lives = kMostLives - (_inPlay ? 1 : 0);
+    }
+}
+
+void MjQuestRecord::Put()
+{
+    if (_file == nullptr) {
+        return;
     }
     _file->Write("global", "game", _board);
     if (_quest) {
+        HoldLives();
         // No life left is a lost quest: what the next game starts with is stored.
         const bool lost = StoredLives() == 0;
         _file->Write("global", "lives", lost ? kFreshLives : StoredLives());
@@ -236,5 +262,13 @@ void MjQuestRecord::Store()
         _file->Write("global", "losses", _losses);
         _file->Write("global", "highestGameReached", _highestReached);
     }
-    _file->Flush();
+}
+
+bool MjQuestRecord::Commit()
+{
+    if (_file == nullptr) {
+        return true;
+    }
+    _ownKeysPending = !_file->Flush();
+    return !_ownKeysPending;
 }

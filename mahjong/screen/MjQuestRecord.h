@@ -9,7 +9,8 @@ class Debug;
 // won. Each change is a named event, and each event writes the progress file through Store at
 // once, so that a game stopped at any moment (even killed) leaves what a clean close there would.
 // The file is shared with the board's own records (best, seed, scene), whose writer commits them
-// itself at once: a commit of the record never carries another writer's keys.
+// itself at once: a commit of the record never carries another writer's keys. The win alone is
+// one event of both: its keys join the board's records and the file is written once (Commit).
 //
 // In the quest the stored "lives" always mean the lives held, the life in play and an earned
 // bonus together; when they come to none the quest is lost and the file holds a fresh start.
@@ -20,11 +21,12 @@ class MjQuestRecord final
 public:
     static constexpr int kFreshLives = 5;
     // The most lives and the largest total a file is taken at: a bonus or a board's points past
-    // them cannot overflow.
+    // them cannot overflow. The lives stored (StoredLives) never pass kMostLives either: what is
+    // written is what a load takes as it is.
     static constexpr int kMostLives = 999;
     static constexpr int kMostTotal = 999999999;
-    // The total that earns a bonus life with each multiple passed, when the look gives none that
-    // can be used.
+    // The total that earns a bonus life with each multiple passed, when the look gives none (or
+    // one below 1, which Won names).
     static constexpr int kDefaultThreshold = 20000;
     // The match after which the life in play is spent.
     static constexpr int kLifeSpentMatches = 5;
@@ -50,11 +52,16 @@ public:
     // The life in play is spent.
     void FifthMatch();
     // The board was won: its points enter the total (a bonus life when the total passes a
-    // multiple of threshold; below 1, kDefaultThreshold), its life comes back into play until the
-    // next board's fifth match, no time-up is counted in a row any more, the board is the
-    // highest won when it is, and the board to resume is the next one (the first, past
-    // lastBoard). Outside the quest only the board to resume changes.
+    // multiple of threshold, unless the lives are at the most; below 1, kDefaultThreshold, and
+    // the log names the value), its life comes back into play until the next board's fifth
+    // match, no time-up is counted in a row any more, the board is the highest won when it is,
+    // and the board to resume is the next one (the first, past lastBoard). Outside the quest
+    // only the board to resume changes. The keys are written beside the board's own records
+    // of the win and not saved: the caller saves the file once for both, through Commit.
     void Won(int board, int points, int threshold, int lastBoard);
+    // Saves the progress file with what is pending in it: the record's keys and those the caller
+    // wrote for the same event. false when the save failed (the keys stay pending).
+    bool Commit();
     // The time ran out: the life in play is spent, the next opening takes another, and one more
     // time-up counts in a row.
     void TimeUp();
@@ -92,8 +99,12 @@ public:
     int StoredLives() const { return _lives + (_inPlay ? 1 : 0) + (_bonusEarned ? 1 : 0); }
 
 private:
-    // The one writer of the record's keys.
+    // The one writer of the record's keys, with the lives held to kMostLives first; Store saves
+    // them at once, Put leaves the saving to Commit.
     void Store();
+    void Put();
+    // Holds StoredLives to kMostLives, the most a load takes.
+    void HoldLives();
     void StartAfresh();
     // The quest's board is left for the chooser (replaying) or from it: the life in play goes
     // back to the lives held and the board's next opening takes one.
@@ -111,4 +122,6 @@ private:
     int _total = 0;
     int _losses = 0;
     int _highestReached = -1;
+    // The record's own last save failed: what the file holds pending is, or includes, its own.
+    bool _ownKeysPending = false;
 };

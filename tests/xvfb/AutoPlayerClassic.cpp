@@ -392,6 +392,13 @@ private:
         }
         const std::vector<int> ids = ButtonIds(*dialog);
         if (screen._puzzle == kFirstBoard) {
+            // The board is recorded since its winning match: BEST beside SCORE shows it (the
+            // player had no best of this board before).
+            const std::string best =
+                screen._scoreTotText != nullptr ? screen._scoreTotText->GetText() : "";
+            _player.Check(best == screen.FormatNumber(screen._boardScore),
+                          "BEST shows the stored best at the win's dialog (\"" + best + "\" for " +
+                              std::to_string(screen._boardScore) + ")");
             _player.Shot("popup-youwinnewboard");
             AutoPlayer::Say("record score " + std::to_string(screen._boardScore));
             AutoPlayer::Say("record player " + std::string(kPlayerName));

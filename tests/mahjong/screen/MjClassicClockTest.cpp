@@ -14,8 +14,10 @@
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjClassicConfig.h"
 #include "tests/mahjong/support/FlowHarness.h"
+#include "tests/mahjong/support/SaveCount.h"
 #include "tests/support/TestSupport.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -470,12 +472,28 @@ TEST_F(MjClassicClockTest, AWonBoardIsKeptFromItsWinningMatch)
         ASSERT_EQ(screen->_inPlay, 1) << "the first pair did not land";
         // Past a second of play, so that the timed look has a time to keep.
         Play(1500);
-        Press(TileAt(8, 0));
-        Press(TileAt(12, 0));
+        const auto saves = mjtest::CountSaves([&] {
+            Press(TileAt(8, 0));
+            Press(TileAt(12, 0));
+        });
         ASSERT_EQ(screen->_groupCounter, 2) << "the winning pair was not matched";
         const int steps = screen->_timerValues[0];
         const int score = timed ? screen->_boardScore : screen->_boardScore + 5 * (steps + 11);
         ASSERT_GT(score, 0);
+        // The win saves each file once, the board's keys and the record's together.
+        const std::string e = ConfigFile::IsEncryptionOn() ? "e" : "";
+        EXPECT_EQ(saves,
+                  (std::map<std::string, int>{{progress + e, 1}, {"HighScores.cfg" + e, 1}}));
+        // BEST shows the stored best from the winning match on, while the end counts up to it.
+        const auto shownBest = [&] {
+            return timed ? screen->_scoreTimeText[2]->GetText() + ":" +
+                               screen->_scoreTimeText[3]->GetText()
+                         : screen->_scoreTotText->GetText();
+        };
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d:%02d", score / 60, score % 60);
+        const std::string shown = timed ? std::string(time) : screen->FormatNumber(score);
+        EXPECT_EQ(shownBest(), shown);
         const auto reached = [&] {
             switch (c.moment) {
             case Moment::AtOnce:
@@ -501,6 +519,7 @@ TEST_F(MjClassicClockTest, AWonBoardIsKeptFromItsWinningMatch)
             // The end shows what was recorded: the count's bonus or the time at the match.
             EXPECT_EQ(screen->_boardScore, score);
         }
+        EXPECT_EQ(shownBest(), shown);
         if (!c.kill) {
             Manager()->GetCast()->ForceDialogsDispose();
             DropScreen();

@@ -13,9 +13,11 @@
 #include "mahjong/board/MjLayout.h"
 #include "mahjong/board/MjTextLabel.h"
 #include "mahjong/board/MjTile.h"
+#include "mahjong/scene/ZorvyAnimation.h"
 #include "mahjong/screen/MjClassic.h"
 #include "mahjong/screen/MjPointsPopup.h"
 #include "tests/mahjong/support/FlowHarness.h"
+#include "tests/mahjong/support/SaveCount.h"
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
@@ -433,6 +435,74 @@ TEST_F(MjQuestFlowTest, YinYangOnALaterBoardSweepsTheTrayAndDropsIntoTheCase)
     EXPECT_EQ(first->GetY(), 600);
     EXPECT_EQ(first->GetX(), screen->_caseOnTopX + 8);
     EXPECT_EQ(second->GetX(), screen->_caseOnTopX + 31);
+}
+
+// A quest win saves the progress file and the high scores once each, the board's keys and the
+// record's together. A look without [threshold] earns bonus lives by the default threshold and
+// logs nothing; a threshold that is there but cannot be used is named.
+TEST_F(MjQuestFlowTest, AWinSavesEachFileOnceAndNamesOnlyAThresholdThatIsThere)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(MjClassicConfig&)> edit;
+        int named;
+    };
+    const Row rows[] = {
+        {"no [threshold]", [](MjClassicConfig& look) { look.DeleteSection("threshold"); }, 0},
+        {"points=0", [](MjClassicConfig& look) { look.Write("threshold", "points", 0); }, 1},
+    };
+    const std::string e = ConfigFile::IsEncryptionOn() ? "e" : "";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const char* file : {"ann.plr2", "ann.plr2e", "HighScores.cfg", "HighScores.cfge"}) {
+            std::filesystem::remove(file);
+        }
+        std::filesystem::remove("HighScores.cfge");
+        MakeQuest(row.edit);
+        Open(1, BoardOne());
+        ASSERT_EQ(screen->_inPlay, 1);
+        // The sweep's points pass the default threshold.
+        screen->_record.AddToTotal(MjQuestRecord::kDefaultThreshold - 100);
+        const int named = testsupport::CountLogLines("Threshold points");
+        const auto saves = CountSaves([this] { MatchYinYang(); });
+        EXPECT_EQ(saves,
+                  (std::map<std::string, int>{{"ann.plr2" + e, 1}, {"HighScores.cfg" + e, 1}}));
+        EXPECT_EQ(Progress("highestGameReached"), 1) << "recorded at the winning match";
+        EXPECT_TRUE(screen->_record.BonusEarned());
+        EXPECT_EQ(testsupport::CountLogLines("Threshold points"), named + row.named);
+        EXPECT_FALSE(LogHas("pending at a record's commit"));
+        DropScreen();
+    }
+}
+
+// A quest board that goes on without its scene ends as the other looks do: the clock runs on
+// fast to count the time left as a bonus, past the step at which the quest's time is up. The
+// board is won, so no time-up comes of it: no "timesup", no life spent, no loss counted, and the
+// win's dialog opens.
+TEST_F(MjQuestFlowTest, AWonBoardCountsItsBonusPastTheTimeUpStepWithoutATimeUp)
+{
+    MakeQuest();
+    screen->_scene.reset();
+    Open(1, BoardOne());
+    ASSERT_EQ(screen->_inPlay, 1);
+    const int lives = Progress("lives");
+    TakeCues();
+    MatchYinYang();
+    ASSERT_GT(screen->_timerValues[2], 0) << "the bonus count did not start";
+    bool timesUp = false;
+    for (int t = 0; t < 20000 && OpenPopupId() != MjClassic::kWinDialog; t += 10) {
+        Play(10);
+        timesUp = timesUp || OpenPopupId() == MjClassic::kTimesUpDialog;
+    }
+    EXPECT_EQ(OpenPopupId(), MjClassic::kWinDialog);
+    EXPECT_LE(screen->_timerValues[0], MjClassic::kClockLastStep) << "the count passed the step";
+    EXPECT_FALSE(timesUp);
+    EXPECT_FALSE(Played(TakeCues(), "CFG_TIMESUP 0"));
+    EXPECT_EQ(Progress("losses"), 0);
+    EXPECT_EQ(Progress("lives"), lives);
+    EXPECT_TRUE(screen->_record.LifeInPlay());
+    EXPECT_EQ(Progress("highestGameReached"), 1);
 }
 
 // The sweep gives each Yin-Yang tile a points popup at the same moment, and popups drift toward

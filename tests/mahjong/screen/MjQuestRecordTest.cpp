@@ -3,8 +3,11 @@
 #include "mahjong/screen/MjQuestRecord.h"
 
 #include "framework/core/ConfigFile.h"
+#include "tests/support/FileFaults.h"
+#include "tests/support/TestSupport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -73,14 +76,18 @@ struct Step
     std::function<void(MjQuestRecord&)> run;
 };
 
+// A win as the screen records it: the record's keys beside the board's, then one save.
+void WinAndSave(MjQuestRecord& record, int board, int points)
+{
+    record.Won(board, points, kThreshold, kLastBoard);
+    record.Commit();
+}
+
 const Step kOpen{"open", [](MjQuestRecord& r) { r.BoardOpened(); }};
 const Step kFifth{"fifth match", [](MjQuestRecord& r) { r.FifthMatch(); }};
-const Step kWin{"win board 3 for 100",
-                [](MjQuestRecord& r) { r.Won(3, 100, kThreshold, kLastBoard); }};
-const Step kWinBonus{"win board 3 for 700",
-                     [](MjQuestRecord& r) { r.Won(3, 700, kThreshold, kLastBoard); }};
-const Step kWinLast{"win the last board",
-                    [](MjQuestRecord& r) { r.Won(kLastBoard, 100, kThreshold, kLastBoard); }};
+const Step kWin{"win board 3 for 100", [](MjQuestRecord& r) { WinAndSave(r, 3, 100); }};
+const Step kWinBonus{"win board 3 for 700", [](MjQuestRecord& r) { WinAndSave(r, 3, 700); }};
+const Step kWinLast{"win the last board", [](MjQuestRecord& r) { WinAndSave(r, kLastBoard, 100); }};
 const Step kTimeUp{"time-up", [](MjQuestRecord& r) { r.TimeUp(); }};
 const Step kRestart{"restart", [](MjQuestRecord& r) { r.Restarted(); }};
 const Step kReplay{"replay chosen", [](MjQuestRecord& r) { r.ReplayChosen(); }};
@@ -191,6 +198,7 @@ TEST_F(MjQuestRecordTest, OutsideTheQuestOnlyTheBoardIsStored)
     EXPECT_FALSE(record.BoardOpened());
     EXPECT_TRUE(record.LifeInPlay());
     record.Won(4, 500, kThreshold, kLastBoard);
+    record.Commit();
     EXPECT_EQ(OnDisk("game"), 5);
     EXPECT_EQ(OnDisk("score"), 77);
     record.ReplayChosen();
@@ -254,8 +262,10 @@ TEST_F(MjQuestRecordTest, StoredCountsOutOfRangeLoadHeldToASaneRange)
         // next board's opening gives the bonus.
         record.BoardOpened();
         record.Won(3, kThreshold, kThreshold, kLastBoard);
+        record.Commit();
         const bool bonus = record.BonusEarned();
-        EXPECT_EQ(bonus, row.total < kMostTotal);
+        // With the lives at the most (the one in play among them) there is no room for a bonus.
+        EXPECT_EQ(bonus, row.total < kMostTotal && row.heldLives < kMostLives);
         record.BoardOpened();
         EXPECT_EQ(record.Lives(), std::min(row.heldLives - 1 + (bonus ? 1 : 0), kMostLives));
         EXPECT_EQ(record.Total(), std::min(row.total + kThreshold, kMostTotal));
@@ -283,6 +293,116 @@ TEST_F(MjQuestRecordTest, AnUnusableThresholdEarnsByTheDefaultOne)
         record.BoardOpened();
         record.Won(4, 20, threshold, kLastBoard);
         EXPECT_FALSE(record.BonusEarned());
+        file.reset();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The lives written never pass the most a load takes: a bonus earned with the lives at the most,
+// or the debug keys' lives with one in play, are stored as kMostLives, and the file then loads as
+// it was written, with nothing logged out of range.
+TEST_F(MjQuestRecordTest, TheLivesWrittenStayInTheRangeALoadTakes)
+{
+    constexpr int kMost = MjQuestRecord::kMostLives;
+    const Step kSetMost{"set the most lives",
+                        [](MjQuestRecord& r) { r.SetLives(MjQuestRecord::kMostLives); }};
+    struct Row
+    {
+        const char* stored;
+        std::vector<Step> steps;
+        int storedLives;
+        bool bonus;
+    };
+    const std::vector<Row> rows = {
+        // The life in play and held lives are the most: the bonus finds no room.
+        {"lives=999 game=3 score=800", {kOpen, kWinBonus}, kMost, false},
+        {"lives=999 game=3 score=800", {kOpen, kWinBonus, kOpen}, kMost, false},
+        // One life short of the most: the bonus fills it.
+        {"lives=998 game=3 score=800", {kOpen, kWinBonus}, kMost, true},
+        {"lives=998 game=3 score=800", {kOpen, kWinBonus, kOpen}, kMost, false},
+        // The debug keys give the most while a life is in play, and again with a bonus earned.
+        {"lives=3 game=3 score=800", {kOpen, kSetMost}, kMost, false},
+        {"lives=3 game=3 score=800", {kOpen, kWinBonus, kSetMost}, kMost, false},
+        // A replay hands the life in play back to the most held.
+        {"lives=999 game=3 score=800", {kOpen, kReplay, kCancel}, kMost, false},
+    };
+    for (const Row& row : rows) {
+        std::string trace = row.stored;
+        for (const Step& step : row.steps) {
+            trace += std::string(", ") + step.name;
+        }
+        SCOPED_TRACE(trace);
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(Load(row.stored));
+        for (const Step& step : row.steps) {
+            step.run(record);
+        }
+        EXPECT_EQ(record.BonusEarned(), row.bonus);
+        EXPECT_EQ(record.StoredLives(), row.storedLives);
+        EXPECT_EQ(OnDisk("lives"), row.storedLives);
+        file.reset();
+        // The next game reads the file as it was written.
+        const int outOfRange = testsupport::CountLogLines("out of range");
+        ConfigFile reread(kFile, false, false, false);
+        MjQuestRecord next;
+        next.Load(&reread, true, &reread);
+        EXPECT_EQ(next.Lives(), row.storedLives);
+        EXPECT_EQ(testsupport::CountLogLines("out of range"), outOfRange);
+    }
+}
+
+// A save that failed leaves the record's own keys pending: the record's next save carries them
+// and says nothing of another writer. Only keys another writer left unsaved are told, once, by
+// the save that carries them.
+TEST_F(MjQuestRecordTest, AnotherWritersKeysAreToldOnlyWhenTheyArePending)
+{
+    constexpr const char* kTold = "Progress keys of another writer were pending";
+    const std::string saved = ConfigFile::IsEncryptionOn() ? std::string(kFile) + "e" : kFile;
+    struct Row
+    {
+        const char* name;
+        bool otherWriterFirst; // the board's writer saves a key of its own before the record
+        bool recovers;         // the disk takes writes again before the record's next save
+        int told;
+    };
+    const Row rows[] = {
+        {"the record's own save failed", false, false, 0},
+        {"the record's own save failed, then the disk recovered", false, true, 0},
+        {"another writer's save failed", true, false, 1},
+        {"another writer's save failed, then the disk recovered", true, true, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(Load("lives=3 game=3 score=800"));
+        record.Load(file.get(), true, file.get());
+        const int before = testsupport::CountLogLines(kTold);
+        if (row.otherWriterFirst) {
+            record.BoardOpened();
+        }
+        // The disk is full: every save of the progress file fails.
+        testsupport::FailSync(saved + ".tmp", ENOSPC);
+        if (row.otherWriterFirst) {
+            file->Write("seed", "classic1", 0);
+            EXPECT_FALSE(file->Flush());
+        } else {
+            record.BoardOpened();
+            EXPECT_FALSE(file->GetWriteError().empty());
+        }
+        EXPECT_EQ(testsupport::CountLogLines(kTold), before) << "told before a record's save";
+        if (row.recovers) {
+            testsupport::FailSync("", 0);
+        }
+        record.FifthMatch();
+        record.TimeUp();
+        testsupport::FailSync("", 0);
+        EXPECT_EQ(testsupport::CountLogLines(kTold), before + row.told);
+        if (row.recovers) {
+            EXPECT_EQ(OnDisk("losses"), 1) << "the pending keys were saved";
+        }
         file.reset();
     }
 }
