@@ -25,8 +25,8 @@ public:
     // A font size as a description asks it.
     struct Asked
     {
-        std::string holder;  // the file to name for it (ConfigFile::FileHolding)
-        std::string section; // and where
+        std::string naming; // the key as the player is told of it (ConfigFile::KeyName)
+        std::string section;
         std::string key;
         std::string written; // as the file wrote it
         int size = 0;        // as read, within the range of int
