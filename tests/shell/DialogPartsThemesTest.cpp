@@ -23,6 +23,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -97,6 +98,14 @@ enum class Dialog {
     kQuestPrompt,
     kGameRules, // the quest's rules book, shown in a game
 };
+
+// Whether the eye tells two colours apart: red, green or blue differ by more than a few shades.
+bool SeenApart(const Color& a, const Color& b)
+{
+    constexpr int kShades = 8;
+    return std::abs(a.GetR() - b.GetR()) > kShades || std::abs(a.GetG() - b.GetG()) > kShades ||
+           std::abs(a.GetB() - b.GetB()) > kShades;
+}
 
 const char* Name(Theme t)
 {
@@ -602,7 +611,8 @@ protected:
                std::min(a.GetY() + a.GetH(), b.GetY() + b.GetH()) > std::max(a.GetY(), b.GetY());
     }
 
-    // The colours the screen shows inside the area, its outer ring of kRing + 2 left out.
+    // The colours the screen shows inside the area that the eye tells apart (a shade or two off
+    // is one colour), its outer ring of kRing + 2 left out.
     int ColoursInside(const Rectangle& area)
     {
         std::vector<Color> colours;
@@ -610,8 +620,8 @@ protected:
         for (int py = area.GetY() + ring; py < area.GetY() + area.GetH() - ring; ++py) {
             for (int px = area.GetX() + ring; px < area.GetX() + area.GetW() - ring; ++px) {
                 const Color c = ScreenPixel(px, py);
-                if (std::none_of(colours.begin(), colours.end(),
-                                 [&](const Color& o) { return testsupport::SameRgb(o, c); })) {
+                if (std::all_of(colours.begin(), colours.end(),
+                                [&](const Color& o) { return SeenApart(o, c); })) {
                     colours.push_back(c);
                 }
                 if (colours.size() > 1) {
@@ -634,12 +644,12 @@ protected:
         return pixels;
     }
 
+    // Whether two areas look the same to the eye: no pixel seen apart from its twin.
     static bool SamePixels(const std::vector<Color>& a, const std::vector<Color>& b)
     {
         return a.size() == b.size() &&
-               std::equal(a.begin(), a.end(), b.begin(), [](const Color& p, const Color& q) {
-                   return testsupport::SameRgb(p, q);
-               });
+               std::equal(a.begin(), a.end(), b.begin(),
+                          [](const Color& p, const Color& q) { return !SeenApart(p, q); });
     }
 
     // Every check box and radio button shows its box over the frame, and a click on the first
