@@ -83,10 +83,11 @@ public:
     // Read as a point; a miss or bad text gives 0 x 0, never defaultValue.
     Dimension ValueAsDimension(const std::string& section, const std::string& key,
                                Dimension defaultValue);
-    // Red, green, blue; alpha 255 when all three lie in 0..255, else 0. A value that is not three
-    // numbers between commas (a name such as "red", letters, a number left out) counts as a miss,
-    // as a missing key does, and is named to the player once a run (NoteUnusable) with the file
-    // that holds it, its section and key, the value as written and the colour shown instead.
+    // Red, green, blue, each in 0..255, alpha 255. A value that is not three numbers between
+    // commas (a name such as "red", letters, a number left out) counts as a miss, as a missing
+    // key does; it and a value with a number outside 0..255 are named to the player once a run
+    // (NoteUnusable) with the key (KeyName), the value as written and the colour shown instead,
+    // which is the parent's or the default.
     Color ValueAsColor(const std::string& section, const std::string& key, Color defaultValue);
     // The same, but when the colour comes to the default because a value here or in a parent
     // does not parse, unusableValue is used: a text's colour that the theme's maker got wrong is

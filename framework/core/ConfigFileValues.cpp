@@ -2,10 +2,12 @@
 #include "framework/core/ConfigFile.h"
 #include "framework/core/StringUtils.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <locale>
 #include <sstream>
 
@@ -236,34 +238,36 @@ Color ConfigFile::ColourAlongParents(const std::string& section, const std::stri
 {
     const MultiType* found = Find(section, key);
     std::string text;
+    const char* fault = nullptr;
     if (found != nullptr) {
         text = static_cast<std::string>(*found);
         int rgb[3] = {0, 0, 0};
-        if (ParseColour(text, rgb)) {
-            auto inRange = [](int v) { return v >= 0 && v <= 255; };
-            const unsigned char alpha =
-                inRange(rgb[0]) && inRange(rgb[1]) && inRange(rgb[2]) ? 255 : 0;
-            return Color(static_cast<unsigned char>(rgb[0] & 0xff),
-                         static_cast<unsigned char>(rgb[1] & 0xff),
-                         static_cast<unsigned char>(rgb[2] & 0xff), alpha);
+        if (!ParseColour(text, rgb)) {
+            ReportMiss(section, key, " does not represent a Color");
+            fault = "is not three numbers (red,green,blue)";
+        } else if (std::all_of(std::begin(rgb), std::end(rgb),
+                               [](int v) { return v >= 0 && v <= 255; })) {
+            return Color(static_cast<unsigned char>(rgb[0]), static_cast<unsigned char>(rgb[1]),
+                         static_cast<unsigned char>(rgb[2]), 255);
+        } else {
+            // Taken modulo 256, 300 would read as a dark 44 and a text would stand unseen on
+            // its frame: a number past a byte is as wrong as one that does not parse.
+            fault = "has a number outside 0 to 255";
         }
-        ReportMiss(section, key, " does not represent a Color");
         unusable = true;
     }
     const Color used = _parent != nullptr ? _parent->ColourAlongParents(section, key, defaultValue,
                                                                         unusableValue, unusable)
                                           : (unusable ? unusableValue : defaultValue);
-    if (found != nullptr) {
+    if (fault != nullptr) {
         // Read as black, a misspelt colour would leave its text unseen on a dark frame, and the
         // theme's maker would not know why.
-        const std::string holder = NameOfOrigin();
-        const std::string told = (holder.empty() ? "" : holder + ": ") + "the colour " + text +
-                                 " ([" + section + "] " + key +
-                                 ") is not three numbers (red,green,blue); " +
+        const std::string where = KeyName(section, key);
+        const std::string told = where + ": the colour " + text + " " + fault + "; " +
                                  std::to_string(used.GetR()) + "," + std::to_string(used.GetG()) +
                                  "," + std::to_string(used.GetB()) + " is used in its place.";
         DebugVar(-1, "%s", told.c_str());
-        NoteUnusable(holder + " [" + section + "] " + key + "=" + text, told);
+        NoteUnusable(where + "=" + text, told);
     }
     return used;
 }

@@ -56,8 +56,7 @@ bool ControlBackground::Load(ConfigFile* file, const std::string& section)
     }
     _tileImage = Adopt(file, _tileImage, tiles, section, "tileimage");
     if (_tileImage != nullptr) {
-        _tileSection = section;
-        _tileHolder = file->FileHolding(section, "tileimage");
+        _tileNaming = file->KeyName(section, "tileimage");
         _tilePicture = static_cast<std::string>(file->Value(section, "tileimage", "", true));
         Canvas* sheet = _tileImage->GetCanvas();
         // A sheet of see-through pixels only would leave the dialog unframed. Read without its
@@ -100,8 +99,7 @@ void ControlBackground::DropTiles(Debug& by, const std::string& why)
     if (_tileImage == nullptr) {
         return;
     }
-    DialogParts::NamePart(by, _tileHolder, _tileSection, "tileimage", _tilePicture, why,
-                          "the plain frame");
+    DialogParts::NamePart(by, _tileNaming, _tilePicture, why, "the plain frame");
     delete _tileImage;
     _tileImage = nullptr;
 }

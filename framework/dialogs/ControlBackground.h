@@ -61,7 +61,6 @@ private:
     int _tileRows = 3;
     int _tileCols = 3;
     // Where the sheet was named, to name it again when it is dropped.
-    std::string _tileSection;
-    std::string _tileHolder;
+    std::string _tileNaming; // the key that names the tiles, as the player is told of it
     std::string _tilePicture;
 };

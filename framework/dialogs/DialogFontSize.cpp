@@ -20,7 +20,7 @@ DialogFontSize::Asked DialogFontSize::Read(ConfigFile& file, const std::string& 
                                            const std::string& key, int fallback)
 {
     Asked asked;
-    asked.holder = file.FileHolding(section, key);
+    asked.naming = file.KeyName(section, key);
     asked.section = section;
     asked.key = key;
     asked.written =
@@ -59,7 +59,11 @@ Font* DialogFontSize::Make(ConfigFile& file, Named& named, int size, bool fallBa
         size == named.asked.size
             ? file.NewFont(named.asked.section, named.fileKey, named.asked.key, named.styleKey)
             : Make(named, size));
-    if (!fallBack || (font != nullptr && font->GetRawFont() != nullptr)) {
+    // A font that would draw the texts as boxes cannot be used either.
+    const auto usable = [](Font* made) {
+        return made != nullptr && made->KeepIfItDraws(Font::kGameLetters);
+    };
+    if (usable(font.get()) || !fallBack) {
         return font.release();
     }
     // The dialog's own font, then the game's: the file that failed is not tried again.
@@ -79,7 +83,7 @@ Font* DialogFontSize::Make(ConfigFile& file, Named& named, int size, bool fallBa
             continue;
         }
         std::unique_ptr<Font> made(Make(other, size));
-        if (made->GetRawFont() != nullptr) {
+        if (usable(made.get())) {
             // Its file was named to the player by the font that failed.
             file.DebugVar(-1, "Font %s (%s) cannot be used; its texts are made in %s",
                           named.file.c_str(), named.naming.c_str(), other.file.c_str());
@@ -113,9 +117,7 @@ void DialogFontSize::Tell(ConfigFile& by, const Asked& asked, int used)
     if (used == asked.size) {
         return;
     }
-    const std::string& holder = asked.holder;
-    const std::string what = holder + ": the font size " + asked.written + " ([" + asked.section +
-                             "] " + asked.key + ")";
+    const std::string what = asked.naming + ": the font size " + asked.written;
     const std::string text =
         asked.size < used
             ? what + " is too small to read; dialogs show it at " + std::to_string(used) + "."
@@ -124,5 +126,5 @@ void DialogFontSize::Tell(ConfigFile& by, const Asked& asked, int used)
     by.DebugVar(-1, "%s", text.c_str());
     // Keyed by the file, section and key, apart from other notes of the same file, which would
     // hide it.
-    ConfigFile::NoteUnusable(holder + " [" + asked.section + "] " + asked.key, text);
+    ConfigFile::NoteUnusable(asked.naming, text);
 }

@@ -11,11 +11,12 @@ class Font;
 // The fonts a dialog's texts are made in: the one place they are opened. A font is made at the
 // size its description asks, held to the sizes a font is made at (Font::HeldSize); a dialog
 // whose text at that size does not fit the screen tries smaller ones (SizeFit), down to the
-// least. A text whose font file cannot be used is made in the description's dialog font, else in
-// the game's default font, so no text a dialog must show is left out. A font file that is not
-// found is named to the player with the file, section and key that name it, whenever it is made.
-// A size held or made smaller is logged and named to the player once for each file, section and
-// key, quoting the size as the file wrote it.
+// least. A text whose font file cannot be used, or lacks a letter of the game's texts
+// (Font::KeepIfItDraws, which names it to the player), is made in the description's dialog font,
+// else in the game's default font, so no text a dialog must show is left out or shown as boxes. A
+// font file that is not found is named to the player with the file, section and key that name it,
+// whenever it is made. A size held or made smaller is logged and named to the player once for each
+// file, section and key, quoting the size as the file wrote it.
 class FRAMEWORK_API DialogFontSize final
 {
 public:
@@ -25,8 +26,8 @@ public:
     // A font size as a description asks it.
     struct Asked
     {
-        std::string holder;  // the file to name for it (ConfigFile::FileHolding)
-        std::string section; // and where
+        std::string naming; // the key as the player is told of it (ConfigFile::KeyName)
+        std::string section;
         std::string key;
         std::string written; // as the file wrote it
         int size = 0;        // as read, within the range of int

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -31,20 +32,22 @@ bool HasPicture(Image* image)
            image->GetCanvas()->GetSurface() != nullptr;
 }
 
-// Whether two looks of a picture, keyed on its top-left pixel, show the same: the same pixels
-// shown, of the same colours.
+// Whether two looks of a picture, keyed on its top-left pixel, show the same to the eye: the
+// same pixels seen, of colours the eye does not tell apart.
 bool LooksAlike(Image* image, int w, int h, int first, int second)
 {
     Canvas& canvas = *image->GetCanvas();
     canvas.Lock();
     const Color key = canvas.GetPixel(0, 0);
-    const auto shown = [&key](const Color& p) { return p.GetA() != 0 && !p.Equals(key); };
+    const auto shown = [&key](const Color& p) {
+        return p.GetA() >= DialogParts::kLeastSeenAlpha && DialogParts::SeenApart(p, key);
+    };
     bool alike = true;
     for (int y = 0; y < h && alike; ++y) {
         for (int x = 0; x < w && alike; ++x) {
             const Color a = canvas.GetPixel(first * w + x, y);
             const Color b = canvas.GetPixel(second * w + x, y);
-            alike = shown(a) == shown(b) && (!shown(a) || a.Equals(b));
+            alike = shown(a) == shown(b) && (!shown(a) || !DialogParts::SeenApart(a, b));
         }
     }
     canvas.Unlock();
@@ -81,6 +84,13 @@ void Disc(Canvas& canvas, int x, int side, double r, const Color& colour)
 const Color DialogParts::kThemeText(250, 238, 210);
 const Color DialogParts::kThemeShadow(30, 6, 6);
 
+bool DialogParts::SeenApart(const Color& a, const Color& b)
+{
+    const auto step = [](unsigned char p, unsigned char q) { return std::abs(int(p) - int(q)); };
+    return std::max({step(a.GetR(), b.GetR()), step(a.GetG(), b.GetG()),
+                     step(a.GetB(), b.GetB())}) >= kLeastSeenStep;
+}
+
 bool DialogParts::ShowsAPixel(Image* image, int x, int y, int w, int h, bool keyedOnTopLeft)
 {
     if (!HasPicture(image)) {
@@ -107,8 +117,9 @@ bool DialogParts::ShowsAPixel(Image* image, int x, int y, int w, int h, bool key
     for (int row = std::max(y, 0); row < bottom && !shows; ++row) {
         for (int col = std::max(x, 0); col < right && !shows; ++col) {
             const Color p = canvas.GetPixel(col, row);
-            // A surface without alpha reads as opaque.
-            shows = p.GetA() != 0 && !(keyed && p.Equals(key));
+            // A surface without alpha reads as opaque. A picture read without its alpha was
+            // blended onto black: one nearly see-through is a few shades off its key all over.
+            shows = p.GetA() >= kLeastSeenAlpha && !(keyed && !SeenApart(p, key));
         }
     }
     canvas.Unlock();
@@ -440,23 +451,19 @@ Image* DialogParts::UsableCheck(ConfigFile& file, const std::string& section, Im
 void DialogParts::NameFallback(ConfigFile& file, const std::string& section, const std::string& key,
                                const std::string& why, const std::string& instead)
 {
-    NamePart(file, file.FileHolding(section, key), section, key,
+    NamePart(file, file.KeyName(section, key),
              static_cast<std::string>(file.Value(section, key, "", true)), why, instead);
 }
 
-void DialogParts::NamePart(Debug& by, const std::string& holder, const std::string& section,
-                           const std::string& key, const std::string& picture,
+void DialogParts::NamePart(Debug& by, const std::string& naming, const std::string& picture,
                            const std::string& why, const std::string& instead)
 {
-    // A description made in memory has no file to name.
-    const std::string where = "[" + section + "] " + key + (holder.empty() ? "" : " of " + holder);
-    by.DebugVar(-1, "Dialog part refused (%s): %s %s; %s is shown", why.c_str(), where.c_str(),
+    by.DebugVar(-1, "Dialog part refused (%s): %s %s; %s is shown", why.c_str(), naming.c_str(),
                 picture.c_str(), instead.c_str());
     const std::string text =
         ConfigFile::NamesFile(picture)
-            ? picture + " " + why + " (" + where + "); dialogs show " + instead + " in its place."
-            : (holder.empty() ? "" : holder + ": ") + "[" + section + "] " + key + " " + why +
-                  "; dialogs show " + instead + ".";
+            ? picture + " " + why + " (" + naming + "); dialogs show " + instead + " in its place."
+            : naming + " " + why + "; dialogs show " + instead + ".";
     // Every dialog reads the same theme: told once, whichever dialog met it first.
-    ConfigFile::NoteUnusable(holder + " [" + section + "] " + key + "=" + picture, text);
+    ConfigFile::NoteUnusable(naming + "=" + picture, text);
 }

@@ -73,9 +73,16 @@ public:
     // paints it (the middle tile is the one at cols / 2, rows / 2).
     static Border TileBorder(Image* tiles, int cols, int rows);
 
-    // Whether the picture's sheet shows a pixel in the area (x, y, w, h): one neither wholly
-    // see-through nor of the colour key (the surface's own, else the top-left pixel when
-    // keyedOnTopLeft).
+    // A pixel is seen when it is at least this opaque (of 255)...
+    static constexpr int kLeastSeenAlpha = 48;
+    // ...and two colours are told apart when red, green or blue differ by at least this much: a
+    // pixel a shade or two off its colour key is drawn as a blot of the key's colour.
+    static constexpr int kLeastSeenStep = 16;
+    static bool SeenApart(const Color& a, const Color& b);
+
+    // Whether the picture's sheet shows a pixel the player sees in the area (x, y, w, h): one at
+    // least kLeastSeenAlpha opaque and, where a colour key applies (the surface's own, else the
+    // top-left pixel when keyedOnTopLeft), seen apart from the key.
     static bool ShowsAPixel(Image* image, int x, int y, int w, int h, bool keyedOnTopLeft);
 
     // The picture of the button file describes in section, as the dialog uses it: loaded (the
@@ -109,9 +116,8 @@ public:
     // picture named, the key itself) fails for why and instead is shown.
     static void NameFallback(ConfigFile& file, const std::string& section, const std::string& key,
                              const std::string& why, const std::string& instead);
-    // The same, logged by by, with the file that holds the key (ConfigFile::FileHolding) and the
-    // picture it names.
-    static void NamePart(Debug& by, const std::string& holder, const std::string& section,
-                         const std::string& key, const std::string& picture, const std::string& why,
-                         const std::string& instead);
+    // The same, logged by by, with the key as the player is told of it (ConfigFile::KeyName) and
+    // the picture it names.
+    static void NamePart(Debug& by, const std::string& naming, const std::string& picture,
+                         const std::string& why, const std::string& instead);
 };

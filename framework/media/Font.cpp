@@ -381,3 +381,35 @@ SDL_Surface* Font::RenderBlended(const std::string& text, const Color& color,
     }
     return nullptr;
 }
+
+bool Font::KeepIfItDraws(const std::string& letters)
+{
+    if (_font == nullptr) {
+        return false;
+    }
+    // A font whose glyphs stop short (one holding only the box of a missing glyph) opens and
+    // measures as any: only its character map tells that each text would be a row of boxes.
+    std::size_t at = 0;
+    while (at < letters.size()) {
+        const auto lead = static_cast<unsigned char>(letters[at]);
+        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 0;
+        if (length == 0 || at + length > letters.size()) {
+            break;
+        }
+        Uint16 letter =
+            length == 1 ? lead
+            : length == 2
+                ? static_cast<Uint16>(((lead & 0x1F) << 6) | (letters[at + 1] & 0x3F))
+                : static_cast<Uint16>(((lead & 0x0F) << 12) | ((letters[at + 1] & 0x3F) << 6) |
+                                      (letters[at + 2] & 0x3F));
+        if (TTF_GlyphIsProvided(_font, letter) == 0) {
+            const std::string shown = letters.substr(at, static_cast<std::size_t>(length));
+            DebugVar(-1, "Font %s has no glyph for \"%s\"", _file.c_str(), shown.c_str());
+            Refuse("lacks letters the game's texts use, which it would draw as boxes; dialogs show "
+                   "their texts in another font where one can be used.");
+            return false;
+        }
+        at += static_cast<std::size_t>(length);
+    }
+    return true;
+}

@@ -88,6 +88,16 @@ public:
     // that fits with an ellipsis after it (empty when not even that fits).
     std::string Utf8CutToFit(const std::string& line, int width);
 
+    // The letters every text of the game is written in: a font that lacks one draws the game's
+    // texts with boxes in its place.
+    static constexpr const char* kGameLetters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // Whether the open font has a glyph of its own for every letter of letters (UTF-8, each below
+    // U+10000); when it lacks one it is refused as a font that cannot be used (closed, its file
+    // named to the player), so a text waiting for it is made in another font. False when the font
+    // is not open. A borrowed font closes only itself.
+    bool KeepIfItDraws(const std::string& letters);
+
 private:
     void Open(const std::string& file, int size);
     // Why the open font cannot be used, or null: see the class comment.

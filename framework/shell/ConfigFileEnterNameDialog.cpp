@@ -2,6 +2,7 @@
 
 #include "framework/dialogs/DialogFontSize.h"
 #include "framework/dialogs/DialogParts.h"
+#include "framework/dialogs/PlainFrame.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
 
@@ -34,9 +35,10 @@ ConfigFileEnterNameDialog::ConfigFileEnterNameDialog(const std::string& file, Co
     _bodyTextDim = ValueAsDimension("bodytext", "dim", Dimension(0, 0));
     _bodyTextJustify = Integer(*this, "bodytext", "justify");
     _bodyTextFont.reset(DialogFontSize::Open(*this, "bodytext", "font", "fontsize", "fontstyle"));
-    _bodyTextColor = ValueAsColor("bodytext", "col", black);
+    // A colour the theme got wrong is shown as the theme's own, which reads on its frame.
+    _bodyTextColor = ValueAsColor("bodytext", "col", black, DialogParts::kThemeText);
     _bodyTextShadowDepth = Integer(*this, "bodytext", "shadowdepth");
-    _bodyTextShadowColor = ValueAsColor("bodytext", "shadowcol", black);
+    _bodyTextShadowColor = ValueAsColor("bodytext", "shadowcol", black, DialogParts::kThemeShadow);
 
     _okButtonImage.reset(
         DialogParts::UsableButton(*this, "okbutton", NewImage("okbutton", "img", false, 1, 1)));
@@ -49,14 +51,17 @@ ConfigFileEnterNameDialog::ConfigFileEnterNameDialog(const std::string& file, Co
     _textInputDim = ValueAsDimension("textinput", "dim", Dimension(0, 0));
     _textInputLimit = Integer(*this, "textinput", "limit");
     _textInputFont.reset(DialogFontSize::Open(*this, "textinput", "font", "fontsize", "fontstyle"));
-    _textInputColor = ValueAsColor("textinput", "col", black);
-    _textInputBackColor = ValueAsColor("textinput", "backcol", black);
+    _textInputBackColor = ValueAsColor("textinput", "backcol", black, DialogParts::kThemeShadow);
+    // The typed name in its place reads on the box it is typed in.
+    _textInputColor =
+        ValueAsColor("textinput", "col", black,
+                     PlainFrame::Readable(DialogParts::kThemeText, _textInputBackColor));
 
     _infoPos = ValueAsPoint("info", "pos", origin);
     _infoWidth = Integer(*this, "info", "width");
     _infoFont.reset(DialogFontSize::Open(*this, "info", "font", "fontsize", "fontstyle"));
-    _infoColor = ValueAsColor("info", "col", black);
-    _infoShadowColor = ValueAsColor("info", "shadowcol", black);
+    _infoColor = ValueAsColor("info", "col", black, DialogParts::kThemeText);
+    _infoShadowColor = ValueAsColor("info", "shadowcol", black, DialogParts::kThemeShadow);
 
     _enter1 = Text(*this, "text", "enter1");
     _enter2 = Text(*this, "text", "enter2");

@@ -2,6 +2,7 @@
 
 #include "framework/dialogs/DialogFontSize.h"
 #include "framework/dialogs/DialogParts.h"
+#include "framework/dialogs/PlainFrame.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "framework/shell/DescriptionValues.h"
@@ -37,9 +38,15 @@ ConfigFilePlayAsDialog::ConfigFilePlayAsDialog(const std::string& file, ConfigFi
     const Color black(0, 0, 0, 255);
     _playerListPos = ValueAsPoint("playerlist", "pos", Point(0, 0));
     _playerListDim = ValueAsDimension("playerlist", "dim", Dimension(0, 0));
-    _playerListTextColor = ValueAsColor("playerlist", "textcol", black);
-    _playerListHilightColor = ValueAsColor("playerlist", "hilightcol", black);
-    _playerListBackColor = ValueAsColor("playerlist", "backcol", black);
+    // A colour the theme got wrong is shown as the theme's own: the names read on the list's
+    // box, and the chosen one's bar stands apart from it (its name is drawn to read on it).
+    _playerListBackColor = ValueAsColor("playerlist", "backcol", black, DialogParts::kThemeShadow);
+    _playerListTextColor =
+        ValueAsColor("playerlist", "textcol", black,
+                     PlainFrame::Readable(DialogParts::kThemeText, _playerListBackColor));
+    _playerListHilightColor =
+        ValueAsColor("playerlist", "hilightcol", black,
+                     PlainFrame::Mix(_playerListBackColor, _playerListTextColor, 60));
     _playerListFont = DialogFontSize::Open(*this, "playerlist", "font", "fontsize", "fontstyle");
 
     _welcomeText = V::Text(*this, "text", "welcome", "0");

@@ -2,6 +2,7 @@
 
 #include "framework/core/Framework.h"
 #include "framework/dialogs/DialogFontSize.h"
+#include "framework/dialogs/DialogParts.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "framework/shell/DescriptionValues.h"
@@ -30,19 +31,20 @@ ConfigFileRulesDialog::ConfigFileRulesDialog(const std::string& file, ConfigFile
     _prevButton.Load(this, "prevbutton");
 
     _titleFont = DialogFontSize::Open(*this, "title", "font", "fontsize", "fontstyle");
-    _titleColor = ValueAsColor("title", "col", black);
+    // A colour the theme got wrong is shown as the theme's own, which reads on its pages.
+    _titleColor = ValueAsColor("title", "col", black, DialogParts::kThemeText);
     _titlePos = ValueAsPoint("title", "pos", Point(0, 0));
     _titleWidth = V::Int(*this, "title", "width", 0);
     _titleJustify = V::Int(*this, "title", "justify", 0);
-    _titleShadowColor = ValueAsColor("title", "textshadowcol", black);
+    _titleShadowColor = ValueAsColor("title", "textshadowcol", black, DialogParts::kThemeShadow);
     _titleShadowDepth = V::Int(*this, "title", "textshadowdepth", 1);
 
     _textFont = DialogFontSize::Open(*this, "text", "font", "fontsize", "fontstyle");
-    _textColor = ValueAsColor("text", "col", black);
+    _textColor = ValueAsColor("text", "col", black, DialogParts::kThemeText);
     _textPos = ValueAsPoint("text", "pos", Point(0, 0));
     _textDim = ValueAsDimension("text", "dim", Dimension(0, 0));
     _textJustify = V::Int(*this, "text", "justify", 0);
-    _textShadowColor = ValueAsColor("text", "textshadowcol", black);
+    _textShadowColor = ValueAsColor("text", "textshadowcol", black, DialogParts::kThemeShadow);
     _textShadowDepth = V::Int(*this, "text", "textshadowdepth", 1);
 
     for (int page = 0; page <= _pages; ++page) {

@@ -32,6 +32,8 @@ namespace {
 constexpr std::size_t kLongestWord = 56;
 constexpr std::size_t kWordHead = 24;
 constexpr const char* kCut = "...";
+// The shared log every object writes (Debug).
+constexpr const char* kLogName = "debug.txt";
 
 // Sections of the theme whose fonts are the notice's first choices after its own.
 constexpr const char* kThemeFontSections[] = {"dialog", "controllabel"};
@@ -81,10 +83,12 @@ std::string NoticeText(const std::vector<std::string>& lines, std::size_t named)
         unsaved = unsaved || save;
         notes = notes || (!save && !ConfigFile::TellsUnreadFile(lines[i]));
     }
-    const std::string what =
-        notes ? (more == 1 ? " note about the game's files." : " notes about the game's files.")
-              : std::string(more == 1 ? " file" : " files") + " could not be " +
-                    (unsaved ? "read or saved." : "read.");
+    // Notes left out are told nowhere else on the screen: the player is sent to the log, where
+    // Build wrote every one.
+    const std::string what = notes ? std::string(more == 1 ? " note" : " notes") +
+                                         " about the game's files, in the log " + kLogName + "."
+                                   : std::string(more == 1 ? " file" : " files") +
+                                         " could not be " + (unsaved ? "read or saved." : "read.");
     text += (text.empty() ? "" : "@") + std::string(named == 0 ? "" : "... and ") +
             std::to_string(more) + (named == 0 ? "" : " more") + what;
     return text;
@@ -139,6 +143,11 @@ bool FileNotice::ShowsWhole(CastMemberDialogResizable* dialog)
 CastMemberDialogResizable* FileNotice::Build(const std::vector<std::string>& lines)
 {
     _builds = 0;
+    // Every line in full, those the notice will only count too.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        _description->DebugVar(-1, "File notice, line %zu of %zu: %s", i + 1, lines.size(),
+                               lines[i].c_str());
+    }
     std::vector<std::string> shortened;
     shortened.reserve(lines.size());
     for (const std::string& line : lines) {
@@ -168,14 +177,19 @@ CastMemberDialogResizable* FileNotice::ChooseFont(const std::vector<std::string>
     std::vector<std::string> told = lines;
     std::size_t least = 1;
     if (countOnly.dialog != nullptr) {
-        // Its own font makes the text, too large to name a file: the size, as written, is named
-        // first.
+        // Its own font makes the text, too large to name a file: the cause is named first. A
+        // first line whose start alone shows is too long; else the size, as written, is too
+        // large.
         const std::string written =
             DialogFontSize::Read(*_description, section, "fontsize", kDefaultFontSize).written;
         const int size = Font::HeldSize(own.size);
         const std::string held = size == own.size ? "" : " (held to " + std::to_string(size) + ")";
-        told.insert(told.begin(), "The notice's font " + own.file + " at size " + written + held +
-                                      " is too large to name the files; a smaller one is used.");
+        told.insert(told.begin(),
+                    StartShows(lines)
+                        ? std::string("The first note is too long to show at the notice's size; "
+                                      "the notice is shown smaller.")
+                        : "The notice's font " + own.file + " at size " + written + held +
+                              " is too large to name the files; a smaller one is used.");
         least = 2;
     }
     if (countOnly.dialog != nullptr) {
@@ -207,6 +221,22 @@ CastMemberDialogResizable* FileNotice::ChooseFont(const std::vector<std::string>
         return countOnly.dialog.release();
     }
     return nullptr;
+}
+
+bool FileNotice::StartShows(const std::vector<std::string>& lines)
+{
+    if (lines.empty() || lines.front().size() <= kLongestWord) {
+        return false;
+    }
+    // Tried as the notice would be built, leaving what the last notice built kept as it was.
+    const bool plain = _plain;
+    const std::string text = _text;
+    CountOnly none;
+    const std::unique_ptr<CastMemberDialogResizable> shown(
+        FitLines(nullptr, {lines.front().substr(0, kLongestWord)}, 1, none));
+    _plain = plain;
+    _text = text;
+    return shown != nullptr;
 }
 
 CastMemberDialogResizable* FileNotice::FitLines(const FontChoice* font,

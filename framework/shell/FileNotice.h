@@ -17,14 +17,16 @@ class Image;
 // file or value that cannot be used), built from a section of a description, its "text" written
 // over it. It names as many lines as it shows whole inside the screen, then "... and K more files
 // could not be read." ("read or saved." when a line left out is about a save), or "... and K
-// more notes about the game's files." when one left out tells of neither
-// (ConfigFile::TellsUnreadFile). Built so that it is always seen and answered:
-// whole inside the screen with its text and an OK (item 1) that takes a click, Return and
-// Escape. When the description's pictures do not give that (refused, missing, or larger than
-// the screen lets the notice be), the notice has a plain frame and button drawn by itself;
-// when its font cannot make its texts, it takes another of the game's fonts. A font that makes the
-// text too large to name even the first file gives way to a smaller size or another font, and the
-// notice says so in its first line. What the notice says, as shown, is logged line by line.
+// more notes about the game's files, in the log debug.txt." when one left out tells of neither
+// (ConfigFile::TellsUnreadFile). Every line is written to the log in full as the notice is built.
+// Built so that it is always seen and answered: whole inside the screen with its text and an OK
+// (item 1) that takes a click, Return and Escape. When the description's pictures do not give that
+// (refused, missing, or larger than the screen lets the notice be), the notice has a plain frame
+// and button drawn by itself; when its font cannot make its texts, it takes another of the game's
+// fonts. A font that makes the text too large to name even the first file gives way to a smaller
+// size or another font, and the notice says so in its first line, naming the cause: the font's
+// size, or a first line too long where a short one would show. What the notice says, as shown,
+// is logged line by line.
 //
 // The menu's and the game's notices are both built here. Its surfaces, as it is built, shown
 // and painted, may take the room the notice's description reserves in the surface budget.
@@ -71,6 +73,10 @@ private:
     CastMemberDialogResizable* FitLines(const FontChoice* font,
                                         const std::vector<std::string>& lines, std::size_t least,
                                         CountOnly& countOnly);
+    // Whether the start of the first line (kept to a long word) shows whole in the notice's own
+    // font: when it does and the whole line does not, the line's length, not the font's size,
+    // keeps the notice from naming it.
+    bool StartShows(const std::vector<std::string>& lines);
     // dialog, the notice chosen, with the font (null: its own) and the look it was fitted in
     // logged.
     CastMemberDialogResizable* Chosen(CastMemberDialogResizable* dialog, const FontChoice* font,

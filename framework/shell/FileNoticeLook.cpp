@@ -65,6 +65,8 @@ FileNoticeLook::FileNoticeLook(ConfigFile* description, const std::string& secti
     Write(kPlainFrame, "footerheight", 0);
     Write(kPlainButton, "type", "button");
     Write(kPlainButton, "img", kDrawn);
+    // Its word, not a word made of the section's name, whatever font it is drawn in.
+    Write(kPlainButton, "word", kOk);
     Write(kPlainButton, "id", FileNotice::kOkItem);
     Write(kPlainButton, "exitcode", 1);
     Write(kPlainButton, "pin", FileNotice::kOkPin);

@@ -415,27 +415,34 @@ struct ColourNoticeCase
 
 } // namespace
 
-// A colour that is not three numbers is named to the player once, with the file that holds it,
-// its section and key, the value as written and the colour used in its place: the parent's, else
-// the one the caller gives for a colour that cannot be read (a missing one gives the default).
-TEST(ConfigFileNotices, AColourThatDoesNotParseIsNamedWithItsKeyAndTheColourUsed)
+// A colour that is not three numbers, or one of whose numbers lies outside 0..255, is named to the
+// player once, with the file that holds it, its section and key, the value as written and the
+// colour used in its place: the parent's, else the one the caller gives for a colour that cannot
+// be used (a missing one gives the default).
+TEST(ConfigFileNotices, AColourThatCannotBeUsedIsNamedWithItsKeyAndTheColourUsed)
 {
     const ColourNoticeCase cases[] = {
         {"letters", nullptr, "[s]\nc=zz,yy,xx\n", false, Color(250, 238, 210, 255),
-         "own.cfg: the colour zz,yy,xx ([s] c) is not three numbers (red,green,blue); 250,238,210 "
+         "own.cfg [s] c: the colour zz,yy,xx is not three numbers (red,green,blue); 250,238,210 "
          "is used in its place."},
         {"a colour's name", nullptr, "[s]\nc=red\n", false, Color(250, 238, 210, 255),
-         "own.cfg: the colour red ([s] c) is not three numbers (red,green,blue); 250,238,210 is "
+         "own.cfg [s] c: the colour red is not three numbers (red,green,blue); 250,238,210 is "
          "used in its place."},
         {"over the parent's", "[s]\nc=1,2,3\n", "[s]\nc=1,2,\n", false, Color(1, 2, 3, 255),
-         "own.cfg: the colour 1,2, ([s] c) is not three numbers (red,green,blue); 1,2,3 is used "
+         "own.cfg [s] c: the colour 1,2, is not three numbers (red,green,blue); 1,2,3 is used "
          "in its place."},
         {"in the parent", "[s]\nc=red\n", "[t]\nx=1\n", false, Color(250, 238, 210, 255),
-         "parent.cfg: the colour red ([s] c) is not three numbers (red,green,blue); 250,238,210 "
+         "parent.cfg [s] c: the colour red is not three numbers (red,green,blue); 250,238,210 "
          "is used in its place."},
         {"copied into memory", "[s]\nc=1,2,3\n", "[s]\nc=blue\n", true, Color(1, 2, 3, 255),
-         "own.cfg: the colour blue ([s] c) is not three numbers (red,green,blue); 1,2,3 is used "
+         "own.cfg [s] c: the colour blue is not three numbers (red,green,blue); 1,2,3 is used "
          "in its place."},
+        {"a number past a byte", nullptr, "[s]\nc=300,0,0\n", false, Color(250, 238, 210, 255),
+         "own.cfg [s] c: the colour 300,0,0 has a number outside 0 to 255; 250,238,210 is used "
+         "in its place."},
+        {"a number below nought", "[s]\nc=1,2,3\n", "[s]\nc=-1,0,0\n", false, Color(1, 2, 3, 255),
+         "own.cfg [s] c: the colour -1,0,0 has a number outside 0 to 255; 1,2,3 is used in its "
+         "place."},
         {"three numbers", nullptr, "[s]\nc=10,20,30\n", false, Color(10, 20, 30, 255), nullptr},
         {"missing", nullptr, "[t]\nx=1\n", false, Color(9, 8, 7, 255), nullptr},
     };

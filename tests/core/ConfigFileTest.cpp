@@ -193,32 +193,40 @@ TEST(ConfigFile, PointsNeedExactlyOneComma)
     }
 }
 
+enum class ColourRead {
+    kUsed,       // three numbers in 0..255
+    kMalformed,  // not three numbers: a miss, logged as one
+    kOutOfRange, // three numbers, one past a byte: the default, with no miss logged
+};
+
 struct ColorCase
 {
     const char* text;
-    bool valid;
+    ColourRead read;
     Color expected;
 };
 
-TEST(ConfigFile, AColourIsThreeNumbersAndItsAlphaTellsWhetherAllWereInRange)
+TEST(ConfigFile, AColourIsThreeNumbersEachInOneByte)
 {
     const std::vector<ColorCase> cases = {
-        {"255,0,0", true, Color(255, 0, 0, 255)},
-        {"256,0,0", true, Color(0, 0, 0, 0)},
-        {"-1,-1,-1", true, Color(255, 255, 255, 0)},
-        {"300, 10, 20", true, Color(44, 10, 20, 0)},
-        {"1,2,3,4", true, Color(1, 2, 3, 255)},
-        {" +7 , -0 ,\t9 ", true, Color(7, 0, 9, 255)},
-        {"1,2", false, Color()},
-        {"red", false, Color()},
+        {"255,0,0", ColourRead::kUsed, Color(255, 0, 0, 255)},
+        {"1,2,3,4", ColourRead::kUsed, Color(1, 2, 3, 255)},
+        {" +7 , -0 ,\t9 ", ColourRead::kUsed, Color(7, 0, 9, 255)},
+        // Once taken modulo 256: 300 read as 44, -1 as 255.
+        {"256,0,0", ColourRead::kOutOfRange, Color()},
+        {"-1,-1,-1", ColourRead::kOutOfRange, Color()},
+        {"300, 10, 20", ColourRead::kOutOfRange, Color()},
+        {"0,0,99999999999", ColourRead::kOutOfRange, Color()},
+        {"1,2", ColourRead::kMalformed, Color()},
+        {"red", ColourRead::kMalformed, Color()},
         // Three parts, not three numbers: once read as black.
-        {"zz,yy,xx", false, Color()},
-        {"1,2,", false, Color()},
-        {",,", false, Color()},
-        {"1,x,3", false, Color()},
-        {"12abc,0,0", false, Color()},
-        {"1.5,2,3", false, Color()},
-        {"- 1,2,3", false, Color()},
+        {"zz,yy,xx", ColourRead::kMalformed, Color()},
+        {"1,2,", ColourRead::kMalformed, Color()},
+        {",,", ColourRead::kMalformed, Color()},
+        {"1,x,3", ColourRead::kMalformed, Color()},
+        {"12abc,0,0", ColourRead::kMalformed, Color()},
+        {"1.5,2,3", ColourRead::kMalformed, Color()},
+        {"- 1,2,3", ColourRead::kMalformed, Color()},
     };
     for (const ColorCase& c : cases) {
         ASSERT_TRUE(WriteFile("t.cfg", std::string("[s]\nc=") + c.text + "\n"));
@@ -226,10 +234,11 @@ TEST(ConfigFile, AColourIsThreeNumbersAndItsAlphaTellsWhetherAllWereInRange)
         Plain p("t.cfg");
         const Color fallback(9, 9, 9, 9);
         const Color got = p.cfg.ValueAsColor("s", "c", fallback);
-        EXPECT_EQ(got, c.valid ? c.expected : fallback) << c.text;
-        EXPECT_EQ(p.cfg.NumErrors(), c.valid ? 0 : 1) << c.text;
+        const bool malformed = c.read == ColourRead::kMalformed;
+        EXPECT_EQ(got, c.read == ColourRead::kUsed ? c.expected : fallback) << c.text;
+        EXPECT_EQ(p.cfg.NumErrors(), malformed ? 1 : 0) << c.text;
         EXPECT_EQ(CountLogLines("INFO: Config File s/c does not represent a Color"),
-                  lines + (c.valid ? 0 : 1))
+                  lines + (malformed ? 1 : 0))
             << c.text;
     }
 }

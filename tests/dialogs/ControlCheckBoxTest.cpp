@@ -97,9 +97,9 @@ TEST_F(ControlCheckBoxTest, APictureWhoseMarkCannotBeSeenGivesWayToAPlainLook)
         const char* told; // null: nothing to tell
     } pictures[] = {
         {nullptr, nullptr},
-        {"img/dot.png", "img/dot.png is too small to see ([c] img of "},
-        {"img/clear.png", "img/clear.png has no visible pixel ([c] img of "},
-        {"img/same.png", "img/same.png shows its ticked look as its unticked one ([c] img of "}};
+        {"img/dot.png", "img/dot.png is too small to see (description"},
+        {"img/clear.png", "img/clear.png has no visible pixel (description"},
+        {"img/same.png", "img/same.png shows its ticked look as its unticked one (description"}};
     for (const bool round : {false, true}) {
         for (const auto& picture : pictures) {
             SCOPED_TRACE(std::string(round ? "radio " : "check box ") +
@@ -129,9 +129,12 @@ TEST_F(ControlCheckBoxTest, APictureWhoseMarkCannotBeSeenGivesWayToAPlainLook)
             ASSERT_NE(box->GetItem(), nullptr);
             const std::vector<std::string> notes = ConfigFile::TakeFileNotices(true);
             if (picture.told != nullptr) {
-                EXPECT_EQ(std::count_if(
-                              notes.begin(), notes.end(),
-                              [&](const std::string& n) { return n.rfind(picture.told, 0) == 0; }),
+                EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
+                                        [&](const std::string& n) {
+                                            // The key after the file that holds it.
+                                            return n.rfind(picture.told, 0) == 0 &&
+                                                   n.find(".cfg [c] img); ") != std::string::npos;
+                                        }),
                           1)
                     << ::testing::PrintToString(notes);
             } else {

@@ -263,7 +263,7 @@ TEST_F(NoticeTest, AnOkPictureTooSmallToClickIsToldInTheMenusFirstNotice)
     });
     ASSERT_TRUE(RunUntil([s] { return FileNoticeUp(s); }));
     // The notice's description is held in memory: the file it was read from is named.
-    EXPECT_EQ(Message(), "tinyok.png is too small to click ([okbutton] img of cfg/menu.cfg); "
+    EXPECT_EQ(Message(), "tinyok.png is too small to click (cfg/menu.cfg [okbutton] img); "
                          "dialogs show a plain OK button in its place.");
 }
 

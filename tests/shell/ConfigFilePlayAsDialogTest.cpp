@@ -1,6 +1,7 @@
 #include "framework/shell/ConfigFilePlayAsDialog.h"
 
 #include "SDL_ttf.h"
+#include "framework/dialogs/PlainFrame.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "tests/media/MediaTestSupport.h"
@@ -36,6 +37,28 @@ TEST(ConfigFilePlayAsDialog, EmptyFileGivesTheDefaults)
     // Without its own sentence the greeting for nobody is the welcome text alone.
     EXPECT_EQ(d._noPlayerText, "0 ");
     EXPECT_EQ(d._clickHereText, "0");
+}
+
+// Colours the description got wrong (not three numbers, or a number past a byte) give way to the
+// theme's, so that the names read on the list's box and the chosen one's bar stands apart from
+// it; a colour left out stays black, as it always was.
+TEST(ConfigFilePlayAsDialog, ListColoursThatCannotBeUsedGiveWayToReadableOnes)
+{
+    ConfigFile::TurnEncryption(false);
+    int file = 0;
+    for (const char* text : {"zz,yy,xx", "300,0,0", "-1,0,0"}) {
+        for (const char* back : {"46,6,8", text}) {
+            SCOPED_TRACE(std::string(text) + " over " + back);
+            const std::string name = "dplayascolours" + std::to_string(++file) + ".cfg";
+            ASSERT_TRUE(WriteFile(name, std::string("[playerlist]\ntextcol=") + text +
+                                            "\nhilightcol=" + text + "\nbackcol=" + back + "\n"));
+            ConfigFilePlayAsDialog d(name, nullptr, false);
+            EXPECT_GE(PlainFrame::Contrast(d._playerListTextColor, d._playerListBackColor),
+                      PlainFrame::kLeastContrast);
+            // The bar of the chosen name is seen on the box.
+            EXPECT_GE(PlainFrame::Contrast(d._playerListHilightColor, d._playerListBackColor), 1.5);
+        }
+    }
 }
 
 TEST(ConfigFilePlayAsDialog, ReadsEachButtonFromItsOwnSectionAndTakesTheThemesDefaults)

@@ -1,6 +1,7 @@
 #include "framework/shell/ConfigFileRulesDialog.h"
 
 #include "SDL_ttf.h"
+#include "framework/dialogs/DialogParts.h"
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "tests/media/MediaTestSupport.h"
@@ -59,6 +60,31 @@ TEST(ConfigFileRulesDialog, EmptyFileGivesTheDefaultsAndOnePageOfZeros)
     EXPECT_EQ(d._textJustify, 0);
     EXPECT_EQ(d._titles, std::vector<std::string>{"0"});
     EXPECT_EQ(d._rules, std::vector<std::string>{"0"});
+}
+
+// A title's or a rule's colour the description got wrong is shown as the theme's text over its
+// shadow, never as black on the book's dark pages.
+TEST(ConfigFileRulesDialog, ColoursThatCannotBeUsedGiveWayToTheThemes)
+{
+    ConfigFile::TurnEncryption(false);
+    int file = 0;
+    for (const char* text : {"zz,yy,xx", "300,0,0", "-1,0,0"}) {
+        SCOPED_TRACE(text);
+        const std::string name = "drulescolours" + std::to_string(++file) + ".cfg";
+        std::string entries;
+        for (const char* section : {"title", "text"}) {
+            entries +=
+                "[" + std::string(section) + "]\ncol=" + text + "\ntextshadowcol=" + text + "\n";
+        }
+        ASSERT_TRUE(WriteFile(name, entries));
+        ConfigFileRulesDialog d(name, nullptr, false);
+        for (const Color& colour : {d._titleColor, d._textColor}) {
+            EXPECT_TRUE(testsupport::SameRgb(colour, DialogParts::kThemeText));
+        }
+        for (const Color& shadow : {d._titleShadowColor, d._textShadowColor}) {
+            EXPECT_TRUE(testsupport::SameRgb(shadow, DialogParts::kThemeShadow));
+        }
+    }
 }
 
 TEST(ConfigFileRulesDialog, PageSectionsAreReadUpToAndIncludingTheCount)

@@ -1,6 +1,7 @@
 // Every dialog of the game with a theme whose pictures fail: each failing part falls back to its
 // plain look, and the dialog stays framed, answerable by its buttons, Return and Escape.
 #include "SDL.h"
+#include "SDL_image.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Framework.h"
 #include "framework/dialogs/CastMemberDialogResizable.h"
@@ -22,6 +23,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -36,6 +38,7 @@ constexpr const char* kFrameTiles = "images/dialog/tiles.png";
 constexpr const char* kOkButton = "images/dialog/okbutton.png";
 constexpr const char* kCheckBox = "images/dialog/checkbox.png";
 constexpr const char* kRadio = "images/dialog/radio.png";
+constexpr const char* kLetterless = "fonts/letterless.ttf";
 // The colours of the frame sheet WriteSheet writes: its left half and its right half.
 const Color kSheetLeft(200, 0, 0);
 const Color kSheetRight(0, 0, 200);
@@ -78,6 +81,11 @@ enum class Theme {
     kEmptyWord,          // the OK picture refused, its word empty
     kOkAtTheLimit,       // OK looks of 400 x 150
     kThreeFaults,        // see-through tiles, the OK picture refused and the dialog font at 300
+    kLetterlessFonts,    // the dialogs' and the controls' font a file with no letter
+    kOutOfRangeColours,  // the texts' colours with a number past a byte (300,0,0 and -1,0,0)
+    kClearOk,            // the shipped OK picture, every pixel's alpha 1
+    kClearChecks,        // the shipped check box and radio pictures, every pixel's alpha 1
+    kClearTiles,         // the shipped frame sheet, every pixel's alpha 1
 };
 
 enum class Dialog {
@@ -90,6 +98,14 @@ enum class Dialog {
     kQuestPrompt,
     kGameRules, // the quest's rules book, shown in a game
 };
+
+// Whether the eye tells two colours apart: red, green or blue differ by more than a few shades.
+bool SeenApart(const Color& a, const Color& b)
+{
+    constexpr int kShades = 8;
+    return std::abs(a.GetR() - b.GetR()) > kShades || std::abs(a.GetG() - b.GetG()) > kShades ||
+           std::abs(a.GetB() - b.GetB()) > kShades;
+}
 
 const char* Name(Theme t)
 {
@@ -146,6 +162,16 @@ const char* Name(Theme t)
         return "OkAtTheLimit";
     case Theme::kThreeFaults:
         return "ThreeFaults";
+    case Theme::kLetterlessFonts:
+        return "LetterlessFonts";
+    case Theme::kOutOfRangeColours:
+        return "OutOfRangeColours";
+    case Theme::kClearOk:
+        return "ClearOk";
+    case Theme::kClearChecks:
+        return "ClearChecks";
+    case Theme::kClearTiles:
+        return "ClearTiles";
     }
     return "";
 }
@@ -287,7 +313,38 @@ protected:
             ASSERT_TRUE(shelltest::WriteSheet(kOkButton, 2048, 1025));
             skin->Write("dialog", "fontsize", "300");
             return;
+        case Theme::kLetterlessFonts:
+            ASSERT_TRUE(shelltest::WriteLetterlessFont(kLetterless));
+            skin->Write("dialog", "font", kLetterless);
+            skin->Write("controllabel", "font", kLetterless);
+            return;
+        case Theme::kOutOfRangeColours:
+            for (const auto& [section, key] : kTextColourKeys) {
+                const std::string k = key;
+                skin->Write(section, key, k == "shadowcol" ? "-1,0,0" : "300,0,0");
+            }
+            return;
+        case Theme::kClearOk:
+            ClearPicture(kOkButton);
+            return;
+        case Theme::kClearChecks:
+            ClearPicture(kCheckBox);
+            ClearPicture(kRadio);
+            return;
+        case Theme::kClearTiles:
+            ClearPicture(kFrameTiles);
+            return;
         }
+    }
+
+    // The picture as shipped, every pixel's alpha 1: its colours all there, and nothing seen.
+    static void ClearPicture(const char* path)
+    {
+        SDL_Surface* shipped = IMG_Load(path);
+        ASSERT_NE(shipped, nullptr) << path;
+        const bool saved = testsupport::SavePngAtAlpha(shipped, path, 1);
+        SDL_FreeSurface(shipped);
+        ASSERT_TRUE(saved) << path;
     }
 
     // Whether the theme asks a font size of its own.
@@ -554,7 +611,8 @@ protected:
                std::min(a.GetY() + a.GetH(), b.GetY() + b.GetH()) > std::max(a.GetY(), b.GetY());
     }
 
-    // The colours the screen shows inside the area, its outer ring of kRing + 2 left out.
+    // The colours the screen shows inside the area that the eye tells apart (a shade or two off
+    // is one colour), its outer ring of kRing + 2 left out.
     int ColoursInside(const Rectangle& area)
     {
         std::vector<Color> colours;
@@ -562,8 +620,8 @@ protected:
         for (int py = area.GetY() + ring; py < area.GetY() + area.GetH() - ring; ++py) {
             for (int px = area.GetX() + ring; px < area.GetX() + area.GetW() - ring; ++px) {
                 const Color c = ScreenPixel(px, py);
-                if (std::none_of(colours.begin(), colours.end(),
-                                 [&](const Color& o) { return testsupport::SameRgb(o, c); })) {
+                if (std::all_of(colours.begin(), colours.end(),
+                                [&](const Color& o) { return SeenApart(o, c); })) {
                     colours.push_back(c);
                 }
                 if (colours.size() > 1) {
@@ -586,12 +644,12 @@ protected:
         return pixels;
     }
 
+    // Whether two areas look the same to the eye: no pixel seen apart from its twin.
     static bool SamePixels(const std::vector<Color>& a, const std::vector<Color>& b)
     {
         return a.size() == b.size() &&
-               std::equal(a.begin(), a.end(), b.begin(), [](const Color& p, const Color& q) {
-                   return testsupport::SameRgb(p, q);
-               });
+               std::equal(a.begin(), a.end(), b.begin(),
+                          [](const Color& p, const Color& q) { return !SeenApart(p, q); });
     }
 
     // Every check box and radio button shows its box over the frame, and a click on the first
@@ -656,6 +714,18 @@ class DialogPartsThemesTest : public DialogPartsThemes,
 };
 
 class ButtonRowThemesTest : public DialogPartsThemes, public ::testing::WithParamInterface<Theme>
+{
+};
+
+// A theme, a dialog that uses its faulty part, and what the notice must say of it.
+struct NamedPart
+{
+    Theme theme;
+    Dialog dialog;
+    const char* named[2];
+};
+
+class NamedPartTest : public DialogPartsThemes, public ::testing::WithParamInterface<NamedPart>
 {
 };
 
@@ -750,12 +820,50 @@ TEST_P(DialogPartsThemesTest, ShowsEveryTextItMust)
     ASSERT_NE(dialog, nullptr);
     // Texts whose colours the theme alone gives show its own colour in place of one it got
     // wrong; the other dialogs' descriptions give their texts colours of their own.
-    const bool wrongColours = theme == Theme::kLetterColours || theme == Theme::kColourNames;
+    const bool wrongColours = theme == Theme::kLetterColours || theme == Theme::kColourNames ||
+                              theme == Theme::kOutOfRangeColours;
     const bool themeColours =
         which == Dialog::kNoMoves || which == Dialog::kGameMenu || which == Dialog::kQuestPrompt;
     ExpectTextsShown(dialog, which,
                      wrongColours && themeColours ? &DialogParts::kThemeText : nullptr);
 }
+
+// A part the player could not see or read is named to the player, with the file that holds it
+// or the value written, once the dialog that uses it has been opened.
+TEST_P(NamedPartTest, APartThatCannotBeSeenOrReadIsNamed)
+{
+    const NamedPart& c = GetParam();
+    Plant(c.theme);
+    StartMenu();
+    ASSERT_NE(Open(c.dialog), nullptr);
+    const std::vector<std::string> notes = ConfigFile::TakeFileNotices(true);
+    for (const char* part : c.named) {
+        if (part == nullptr) {
+            continue;
+        }
+        EXPECT_TRUE(
+            std::any_of(notes.begin(), notes.end(),
+                        [&](const std::string& n) { return n.find(part) != std::string::npos; }))
+            << part << " not in " << ::testing::PrintToString(notes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, NamedPartTest,
+    ::testing::Values(
+        NamedPart{Theme::kLetterlessFonts, Dialog::kQuestPrompt, {"letterless.ttf lacks letters"}},
+        NamedPart{Theme::kLetterlessFonts, Dialog::kNoMoves, {"letterless.ttf lacks letters"}},
+        NamedPart{Theme::kOutOfRangeColours,
+                  Dialog::kQuestPrompt,
+                  {"[dialog] fontcolor: the colour 300,0,0 has a number outside 0 to 255",
+                   "[dialog] shadowcol: the colour -1,0,0 has a number outside 0 to 255"}},
+        NamedPart{Theme::kClearOk, Dialog::kNotice, {"okbutton.png has no visible pixel"}},
+        NamedPart{Theme::kClearChecks, Dialog::kOptions, {"checkbox.png has no visible pixel"}},
+        NamedPart{Theme::kClearChecks, Dialog::kNoMoves, {"radio.png has no visible pixel"}},
+        NamedPart{Theme::kClearTiles, Dialog::kQuestPrompt, {"tiles.png has no visible pixel"}}),
+    [](const ::testing::TestParamInfo<NamedPart>& info) {
+        return std::string(Name(info.param.theme)) + "In" + Name(info.param.dialog);
+    });
 
 INSTANTIATE_TEST_SUITE_P(
     Planted, DialogPartsThemesTest,
@@ -768,7 +876,9 @@ INSTANTIATE_TEST_SUITE_P(
                           Theme::kUnusableFonts, Theme::kLetterColours, Theme::kColourNames,
                           Theme::kTinyChecks, Theme::kSeeThroughChecks, Theme::kTilesAtTheLimit,
                           Theme::kLongWord, Theme::kNonAsciiWord, Theme::kEmptyWord,
-                          Theme::kOkAtTheLimit, Theme::kThreeFaults),
+                          Theme::kOkAtTheLimit, Theme::kThreeFaults, Theme::kLetterlessFonts,
+                          Theme::kOutOfRangeColours, Theme::kClearOk, Theme::kClearChecks,
+                          Theme::kClearTiles),
         ::testing::Values(Dialog::kNotice, Dialog::kOptions, Dialog::kPlayers, Dialog::kRules,
                           Dialog::kNoMoves, Dialog::kGameMenu, Dialog::kQuestPrompt,
                           Dialog::kGameRules)),
@@ -781,7 +891,7 @@ INSTANTIATE_TEST_SUITE_P(Planted, ButtonRowThemesTest,
                          ::testing::Values(Theme::kShipped, Theme::kRefusedOk, Theme::kTinyOk,
                                            Theme::kHugeOk, Theme::kLongWord, Theme::kNonAsciiWord,
                                            Theme::kEmptyWord, Theme::kOkAtTheLimit,
-                                           Theme::kThreeFaults),
+                                           Theme::kThreeFaults, Theme::kClearOk),
                          [](const ::testing::TestParamInfo<Theme>& info) {
                              return std::string(Name(info.param));
                          });

@@ -3,14 +3,19 @@
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Framework.h"
 #include "framework/dialogs/DialogItem.h"
+#include "framework/dialogs/DialogParts.h"
+#include "framework/dialogs/PlainFrame.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/shell/ConfigFileEnterNameDialog.h"
 #include "framework/stage/Cast.h"
 #include "tests/shell/ShellDialogTestSupport.h"
+#include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -153,6 +158,44 @@ TEST_F(EnterNameDialogTest, ANewNameClosesWithOkAndCancelResetsTheField)
     Key(SDLK_RETURN, 13);
     EXPECT_TRUE(Heard("user clicked 2 1 "));
     EXPECT_EQ(dialog->GetTextInputString(), "Guest Two");
+}
+
+// Colours the description got wrong (not three numbers, a number past a byte) are shown in the
+// theme's own, which read on the frame and in the field: the question is not black on the frame,
+// the typed name not black on the field's dark fill.
+TEST_F(EnterNameDialogTest, ColoursThatCannotBeUsedGiveWayToReadableOnes)
+{
+    std::string text = testsupport::ReadFile("cfg/dentername.cfg");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{
+                                       "col=250,238,210\nshadowdepth", "col=300,0,0\nshadowdepth"},
+                                   {"col=250,238,210\nbackcol", "col=zz,yy,xx\nbackcol"},
+                                   {"col=212,170,72", "col=-1,0,0"}}) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    // Under a name of its own: the file read at set-up has left a scrambled twin, read first.
+    ASSERT_TRUE(testsupport::WriteFile("cfg/wrongcolours.cfg", text));
+    ConfigFileEnterNameDialog wrong("cfg/wrongcolours.cfg", app->GetThemeConfig(), false);
+    EXPECT_TRUE(testsupport::SameRgb(wrong._bodyTextColor, DialogParts::kThemeText));
+    EXPECT_TRUE(testsupport::SameRgb(wrong._infoColor, DialogParts::kThemeText));
+    EXPECT_GE(PlainFrame::Contrast(wrong._textInputColor, wrong._textInputBackColor),
+              PlainFrame::kLeastContrast);
+    Open(&wrong);
+    Type("Ann");
+    DialogItem* field = dialog->GetItemByID(EnterNameDialog::kTextInputId);
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(AreaHasColour(PaintedArea(dialog.get(), field), wrong._textInputColor));
+    EXPECT_TRUE(InfoShows(DialogParts::kThemeText));
+    const std::vector<std::string> notes = ConfigFile::TakeFileNotices(true);
+    for (const char* named : {"cfg/wrongcolours.cfg [bodytext] col: the colour 300,0,0",
+                              "cfg/wrongcolours.cfg [textinput] col: the colour zz,yy,xx",
+                              "cfg/wrongcolours.cfg [info] col: the colour -1,0,0"}) {
+        EXPECT_NE(std::find_if(notes.begin(), notes.end(),
+                               [&](const std::string& n) { return n.rfind(named, 0) == 0; }),
+                  notes.end())
+            << named << " in " << ::testing::PrintToString(notes);
+    }
 }
 
 } // namespace

@@ -324,6 +324,64 @@ TEST_P(NoticeFontTest, ACutFontGivesWayToAnotherOfTheGame)
     EXPECT_GT(testsupport::CountLogLines(otherFont), before);
 }
 
+// A first line too long for the notice at its shipped size: the notice names the line's length as
+// the cause of its smaller size, never the font's size, which shows a short line well.
+TEST_P(NoticeFontTest, AFirstLineTooLongIsNamedAsTheCauseNotTheFontSize)
+{
+    std::string longLine;
+    for (int word = 0; longLine.size() < 300; ++word) {
+        longLine += "part" + std::to_string(word) + " ";
+    }
+    std::vector<std::string> lines = Lines(2);
+    lines.front() = longLine + "could not be read; nothing was changed.";
+    ConfigFile* description = NoticeDescription(GetParam());
+    CastMemberDialogResizable* shown = Show(description, GetParam(), lines);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(FileNotice::ShowsWhole(shown));
+    const std::string message = OneLine(shown->GetMessage());
+    EXPECT_EQ(message.find("is too large to name the files"), std::string::npos) << message;
+    EXPECT_EQ(message.rfind("The first note is too long to show at the notice's size", 0), 0u)
+        << message;
+}
+
+// A font that opens but holds no letter would show the notice as a row of boxes: it gives way
+// as a cut font does, and is named.
+TEST_P(NoticeFontTest, ALetterlessFontGivesWayToAnotherOfTheGameAndIsNamed)
+{
+    ASSERT_TRUE(shelltest::WriteLetterlessFont("fonts/bankgbtm.ttf"));
+    app->SetDefaultFontName("fonts/MahJongNum.ttf");
+    const char* const otherFont = "its texts are made in fonts/MahJongNum.ttf";
+    const int before = testsupport::CountLogLines(otherFont);
+    ConfigFile::TakeFileNotices(true);
+    ConfigFile* description = NoticeDescription(GetParam());
+    ExpectSeenAndAnswered(description, GetParam());
+    EXPECT_GT(testsupport::CountLogLines(otherFont), before);
+    const std::vector<std::string> notes = ConfigFile::TakeFileNotices(true);
+    EXPECT_NE(std::find_if(notes.begin(), notes.end(),
+                           [](const std::string& n) {
+                               return n.rfind("fonts/bankgbtm.ttf lacks letters", 0) == 0;
+                           }),
+              notes.end())
+        << ::testing::PrintToString(notes);
+}
+
+// With neither its frame nor its font usable, the notice is drawn plain with another font, and
+// its plain OK says OK, never a word made of a section's name.
+TEST_P(NoticeFontTest, ThePlainOkOfANoticeWhoseFontFailsSaysOk)
+{
+    const std::string font = testsupport::ReadFile("fonts/bankgbtm.ttf");
+    ASSERT_TRUE(testsupport::WriteFile("fonts/bankgbtm.ttf", font.substr(0, 3000)));
+    Plant(kFrameTiles, Planted::kLarge);
+    app->SetDefaultFontName("fonts/MahJongNum.ttf");
+    const int plainBefore = testsupport::CountLogLines(kPlainLine);
+    const int okBefore = testsupport::CountLogLines("; a plain OK button is shown");
+    ConfigFile* description = NoticeDescription(GetParam());
+    ExpectSeenAndAnswered(description, GetParam());
+    EXPECT_GT(testsupport::CountLogLines(kPlainLine), plainBefore);
+    EXPECT_GT(testsupport::CountLogLines("; a plain OK button is shown"), okBefore);
+    EXPECT_EQ(testsupport::CountLogLines("Plainnoticeok"), 0);
+}
+
 // When no font of the game can make the notice's text, that is said on the standard error and
 // in the log, and no notice is built.
 TEST_P(NoticeFontTest, NoUsableFontIsToldAndNoNoticeIsBuilt)
@@ -396,8 +454,8 @@ TEST_F(FileNoticeTest, AFontTooLargeForTheScreenGivesWayAndIsNamed)
     ConfigFile* theme = app->GetThemeConfig();
     for (const char* written : {"300", "99999999999"}) {
         theme->Write("dialog", "fontsize", std::string(written));
-        const std::string told = std::string("the font size ") + written +
-                                 " ([dialog] fontsize) is too large for the dialogs to fit";
+        const std::string told = std::string("[dialog] fontsize: the font size ") + written +
+                                 " is too large for the dialogs to fit";
         for (const Which which : {Which::kMenu, Which::kGame}) {
             SCOPED_TRACE(std::string(written) +
                          (which == Which::kMenu ? " in the menu" : " in a game"));
@@ -417,8 +475,8 @@ TEST_F(FileNoticeTest, AFontTooLargeForTheScreenGivesWayAndIsNamed)
     const std::vector<std::string> notes = ConfigFile::TakeFileNotices(true);
     EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
                             [](const std::string& n) {
-                                return n.rfind("cfg/skin.cfg: the font size 300 ([dialog] "
-                                               "fontsize) is too large",
+                                return n.rfind("cfg/skin.cfg [dialog] fontsize: the font size "
+                                               "300 is too large",
                                                0) == 0;
                             }),
               1)
@@ -472,8 +530,9 @@ TEST_F(FileNoticeTest, ItsFitIsFoundInAFewBuilds)
 // The line that counts the lines left out says what they are: files not read or not found are
 // files that could not be read, a failed save among them makes it "read or saved", and a value
 // or a file that was read but cannot be used (a colour that does not parse, a file that is no
-// font) makes them notes about the game's files, where it counted them as files not read. Each
-// kind's line is the one the game tells.
+// font) makes them notes about the game's files, where it counted them as files not read, and
+// says where they are: in the log, which holds every line in full. Each kind's line is the one the
+// game tells.
 TEST_F(FileNoticeTest, TheLineCountingTheRestSaysWhatTheyAre)
 {
     ConfigFile::TakeFileNotices(true);
@@ -518,9 +577,11 @@ TEST_F(FileNoticeTest, TheLineCountingTheRestSaysWhatTheyAre)
         {"files not read", {}, "files could not be read."},
         {"a file not found", missing, "files could not be read."},
         {"a failed save", unsaved, "files could not be read or saved."},
-        {"a colour that does not parse", colour, "notes about the game's files."},
-        {"a file that is no font", noFont, "notes about the game's files."},
-        {"a colour and a failed save", colourAndSave, "notes about the game's files."},
+        {"a colour that does not parse", colour,
+         "notes about the game's files, in the log debug.txt."},
+        {"a file that is no font", noFont, "notes about the game's files, in the log debug.txt."},
+        {"a colour and a failed save", colourAndSave,
+         "notes about the game's files, in the log debug.txt."},
     };
     ConfigFile* description = NoticeDescription(Which::kMenu);
     for (const Case& c : cases) {
@@ -541,6 +602,10 @@ TEST_F(FileNoticeTest, TheLineCountingTheRestSaysWhatTheyAre)
             "... and " + std::to_string(lines.size() - named) + " more " + c.said;
         ASSERT_GE(message.size(), more.size()) << message;
         EXPECT_EQ(message.substr(message.size() - more.size()), more) << message;
+        // The lines it only counts are in the log, in full.
+        for (const std::string& left : c.last) {
+            EXPECT_GE(testsupport::CountLogLines(left), 1) << left;
+        }
     }
 }
 

@@ -394,13 +394,13 @@ TEST_F(DialogFontSizeToldTest, ASizeHeldIsNamedAsWritten)
     };
     const Case cases[] = {
         {"dialog", "-40",
-         "the font size -40 ([dialog] fontsize) is too small to read; dialogs "
+         "[dialog] fontsize: the font size -40 is too small to read; dialogs "
          "show it at 10."},
         {"dialog", "99999999999",
-         "the font size 99999999999 ([dialog] fontsize) is too large for "
+         "[dialog] fontsize: the font size 99999999999 is too large for "
          "the dialogs to fit the screen; they show it at "},
         {"controllabel", "0",
-         "the font size 0 ([controllabel] fontsize) is too small to read; "
+         "[controllabel] fontsize: the font size 0 is too small to read; "
          "dialogs show it at 10."},
     };
     ConfigFile* theme = app->GetThemeConfig();
@@ -419,8 +419,8 @@ TEST_F(DialogFontSizeToldTest, ASizeHeldIsNamedAsWritten)
         theme->Write(c.section, "fontsize", std::string(c.section) == "dialog" ? "18" : "16");
     }
     const std::vector<std::string> notes = ConfigFile::TakeFileNotices(true);
-    for (const char* first : {"cfg/skin.cfg: the font size -40 ([dialog] fontsize)",
-                              "cfg/skin.cfg: the font size 0 ([controllabel] fontsize)"}) {
+    for (const char* first : {"cfg/skin.cfg [dialog] fontsize: the font size -40",
+                              "cfg/skin.cfg [controllabel] fontsize: the font size 0"}) {
         EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
                                 [&](const std::string& n) { return n.rfind(first, 0) == 0; }),
                   1)
@@ -441,7 +441,7 @@ TEST_F(DialogFontSizeToldTest, AControlTextMadeSmallerIsNamedAsWritten)
         EXPECT_LE(choices.GetW(), AnimationManager::kScreenWidth);
         EXPECT_LE(choices.GetH(), AnimationManager::kScreenHeight);
     }
-    const std::string said = "cfg/skin.cfg: the font size 80 ([controllabel] fontsize) is too "
+    const std::string said = "cfg/skin.cfg [controllabel] fontsize: the font size 80 is too "
                              "large for the dialogs to fit the screen; they show it at ";
     const std::vector<std::string> notes = ConfigFile::TakeFileNotices(true);
     EXPECT_EQ(std::count_if(notes.begin(), notes.end(),

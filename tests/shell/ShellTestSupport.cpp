@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 namespace shelltest {
 
@@ -82,6 +84,123 @@ bool WriteSheet(const std::string& path, int w, int h)
     const bool ok = testsupport::SavePng(s, path.c_str());
     SDL_FreeSurface(s);
     return ok;
+}
+
+namespace {
+
+// Big-endian bytes, as every TrueType table is written.
+void Put16(std::string& out, int v)
+{
+    out += static_cast<char>((v >> 8) & 0xFF);
+    out += static_cast<char>(v & 0xFF);
+}
+
+void Put32(std::string& out, uint32_t v)
+{
+    Put16(out, static_cast<int>(v >> 16));
+    Put16(out, static_cast<int>(v & 0xFFFF));
+}
+
+uint32_t TableSum(std::string table)
+{
+    table.resize((table.size() + 3) / 4 * 4, '\0');
+    uint32_t sum = 0;
+    for (std::size_t i = 0; i < table.size(); i += 4) {
+        sum += (static_cast<uint32_t>(static_cast<unsigned char>(table[i])) << 24) |
+               (static_cast<uint32_t>(static_cast<unsigned char>(table[i + 1])) << 16) |
+               (static_cast<uint32_t>(static_cast<unsigned char>(table[i + 2])) << 8) |
+               static_cast<uint32_t>(static_cast<unsigned char>(table[i + 3]));
+    }
+    return sum;
+}
+
+} // namespace
+
+bool WriteLetterlessFont(const std::string& path)
+{
+    // One glyph, .notdef: a hollow box 600 units wide on an em of 1000.
+    std::string glyf;
+    Put16(glyf, 2); // contours
+    for (const int v : {50, 0, 550, 700}) {
+        Put16(glyf, v);
+    }
+    Put16(glyf, 3); // last point of each contour
+    Put16(glyf, 7);
+    Put16(glyf, 0);         // no instructions
+    glyf.append(8, '\x01'); // each point on the curve, its x and y as 16-bit steps
+    for (const int dx : {50, 0, 500, 0, -450, 400, 0, -400}) {
+        Put16(glyf, dx);
+    }
+    for (const int dy : {0, 700, 0, -700, 50, 0, 600, 0}) {
+        Put16(glyf, dy);
+    }
+    std::string loca;
+    Put16(loca, 0);
+    Put16(loca, static_cast<int>(glyf.size() / 2));
+    std::string head;
+    Put32(head, 0x00010000);
+    Put32(head, 0x00010000);
+    Put32(head, 0); // checksum adjustment, which nothing reading the font checks
+    Put32(head, 0x5F0F3CF5);
+    Put16(head, 0x000B);
+    Put16(head, 1000);     // units per em
+    head.append(16, '\0'); // created, modified
+    for (const int v : {50, 0, 550, 700}) {
+        Put16(head, v);
+    }
+    for (const int v : {0, 8, 2, 0, 0}) { // style, least size, direction, short offsets, format
+        Put16(head, v);
+    }
+    std::string hhea;
+    Put32(hhea, 0x00010000);
+    for (const int v : {800, -200, 0, 600, 50, 50, 550, 1, 0, 0, 0, 0, 0, 0, 0, 1}) {
+        Put16(hhea, v);
+    }
+    std::string hmtx;
+    Put16(hmtx, 600);
+    Put16(hmtx, 50);
+    std::string maxp;
+    Put32(maxp, 0x00010000);
+    for (const int v : {1, 8, 2, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0}) {
+        Put16(maxp, v);
+    }
+    // A Unicode map of no character: its one segment only ends the table.
+    std::string cmap;
+    for (const int v : {0, 1, 3, 1}) {
+        Put16(cmap, v);
+    }
+    Put32(cmap, 12);
+    for (const int v : {4, 24, 0, 2, 2, 0, 0, 0xFFFF, 0, 0xFFFF, 1, 0}) {
+        Put16(cmap, v);
+    }
+    std::string post;
+    Put32(post, 0x00030000);
+    Put32(post, 0);
+    Put16(post, -100);
+    Put16(post, 50);
+    post.append(20, '\0');
+    const std::pair<const char*, const std::string*> tables[] = {
+        {"cmap", &cmap}, {"glyf", &glyf}, {"head", &head}, {"hhea", &hhea},
+        {"hmtx", &hmtx}, {"loca", &loca}, {"maxp", &maxp}, {"post", &post}};
+    constexpr int kTables = 8;
+    std::string font;
+    Put32(font, 0x00010000);
+    for (const int v : {kTables, 128, 3, 0}) {
+        Put16(font, v);
+    }
+    std::string bodies;
+    uint32_t offset = 12 + 16 * kTables;
+    for (const auto& [tag, table] : tables) {
+        font += tag;
+        Put32(font, TableSum(*table));
+        Put32(font, offset);
+        Put32(font, static_cast<uint32_t>(table->size()));
+        std::string padded = *table;
+        padded.resize((padded.size() + 3) / 4 * 4, '\0');
+        bodies += padded;
+        offset += static_cast<uint32_t>(padded.size());
+    }
+    return testsupport::WriteFile(path, font + bodies);
 }
 
 bool WriteButtonStrip(const std::string& path, int w, int h, bool marked)

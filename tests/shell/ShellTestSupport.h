@@ -63,6 +63,9 @@ bool WriteSheet(const std::string& path, int w, int h);
 // A button's picture of four looks of w x h side by side, each a pale mark on magenta (only
 // magenta, the colour its top-left pixel keys out, when not marked).
 bool WriteButtonStrip(const std::string& path, int w, int h, bool marked = true);
+// A TrueType font that SDL_ttf opens, measures and renders, holding no glyph but the box of a
+// missing one (.notdef): every letter it draws is that box.
+bool WriteLetterlessFont(const std::string& path);
 
 // A script that notes every state it runs, with the clock's time, and what its hooks did.
 template <class Base> class Recording : public Base

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -147,6 +148,39 @@ bool SaveSeeThroughPng(const std::string& path, int w, int h)
     }
     const std::string header = BigEndian32(static_cast<uint32_t>(w)) +
                                BigEndian32(static_cast<uint32_t>(h)) +
+                               std::string("\x08\x06\x00\x00\x00", 5);
+    return WriteFile(path, std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) +
+                               PngChunk("IDAT", Stored(raw)) + PngChunk("IEND", ""));
+}
+
+bool SavePngAtAlpha(SDL_Surface* surface, const std::string& path, unsigned char alpha)
+{
+    if (surface == nullptr) {
+        return false;
+    }
+    std::string raw;
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; ++y) {
+        raw += '\0'; // no filter
+        for (int x = 0; x < surface->w; ++x) {
+            Uint32 pixel = 0;
+            std::memcpy(&pixel,
+                        static_cast<const Uint8*>(surface->pixels) + y * surface->pitch +
+                            x * surface->format->BytesPerPixel,
+                        surface->format->BytesPerPixel);
+            Uint8 r = 0;
+            Uint8 g = 0;
+            Uint8 b = 0;
+            SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+            raw += static_cast<char>(r);
+            raw += static_cast<char>(g);
+            raw += static_cast<char>(b);
+            raw += static_cast<char>(alpha);
+        }
+    }
+    SDL_UnlockSurface(surface);
+    const std::string header = BigEndian32(static_cast<uint32_t>(surface->w)) +
+                               BigEndian32(static_cast<uint32_t>(surface->h)) +
                                std::string("\x08\x06\x00\x00\x00", 5);
     return WriteFile(path, std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) +
                                PngChunk("IDAT", Stored(raw)) + PngChunk("IEND", ""));

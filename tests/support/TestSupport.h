@@ -42,6 +42,9 @@ void CopyBuiltData(const std::vector<std::string>& folders);
 bool SavePng(SDL_Surface* surface, const std::string& path);
 // Writes a PNG of 8-bit RGBA, w x h, every pixel wholly see-through. False on failure.
 bool SaveSeeThroughPng(const std::string& path, int w, int h);
+// Writes a surface as a PNG of 8-bit RGBA with its red, green and blue, every pixel's alpha set
+// to alpha. False on failure.
+bool SavePngAtAlpha(SDL_Surface* surface, const std::string& path, unsigned char alpha);
 
 // Lines of a file written with "\r\n" line ends, without their ends.
 std::vector<std::string> SplitCrlfLines(const std::string& bytes);
