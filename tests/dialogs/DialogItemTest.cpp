@@ -43,8 +43,16 @@ public:
     void SliderSet(int itemId, int value) override { sliderReports.emplace_back(itemId, value); }
     void ImmediateAction(DialogItem* item) override { immediate.push_back(item); }
     void CheckArrows() override { ++arrowChecks; }
+    int TextRoomAt(int x, int top, int bottom) override
+    {
+        roomAsked.push_back({x, top, bottom});
+        return roomRight > 0 ? roomRight - x : 0;
+    }
 
     Rectangle rect{100, 50, 200, 100};
+    // Texts end by this x (0: anywhere); each room asked, as x, top and bottom.
+    int roomRight = 0;
+    std::vector<std::vector<int>> roomAsked;
     Color second{0, 220, 0, 255};
     std::vector<std::string> entries;
     int radioSetting = -1;
@@ -471,6 +479,70 @@ TEST_F(DialogItemTest, TextKeepingToItsWidthIsSetSmallerOnlyWhenWider)
     ASSERT_GE(shown.size(), 3u);
     EXPECT_EQ(shown.substr(shown.size() - 3), "\xE2\x80\xA6");
     EXPECT_EQ(shown.substr(0, shown.size() - 3), std::string(shown.size() - 3, 'W'));
+}
+
+// A check box's, radio button's or clickable text's words keep to the room the dialog leaves
+// right of where they start: a smaller size, then their start with an ellipsis; the click area
+// is what is drawn. Words that fit are drawn as they are.
+TEST_F(DialogItemTest, ChoiceTextsKeepToTheRoomTheirDialogLeaves)
+{
+    Font least(mediatest::SansFont(), Font::kLeastSize);
+    auto image = Strip(4, 12, 12);
+    constexpr int kX = 4;
+    constexpr int kRight = 200;
+    _dialog.roomRight = kRight;
+    struct Case
+    {
+        int type;
+        std::string text;
+        bool cut; // too long even at the least size
+    };
+    const std::string longWord(60, 'W');
+    const Case cases[] = {
+        {DialogItem::kCheckBox, "Sound", false},
+        {DialogItem::kCheckBox, "Full screen on the main monitor", false},
+        {DialogItem::kRadio,
+         std::string("\xC3\x89"
+                     "cran ") +
+             longWord,
+         true},
+        {DialogItem::kClickableText, longWord, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const bool beside = c.type != DialogItem::kClickableText;
+        auto item =
+            beside ? std::make_unique<DialogItem>(&_dialog, c.type, kX, 4, 3, 4, false)
+                   : std::make_unique<DialogItem>(&_dialog, c.type, kX, 4, 3, 0, 0, false, 0, 2);
+        if (beside) {
+            item->SetImage(image.get());
+        }
+        item->SetTextProperties(c.text, _font.get(), kBlack, 2);
+        const int textX = kX + (beside ? 12 + 8 : 0);
+        const bool fits = _font->TextDim(c.text).GetW() + 2 <= kRight - textX;
+        EXPECT_EQ(item->GetText(), c.text) << "the text is kept whole";
+        if (c.cut) {
+            const std::string shown = item->GetShownText();
+            ASSERT_GE(shown.size(), 3u);
+            EXPECT_EQ(shown.substr(shown.size() - 3), "\xE2\x80\xA6");
+            EXPECT_EQ(Font::AsUtf8(shown), shown) << "a letter split";
+            EXPECT_EQ(item->GetShownFontSize(), Font::kLeastSize);
+        } else {
+            EXPECT_EQ(item->GetShownText(), c.text);
+            EXPECT_EQ(item->GetShownFontSize() == 0, fits);
+        }
+        EXPECT_LE(item->GetTextWidth() + 2, kRight - textX);
+        ClearCanvas();
+        ASSERT_TRUE(item->Paint(_canvas.get(), 0, 0, true));
+        EXPECT_TRUE(HasInk(textX, kRight, 0, 40));
+        EXPECT_FALSE(HasInk(kRight, 240, 0, 160)) << "drawn past the room";
+        // Clicked where it is drawn, not past it.
+        const Rectangle d = _dialog.rect;
+        EXPECT_TRUE(item->Contains(d.GetX() + textX + 2, d.GetY() + 10));
+        EXPECT_FALSE(item->Contains(d.GetX() + kRight + 4, d.GetY() + 10));
+    }
+    ASSERT_FALSE(_dialog.roomAsked.empty());
+    EXPECT_EQ(_dialog.roomAsked.back()[0], kX);
 }
 
 TEST_F(DialogItemTest, LineWithoutFontOrTextPaintsNothing)
