@@ -68,6 +68,16 @@ void CastMemberDialog::ItemOwner::ImmediateAction(DialogItem* item)
     _dialog.ImmediateAction(item);
 }
 
+int CastMemberDialog::ItemOwner::TextRoomAt(int x, int top, int bottom)
+{
+    return _dialog.TextRoomAt(x, top, bottom);
+}
+
+int CastMemberDialog::TextRoomAt(int x, int /*top*/, int /*bottom*/)
+{
+    return std::max(AnimationManager::kScreenWidth - 2 * kScreenMargin - std::max(x, 0), 1);
+}
+
 void CastMemberDialog::ItemOwner::CheckArrows()
 {
     _dialog.CheckArrows();

@@ -156,6 +156,10 @@ public:
     virtual void Show(int buttonsMode, int timeLimitMs, int x, int y, bool nested);
     // False for an empty text or an item without a font.
     virtual bool ValidateText(DialogItem* item);
+    // The most width an item that starts at x (inside the dialog) on the lines top..bottom may
+    // give its text: what the screen leaves right of it, kScreenMargin kept free on each side.
+    virtual int TextRoomAt(int x, int top, int bottom);
+    static constexpr int kScreenMargin = 10;
 
     // Text items (type 1). Colour and font default to the text colour and text font; mode aligns
     // the text within width (2 centred, 3 right, else left). An empty text becomes " ". Null when
@@ -418,6 +422,7 @@ private:
         void SliderSet(int itemId, int value) override;
         void ImmediateAction(DialogItem* item) override;
         void CheckArrows() override;
+        int TextRoomAt(int x, int top, int bottom) override;
 
     private:
         CastMemberDialog& _dialog;

@@ -155,6 +155,8 @@ void CastMemberDialogResizable::CalculateDialogDims(int& width, int& height, int
                                                     int& buttonTop, int headerHeight,
                                                     int footerHeight)
 {
+    // Laid out afresh: texts take the room the screen leaves, not the last layout's.
+    _laidOutWidth = 0;
     CalculateTextDims(_textWidth, _textHeight, _shortestFullLine);
     int buttonWidth = 0;
     int buttonHeight = 0;
@@ -407,6 +409,7 @@ int CastMemberDialogResizable::RepositionControls(int buttonTop, int /*width*/)
 
 void CastMemberDialogResizable::Init(ConfigFile* cfg, const std::string& section)
 {
+    _laidOutWidth = 0;
     _sectionName = section;
     if (section != "dialog") {
         LoadConfigOptions(cfg, "dialog");
@@ -453,6 +456,7 @@ void CastMemberDialogResizable::Init(ConfigFile* cfg, const std::string& section
             DialogFontSize::Tell(*cfg, text->GetTextSizeAsked(), text->GetTextSize());
         }
     }
+    _madeSmaller = madeSmaller;
     SetDimensions(width, height);
     Move((AnimationManager::kScreenWidth - width) / 2,
          (AnimationManager::kScreenHeight - height) / 2, true);
@@ -493,6 +497,34 @@ void CastMemberDialogResizable::Init(ConfigFile* cfg, const std::string& section
     PinAdjust(_margin, top, bottom);
     // As placed by the layout and the pins: apart, and inside the dialog.
     KeepButtonRowsApart(width, false);
+    // Texts placed where the description put them are fitted again to the dialog as laid out:
+    // none passes its margin or runs under a button beside it.
+    _laidOutWidth = width;
+    for (const auto& item : GetItems()) {
+        const int type = item->GetType();
+        const bool text = type == DialogItem::kText || type == DialogItem::kCheckBox ||
+                          type == DialogItem::kRadio || type == DialogItem::kClickableText;
+        if (text &&
+            std::find(_textItems.begin(), _textItems.end(), item.get()) == _textItems.end()) {
+            item->SetText(item->GetText());
+        }
+    }
+    // A choice shown whole only in a smaller size than asked (as when a theme asks one too
+    // large) is the size's fault, and told as the dialog's fit to the screen tells it; one cut
+    // even at the least size is too long for any size, and blames no size.
+    for (Control* control : cfg != nullptr ? TextControls() : std::vector<Control*>{}) {
+        DialogItem* item = control->GetItem();
+        const bool choice = item != nullptr && (item->GetType() == DialogItem::kCheckBox ||
+                                                item->GetType() == DialogItem::kRadio);
+        const bool told =
+            std::find(_madeSmaller.begin(), _madeSmaller.end(), control) != _madeSmaller.end();
+        if (choice && !told && item->GetShownFontSize() > 0 &&
+            item->GetShownFontSize() < control->GetTextSize() &&
+            item->GetShownText() == item->GetText()) {
+            DialogFontSize::Tell(*cfg, control->GetTextSizeAsked(), item->GetShownFontSize());
+        }
+    }
+    _madeSmaller.clear();
     if (top != 0 || bottom != 0) {
         UseTransparentBackground();
     }
@@ -633,3 +665,25 @@ void CastMemberDialogResizable::SetInactive(int id, bool inactive)
 }
 
 void CastMemberDialogResizable::HandleButtonClicked(int /*itemId*/, int /*button*/) {}
+
+int CastMemberDialogResizable::TextRoomAt(int x, int top, int bottom)
+{
+    // Tiles of more than half the screen are dropped for the plain frame (CalculateDialogDims):
+    // only smaller ones round a dialog up.
+    const int tileW = UsesTiles() ? GetBackgroundControl()->GetTileImage()->GetW() : 0;
+    const int tile = 2 * tileW <= AnimationManager::kScreenWidth ? tileW : 0;
+    int room = AnimationManager::kScreenWidth - 2 * kScreenMargin - 2 * _margin - tile -
+               std::max(x - _margin, 0);
+    if (_laidOutWidth > 0) {
+        room = std::min(room, _laidOutWidth - _margin - x);
+        for (DialogItem* button : GetButtons()) {
+            const bool beside = button->GetVisible() && button->GetX() > x &&
+                                button->GetY() < bottom &&
+                                button->GetY() + button->GetFrameHeight() > top;
+            if (beside) {
+                room = std::min(room, button->GetX() - _buttonGap - x);
+            }
+        }
+    }
+    return std::max(room, 1);
+}

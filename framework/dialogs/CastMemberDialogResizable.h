@@ -77,6 +77,11 @@ public:
                              const Point& position, Font* font, Font* headingFont);
     // The first button with that id becomes inactive (or active again); none: nothing.
     virtual void SetInactive(int id, bool inactive);
+    // The dialog sizes itself to its texts but never past the screen: a text that starts at x
+    // takes no more than the screen leaves once the dialog's margins, a tile's rounding and
+    // kScreenMargin on each side are kept free. Once the dialog is laid out, its texts are fitted
+    // again: none passes its margin or reaches a button on its lines right of it.
+    int TextRoomAt(int x, int top, int bottom) override;
 
 protected:
     // One text item per line of the text from (x, y) down, in place of those of an earlier
@@ -168,4 +173,9 @@ private:
     void PaintTile(Canvas* canvas, int col, int row, int x, int y);
 
     unsigned int _lastAnimateTime = 0;
+    // The dialog's width once it has its size and its items their places (TextRoomAt); 0
+    // before.
+    int _laidOutWidth = 0;
+    // The controls FitToScreen made smaller, while Init tells them; not owned.
+    std::vector<Control*> _madeSmaller;
 };

@@ -100,6 +100,8 @@ void CastMemberDialogResizable::CalculateTextDims(int& width, int& height, int s
         return;
     }
     std::replace(_text.begin(), _text.end(), '@', '\n');
+    // Some of the message is left out, not only broken across lines.
+    bool dropped = false;
 
     size_t lineStart = 0;
     int lines = 1;
@@ -114,6 +116,7 @@ void CastMemberDialogResizable::CalculateTextDims(int& width, int& height, int s
             continue;
         }
         if (lines == _maxLines) {
+            dropped = i < _text.size();
             _text.erase(i);
             _messageCut = true;
             DebugVar(1, "Text in CastMemberDialogResizable exceeded space to provided to "
@@ -126,8 +129,55 @@ void CastMemberDialogResizable::CalculateTextDims(int& width, int& height, int s
             lineStart = i + 1;
         }
     }
+    // No line passes the room the screen leaves: a longer one goes on over more lines, a word
+    // wider than the room broken between letters.
+    const int room = TextRoomAt(_margin, 0, 0);
+    std::string fitted;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = _text.find('\n', start);
+        const std::string line = _text.substr(start, end == std::string::npos ? end : end - start);
+        for (const std::string& piece : WrapWords(*font, line, room)) {
+            if (font->TextDim(piece).GetW() <= room) {
+                fitted += piece + "\n";
+                continue;
+            }
+            for (const std::string& part : font->BreakToFit(piece, room)) {
+                fitted += part + "\n";
+            }
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    fitted.pop_back();
+    _text = fitted;
     // The text block shows the first _maxLines + 1 lines, "@" breaks of the message included.
     _messageCut = _messageCut || std::count(_text.begin(), _text.end(), '\n') > _maxLines;
+    if (_messageCut) {
+        // The lines shown, the last ending with an ellipsis where some of the text is left out:
+        // the player sees the text goes on.
+        size_t end = std::string::npos;
+        size_t at = 0;
+        for (int line = 0; line <= _maxLines; ++line) {
+            end = _text.find('\n', at);
+            if (end == std::string::npos) {
+                break;
+            }
+            at = end + 1;
+        }
+        if (end != std::string::npos) {
+            _text.erase(end);
+            dropped = true;
+        }
+        const size_t lastStart = _text.rfind('\n');
+        const size_t from = lastStart == std::string::npos ? 0 : lastStart + 1;
+        if (dropped) {
+            _text = _text.substr(0, from) +
+                    font->Utf8CutToFit(_text.substr(from) + "\xE2\x80\xA6", room);
+        }
+    }
     const Dimension size = font->TextDim(_text);
     width = size.GetW();
     height = size.GetH();

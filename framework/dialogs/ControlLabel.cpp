@@ -7,6 +7,7 @@
 #include "framework/dialogs/DialogParts.h"
 #include "framework/media/Font.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -119,5 +120,8 @@ int ControlLabel::GetW()
 
 int ControlLabel::TextWidth(const std::string& text)
 {
-    return _font != nullptr ? _font->TextDim(text).GetW() : 0;
+    const int own = _font != nullptr ? _font->TextDim(text).GetW() : 0;
+    // A text wider than the room its item keeps to is drawn no wider than that.
+    const int room = _item != nullptr ? _item->GetShownRoom() : 0;
+    return room > 0 ? std::min(own, room) : own;
 }

@@ -32,9 +32,10 @@ public:
     // A text item with the label's style.
     void AddTo(CastMemberDialog* dialog) override;
     // The label's text keeps to the width of its box ("dim"): one that is wider, as a long
-    // player's name can make it, is shown in a smaller size of the label's font, not below the
-    // least readable size (DialogItem::SetFitsWidth). Asked before AddTo; off by default, so a
-    // theme's labels show as written.
+    // player's name or a theme's long title can make it, is shown in a smaller size of the
+    // label's font, not below the least readable size, then cut with an ellipsis
+    // (DialogItem::SetFitsWidth). Asked before AddTo; on by default. Whatever this says, no text
+    // passes the room its dialog leaves it on the screen (DialogItem::Owner::TextRoomAt).
     void SetFitsBox(bool fits) { _fitsBox = fits; }
     // The height of the label's text in its font; 0 without a font.
     int GetH() override;
@@ -58,7 +59,8 @@ public:
 protected:
     // Reads the style keys of one section, each defaulting to the current value.
     void LoadStyle(ConfigFile* file, const std::string& section);
-    // The width of text in the label's font; 0 without a font.
+    // The width of text in the label's font, no more than the room its item keeps to; 0
+    // without a font.
     int TextWidth(const std::string& text);
     // Gives a freshly made item the label's text, font, colour and shadow depth.
     void ApplyTextStyle(DialogItem* item, const std::string& text);
@@ -75,5 +77,5 @@ private:
     // What the section that gave the font names, and the size it is made at.
     DialogFontSize::Named _fontNamed;
     int _fontSize = 0;
-    bool _fitsBox = false;
+    bool _fitsBox = true;
 };

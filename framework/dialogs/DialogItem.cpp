@@ -1,5 +1,6 @@
 #include "framework/dialogs/DialogItem.h"
 
+#include "framework/core/SizeFit.h"
 #include "framework/core/StringUtils.h"
 #include "framework/dialogs/DialogFontSize.h"
 #include "framework/dialogs/PlainFrame.h"
@@ -29,6 +30,11 @@ int FloorToMultiple(int v, int m)
 } // namespace
 
 DialogItem::Owner::~Owner() = default;
+
+int DialogItem::Owner::TextRoomAt(int /*x*/, int /*top*/, int /*bottom*/)
+{
+    return 0;
+}
 
 DialogItem::DialogItem(Owner* dialog, int type, int x, int y, int id, int frames, bool immediate)
     : Debug("Dialog Item 1")
@@ -150,21 +156,29 @@ void DialogItem::SetTextProperties(const std::string& text, Font* font, const Co
 void DialogItem::SetText(const std::string& text)
 {
     _text = text;
+    _shownText = text;
     // The text surfaces are rendered at once and keep no font: the smaller one may go.
     _fittedFont.reset();
-    if (_type == kText && _fitsWidth && _font != nullptr && _alignWidth > 0) {
-        _fittedFont = _font->SmallerToFit(_text, _alignWidth - ShadowWidth(), Font::kLeastSize);
+    const int room = TextRoomWithoutShadow();
+    _shownRoom = room > 0 ? room + ShadowWidth() : 0;
+    if (room > 0 && _font != nullptr) {
+        _fittedFont = _font->SmallerToFit(_text, room, Font::kLeastSize);
+        // Even the least size too wide: the start that fits, with an ellipsis.
+        _shownText = ShownFont()->Utf8CutToFit(_text, room);
     }
     if (_type != kTextBox) {
         Font* shown = ShownFont();
-        _textSize = shown != nullptr ? shown->TextDim(_text) : Dimension(0, 0);
+        _textSize = shown != nullptr ? shown->TextDim(_shownText) : Dimension(0, 0);
     }
     if ((_type == kTextInput || _type == kListBox) && _font != nullptr) {
-        const int room = _boxSize.GetW() - kBoxTextSlack;
-        for (int cuts = 0; cuts < kMaxCuts && !_text.empty() && _textSize.GetW() > room; ++cuts) {
-            _text.pop_back();
+        const int boxRoom = _boxSize.GetW() - kBoxTextSlack;
+        for (int cuts = 0; cuts < kMaxCuts && !_text.empty() && _textSize.GetW() > boxRoom;
+             ++cuts) {
+            // Whole letters: a cut never leaves part of one.
+            _text = Font::WithoutLastLetter(_text);
             _textSize = _font->TextDim(_text);
         }
+        _shownText = _text;
     }
     CheckTextSurfaces();
     CheckTextBoxSurfaces();
@@ -180,10 +194,48 @@ void DialogItem::CheckTextSurfaces()
     DeleteTextSurfaces();
     Font* font = ShownFont();
     if (_shadowDepth > 0) {
-        _shadowSurface = std::make_unique<TextSurface>(_text, font, _shadowColour, 255);
+        _shadowSurface = std::make_unique<TextSurface>(_shownText, font, _shadowColour, 255);
     }
     Color shown = ShownTextColour();
-    _textSurface = std::make_unique<TextSurface>(_text, font, shown, 255);
+    _textSurface = std::make_unique<TextSurface>(_shownText, font, shown, 255);
+}
+
+int DialogItem::TextRoomWithoutShadow() const
+{
+    int room = 0;
+    switch (_type) {
+    case kText:
+        // A text centred or set right in its width is laid out for that width.
+        room =
+            _alignWidth > 0 && (_fitsWidth || _alignment == 2 || _alignment == 3) ? _alignWidth : 0;
+        [[fallthrough]];
+    case kClickableText:
+    case kCheckBox:
+    case kRadio: {
+        // The box and the gap beside it come before the text.
+        const int before = _type == kCheckBox || _type == kRadio ? _frameWidth + _indent : 0;
+        const int height = _font != nullptr ? _font->GetH() : 0;
+        const int whole = _dialog != nullptr
+                              ? _dialog->TextRoomAt(_x, _y, _y + std::max(height, _frameHeight))
+                              : 0;
+        const int owners = whole > 0 ? std::max(whole - before, 1) : 0;
+        for (const int given : {_textRoom, owners}) {
+            if (given > 0) {
+                room = room > 0 ? std::min(room, given) : given;
+            }
+        }
+        break;
+    }
+    default:
+        return 0;
+    }
+    // At least a pixel: a room given is never read as none.
+    return room > 0 ? std::max(room - ShadowWidth(), 1) : 0;
+}
+
+int DialogItem::GetShownFontSize() const
+{
+    return _fittedFont != nullptr ? _fittedFont->GetSize() : 0;
 }
 
 Font* DialogItem::ShownFont() const
@@ -247,7 +299,8 @@ DialogItem::TextBoxLine* DialogItem::RenderTextBoxLine(int index, int shownWidth
     std::string line = _textBoxText[static_cast<std::size_t>(index)];
     TextBoxLine rendered;
     rendered.shownWidth = shownWidth;
-    const int ownWidth = _font != nullptr ? _font->TextDim(line).GetW() : 0;
+    Font* font = ShownFont();
+    const int ownWidth = font != nullptr ? font->TextDim(line).GetW() : 0;
     if (_alignWidth != 0) {
         if (_alignment == 2) {
             rendered.offset = (_alignWidth - ownWidth) / 2;
@@ -255,31 +308,27 @@ DialogItem::TextBoxLine* DialogItem::RenderTextBoxLine(int index, int shownWidth
             rendered.offset = _alignWidth - ownWidth;
         }
     }
-    // Only a word wider than the box makes a line wider than it; what lies past the box or the
-    // canvas is never seen, so it is not rendered. Keep the longest start that fits, and one
+    // A line passes the box only where the canvas ends first; what lies past it is never seen,
+    // so it is not rendered. Keep the longest start that fits, cut between letters, and one
     // letter more for the part of a letter the edge cuts.
     const int maxWidth = std::max(shownWidth - rendered.offset, 1) + 2;
-    if (_font != nullptr && ownWidth > maxWidth) {
-        std::size_t fits = 0;
-        std::size_t over = line.size();
-        while (over - fits > 1) {
-            const std::size_t mid = fits + (over - fits) / 2;
-            if (_font->TextDim(line.substr(0, mid)).GetW() <= maxWidth) {
-                fits = mid;
-            } else {
-                over = mid;
-            }
-        }
-        line.resize(over);
+    if (font != nullptr && ownWidth > maxWidth) {
+        std::vector<std::size_t> starts = Font::LetterStarts(line);
+        starts.push_back(line.size());
+        const int most = static_cast<int>(starts.size()) - 1;
+        const int fits = SizeFit::Largest(most, 0, [&](int letters) {
+            return font->TextDim(line.substr(0, starts[letters])).GetW() <= maxWidth;
+        });
+        line.resize(starts[std::min(fits + 1, most)]);
     }
     if (_shadowDepth > 0) {
-        rendered.shadow.reset(new (std::nothrow) TextSurface(line, _font, _shadowColour, 255));
+        rendered.shadow.reset(new (std::nothrow) TextSurface(line, font, _shadowColour, 255));
         if (!rendered.shadow || rendered.shadow->RefusedForRoom()) {
             return nullptr;
         }
     }
     Color shown = ShownTextColour();
-    rendered.text.reset(new (std::nothrow) TextSurface(line, _font, shown, 255));
+    rendered.text.reset(new (std::nothrow) TextSurface(line, font, shown, 255));
     if (!rendered.text || rendered.text->RefusedForRoom()) {
         return nullptr;
     }
@@ -300,15 +349,45 @@ void DialogItem::CheckTextBoxSurfaces()
         return;
     }
     DeleteTextBoxSurfaces();
-    _textBoxText.clear();
-    const auto measure = [this](const std::string& s) {
-        return _font != nullptr ? _font->TextDim(s).GetW() : 0;
-    };
+    _fittedFont.reset();
+    _textBoxText = WrapTextBox(_font);
+    if (_font != nullptr) {
+        const int boxHeight = _textSize.GetH();
+        const auto fits = [&](Font& font) {
+            return static_cast<int>(WrapTextBox(&font).size()) * font.GetH() <= boxHeight;
+        };
+        // A box of a set height whose lines pass it: a smaller size of the font, then as many
+        // lines as it holds, the last one ending with an ellipsis.
+        if (boxHeight > 0 && !fits(*_font)) {
+            _fittedFont = _font->SmallerWhere(fits, Font::kLeastSize);
+            Font& shown = *ShownFont();
+            _textBoxText = WrapTextBox(&shown);
+            const int lineHeight = shown.GetH();
+            const std::size_t held =
+                lineHeight > 0 ? static_cast<std::size_t>(std::max(boxHeight / lineHeight, 1)) : 1;
+            if (_textBoxText.size() > held) {
+                _textBoxText.resize(held);
+                std::string& last = _textBoxText.back();
+                last = shown.Utf8CutToFit(last + "\xE2\x80\xA6", _alignWidth);
+            }
+        }
+    }
 
+    if (_textSize.GetH() <= 0) {
+        const int lineCount = static_cast<int>(_textBoxText.size());
+        _frameHeight = lineCount * TextBoxLineHeight();
+    }
+}
+
+std::vector<std::string> DialogItem::WrapTextBox(Font* font) const
+{
+    std::vector<std::string> lines;
+    const auto measure = [&](const std::string& s) {
+        return font != nullptr ? font->TextDim(s).GetW() : 0;
+    };
     // "@" breaks a line; the split leaves a second "@" of "@@" at the start of the next
     // paragraph, which stands for an empty line. Wrapping only measures; a line is rendered
     // when a paint shows it.
-    std::vector<std::string>& lines = _textBoxText;
     std::vector<std::string> paragraphs;
     StringUtils::SplitString(_text, "@", paragraphs, false);
     for (std::string paragraph : paragraphs) {
@@ -326,19 +405,25 @@ void DialogItem::CheckTextBoxSurfaces()
                 line += word;
                 continue;
             }
-            lines.push_back(line);
+            if (!line.empty()) {
+                lines.push_back(line);
+            }
             line = (!word.empty() && word[0] == ' ') ? word.substr(1) : word;
             lineWidth = measure(line);
+            // A word wider than the box goes on over lines of its own, broken between letters.
+            if (lineWidth > _alignWidth && _alignWidth > 0 && font != nullptr) {
+                std::vector<std::string> pieces = font->BreakToFit(line, _alignWidth);
+                line = pieces.empty() ? std::string() : pieces.back();
+                pieces.pop_back();
+                lines.insert(lines.end(), pieces.begin(), pieces.end());
+                lineWidth = measure(line);
+            }
         }
         if (!line.empty()) {
             lines.push_back(line);
         }
     }
-
-    if (_textSize.GetH() <= 0) {
-        const int lineCount = static_cast<int>(_textBoxText.size());
-        _frameHeight = lineCount * TextBoxLineHeight();
-    }
+    return lines;
 }
 
 int64_t DialogItem::GetRenderedTextBoxBytes() const
@@ -359,7 +444,7 @@ int DialogItem::TextBoxLineHeight()
     if (_font == nullptr || _textBoxText.empty()) {
         return 0;
     }
-    return _font->GetH();
+    return ShownFont()->GetH();
 }
 
 // ---- images and frames ----
@@ -648,7 +733,7 @@ bool DialogItem::EraseLastCharacter()
         return false;
     }
     if (!_text.empty()) {
-        SetText(_text.substr(0, _text.size() - 1));
+        SetText(Font::WithoutLastLetter(_text));
     }
     return true;
 }
@@ -731,13 +816,17 @@ Font* DialogItem::ListLineFont(const std::string& entry)
         _lineFonts.clear();
         _lineFontsOf = _font;
     }
-    // The room between the box's outline and the arrows' column, the shadow beside the text.
-    const int room = _boxSize.GetW() - kArrowColumn - 2 * kListTextInset - _shadowDepth;
+    const int room = ListTextRoom();
     auto kept = _lineFonts.find(entry);
     if (kept == _lineFonts.end()) {
         kept = _lineFonts.emplace(entry, _font->SmallerToFit(entry, room, Font::kLeastSize)).first;
     }
     return kept->second != nullptr ? kept->second.get() : _font;
+}
+
+int DialogItem::ListTextRoom() const
+{
+    return _boxSize.GetW() - kArrowColumn - 2 * kListTextInset - _shadowDepth;
 }
 
 int DialogItem::GetListBoxNumLines()

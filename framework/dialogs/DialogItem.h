@@ -7,6 +7,7 @@
 #include "framework/core/Point.h"
 #include "framework/core/Rectangle.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -72,6 +73,10 @@ public:
         virtual void ImmediateAction(DialogItem* item) = 0;
         // Shows or hides the list box's scroll arrows after a scroll.
         virtual void CheckArrows() = 0;
+        // The most width a text that starts at x (inside the dialog) on the lines top..bottom
+        // may take, so that it passes neither the screen nor, once the dialog is laid out, the
+        // dialog's margin or a button beside it; 0: any.
+        virtual int TextRoomAt(int x, int top, int bottom);
     };
 
     // Image items: buttons, custom buttons, check boxes, radio buttons, images, icons, sliders.
@@ -93,8 +98,11 @@ public:
     // then SetText.
     void SetTextProperties(const std::string& text, Font* font, const Color& colour,
                            int shadowDepth);
-    // Stores and renders the text; a text input or list box cuts it to fit its box, a text box
-    // wraps it into lines ("@" breaks a line).
+    // Stores and renders the text (UTF-8); a text input or list box cuts it to fit its box, a
+    // text box wraps it into lines at blanks ("@" breaks a line), a word wider than the box
+    // broken between letters. A text box of a set height whose lines pass it is drawn in a
+    // smaller size of its font, not below Font::kLeastSize, and its last line shown ends with an
+    // ellipsis when even that is too tall.
     void SetText(const std::string& text);
     // A text (kText) that must keep to its alignment width, as one that holds a player's name:
     // set wider than that width with its shadow, it is drawn in a smaller size of its font
@@ -102,7 +110,23 @@ public:
     // width, its middle kept where the font's line has it. A text that fits is drawn as before.
     // Takes effect at the next SetText.
     void SetFitsWidth(bool fits) { _fitsWidth = fits; }
+    // The most width the text of a text, clickable text, check box or radio button may take
+    // with its shadow (0: any): one wider is drawn in a smaller size of its font, not below
+    // Font::kLeastSize, and what is still wider is cut with an ellipsis. A text that keeps to its
+    // width (SetFitsWidth) keeps to the narrower of the two. Takes effect at the next SetText.
+    void SetTextRoom(int room) { _textRoom = std::max(room, 0); }
+    int GetTextRoom() const { return _textRoom; }
+    // The most width the text was drawn in at the last SetText, its shadow beside it (the
+    // narrowest of its own width, the room given and its dialog's, Owner::TextRoomAt); 0: any.
+    int GetShownRoom() const { return _shownRoom; }
+    // The text as given, whole, whatever part of it is shown.
     std::string GetText() const { return _text; }
+    // The text as drawn: the text, or its start with an ellipsis when it is cut to its room.
+    const std::string& GetShownText() const { return _shownText; }
+    // The width the text is drawn at (the font it is shown in, without its shadow).
+    int GetTextWidth() const { return _textSize.GetW(); }
+    // The size of the smaller font the text is shown in to keep to its room; 0 in its own.
+    int GetShownFontSize() const;
     // The colour the text was given, and the colour it is drawn in: the same, or black or white
     // where the given one does not read on what the text lies on (a text input's or list box's
     // own box, else the fill the dialog told with DrawnOn).
@@ -147,6 +171,14 @@ public:
     // A text box's wrapped lines, how many of them are rendered and held now (only the lines
     // the last paint showed are kept) and the bytes of their rendered surfaces.
     int GetTextBoxLineCount() const { return static_cast<int>(_textBoxText.size()); }
+    // Wrapped line i of a text box as it is shown; empty past the last.
+    std::string GetTextBoxLine(int i) const
+    {
+        return i >= 0 && i < GetTextBoxLineCount() ? _textBoxText[static_cast<std::size_t>(i)]
+                                                   : std::string();
+    }
+    // The height of one text box line, in the font its lines are shown in; 0 without lines.
+    int TextBoxLineHeight();
     int GetRenderedTextBoxLines() const { return static_cast<int>(_textBoxLines.size()); }
     int64_t GetRenderedTextBoxBytes() const;
 
@@ -254,11 +286,15 @@ private:
     // width is made again. Null when it cannot be made, and then not kept, so a later paint
     // makes it again.
     TextBoxLine* RenderTextBoxLine(int index, int shownWidth);
-    // The height of one text box line.
-    int TextBoxLineHeight();
     // The font the text is drawn in: the item's own, or the smaller one a text that keeps to its
-    // width was set in.
+    // width (or a text box to its height) was set in.
     Font* ShownFont() const;
+    // The most width the text may take without its shadow; 0 when it may take any.
+    int TextRoomWithoutShadow() const;
+    // Wraps the text box's text into lines no wider than its box in font (none measures 0).
+    std::vector<std::string> WrapTextBox(Font* font) const;
+    // The room between a list box's outline and its arrows' column, the shadow beside the text.
+    int ListTextRoom() const;
     // A list box's line height, measured on first use.
     int LineHeight();
     // The font a list box line is drawn in: the list's own, or a smaller size of it for a line
@@ -286,6 +322,10 @@ private:
     std::string _text;
     Font* _font = nullptr; // not owned
     bool _fitsWidth = false;
+    int _textRoom = 0;
+    int _shownRoom = 0;
+    // The text as drawn: _text, or its start cut to the room.
+    std::string _shownText;
     // The smaller size of _font that a text keeping to its width is drawn in; null while the
     // text fits in _font.
     std::unique_ptr<Font> _fittedFont;

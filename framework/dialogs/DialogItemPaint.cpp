@@ -216,10 +216,13 @@ void DialogItem::DrawListBox(Canvas* canvas, int dx, int dy, int /*unused1*/, in
                     Rect(bx, top - 2 + k * lineHeight, bw - kArrowColumn, lineHeight + 2);
                 canvas->FillRect(bar, _hilightColour);
             }
-            // A line in a smaller font keeps its place: it is centred on the line's height.
+            // A line in a smaller font keeps its place: it is centred on the line's height. One
+            // too wide even at the least size is cut with an ellipsis.
             Font* font = ListLineFont(entry);
+            const std::string shown =
+                font != nullptr ? font->Utf8CutToFit(entry, ListTextRoom()) : entry;
             if (_shadowDepth > 0) {
-                TextSurface shadow(entry, font, shadowColour, 255);
+                TextSurface shadow(shown, font, shadowColour, 255);
                 shadow.Blit(canvas, bx + (bw - shadow.GetW() - kArrowColumn) / 2 + _shadowDepth,
                             top + k * lineHeight + (lineHeight - shadow.GetH()) / 2 + _shadowDepth);
             }
@@ -227,7 +230,7 @@ void DialogItem::DrawListBox(Canvas* canvas, int dx, int dy, int /*unused1*/, in
             Color colour =
                 i == _selection ? PlainFrame::Readable(_colour, _hilightColour) : ShownTextColour();
             colour.SetA(255);
-            TextSurface text(entry, font, colour, 255);
+            TextSurface text(shown, font, colour, 255);
             text.Blit(canvas, bx + (bw - text.GetW() - kArrowColumn) / 2,
                       top + k * lineHeight + (lineHeight - text.GetH()) / 2);
         }

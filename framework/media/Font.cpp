@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ constexpr char kSomeTooLarge[] = "makes some of its texts too large to show; tho
 // lower than the font's height. False when SDL_ttf cannot measure it or gives no size.
 bool RenderedSize(TTF_Font* font, const std::string& text, int& w, int& h)
 {
-    if (TTF_SizeText(font, text.c_str(), &w, &h) != 0) {
+    if (TTF_SizeUTF8(font, Font::AsUtf8(text).c_str(), &w, &h) != 0) {
         return false;
     }
     h = std::max(h, TTF_FontHeight(font));
@@ -57,6 +58,54 @@ std::mutex& OpenCloseLock()
 {
     static std::mutex lock;
     return lock;
+}
+
+// Whether a size asked of a file was held already: the log says so once for each.
+bool FirstHeld(const std::string& file, int size)
+{
+    static std::mutex lock;
+    static std::set<std::pair<std::string, int>> told;
+    const std::lock_guard<std::mutex> hold(lock);
+    return told.emplace(file, size).second;
+}
+
+// The length of the well-formed UTF-8 letter at text[at], or 0 where none starts: a stray
+// continuation byte, a lead byte without its continuations, an overlong form or a surrogate.
+std::size_t Utf8LetterLength(const std::string& text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) {
+        return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+    };
+    const unsigned lead = byte(at);
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    unsigned code = lead & (0x3Fu >> (length - 1));
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned next = byte(at + i);
+        if ((next & 0xC0) != 0x80) {
+            return 0;
+        }
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return 0;
+    }
+    return length;
 }
 
 } // namespace
@@ -107,7 +156,7 @@ void Font::Open(const std::string& file, int size)
         _reportedClosed = true;
         return;
     }
-    if (clamped != size) {
+    if (clamped != size && FirstHeld(file, size)) {
         DebugVar(-1, "Font size %d of %s made %d", size, file.c_str(), clamped);
     }
     _size = clamped;
@@ -154,7 +203,7 @@ const char* Font::ProbeRefusal()
     if (!budget.Reserve(bytes, w, h, what)) {
         return nullptr;
     }
-    SDL_Surface* probe = TTF_RenderText_Blended(_font, kProbeText, SDL_Color{255, 255, 255, 0});
+    SDL_Surface* probe = TTF_RenderUTF8_Blended(_font, kProbeText, SDL_Color{255, 255, 255, 0});
     const bool rendered = probe != nullptr;
     budget.Free(budget.Settle(probe, bytes, what));
     return rendered ? nullptr : kNotAFont;
@@ -228,12 +277,14 @@ void Font::SetStyle(int style)
 }
 
 std::unique_ptr<Font> Font::SmallerToFit(const std::string& text, int width, int leastSize,
-                                         bool utf8)
+                                         bool /*utf8*/)
 {
-    const auto widthOf = [&](Font& font) {
-        return utf8 ? font.Utf8Width(text) : font.TextDim(text).GetW();
-    };
-    if (_font == nullptr || _size <= leastSize || widthOf(*this) <= width) {
+    return SmallerWhere([&](Font& font) { return font.TextDim(text).GetW() <= width; }, leastSize);
+}
+
+std::unique_ptr<Font> Font::SmallerWhere(const std::function<bool(Font&)>& fits, int leastSize)
+{
+    if (_font == nullptr || _size <= leastSize || fits(*this)) {
         return nullptr;
     }
     const int style = TTF_GetFontStyle(_font);
@@ -242,11 +293,11 @@ std::unique_ptr<Font> Font::SmallerToFit(const std::string& text, int width, int
     std::unique_ptr<Font> fitted;
     const int size = SizeFit::Largest(_size - 1, leastSize, [&](int tried) {
         auto font = std::make_unique<Font>(_file, tried, style);
-        const bool fits = widthOf(*font) <= width;
-        if (fits) {
+        const bool fit = fits(*font);
+        if (fit) {
             fitted = std::move(font);
         }
-        return fits;
+        return fit;
     });
     if (fitted == nullptr || fitted->_size != size) {
         fitted = std::make_unique<Font>(_file, size, style);
@@ -258,7 +309,7 @@ int Font::Utf8Width(const std::string& line)
 {
     int w = 0;
     int h = 0;
-    if (!CheckOpen() || TTF_SizeUTF8(_font, line.c_str(), &w, &h) != 0) {
+    if (!CheckOpen() || TTF_SizeUTF8(_font, AsUtf8(line).c_str(), &w, &h) != 0) {
         return 0;
     }
     return w;
@@ -270,26 +321,57 @@ SDL_Surface* Font::RenderBlendedUtf8(const std::string& line, const Color& color
     if (line.empty() || !CheckOpen()) {
         return nullptr;
     }
-    return SurfaceBudget::Process().RenderTextBlended(_font, line, color, what, true);
+    return SurfaceBudget::Process().RenderTextBlended(_font, AsUtf8(line), color, what, true);
 }
 
-std::string Font::Utf8CutToFit(const std::string& line, int width)
+std::string Font::AsUtf8(const std::string& text)
 {
-    if (Utf8Width(line) <= width) {
-        return line;
+    std::string utf8;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8LetterLength(text, at);
+        if (length == 0) {
+            // A Latin-1 letter: U+0080..U+00FF in two bytes.
+            const auto latin1 = static_cast<unsigned char>(text[at]);
+            utf8 += static_cast<char>(0xC0 | (latin1 >> 6));
+            utf8 += static_cast<char>(0x80 | (latin1 & 0x3F));
+            ++at;
+            continue;
+        }
+        utf8.append(text, at, length);
+        at += length;
     }
+    return utf8;
+}
+
+std::vector<std::size_t> Font::LetterStarts(const std::string& text)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < text.size();) {
+        starts.push_back(at);
+        at += std::max<std::size_t>(Utf8LetterLength(text, at), 1);
+    }
+    return starts;
+}
+
+std::string Font::WithoutLastLetter(const std::string& text)
+{
+    const std::vector<std::size_t> starts = LetterStarts(text);
+    return starts.empty() ? text : text.substr(0, starts.back());
+}
+
+std::string Font::Utf8CutToFit(const std::string& given, int width)
+{
+    if (Utf8Width(given) <= width) {
+        return given;
+    }
+    const std::string line = AsUtf8(given);
     // A font without the ellipsis' glyph would show a box for it.
     constexpr Uint16 kEllipsis = 0x2026;
     const std::string mark =
         _font != nullptr && TTF_GlyphIsProvided(_font, kEllipsis) != 0 ? "\xE2\x80\xA6" : "...";
     // The starts of the letters: a cut never falls inside a letter's bytes. A longer start is
     // never narrower: the most letters kept is a size that fits (SizeFit).
-    std::vector<std::string::size_type> starts;
-    for (std::string::size_type i = 0; i < line.size(); ++i) {
-        if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) {
-            starts.push_back(i);
-        }
-    }
+    const std::vector<std::size_t> starts = LetterStarts(line);
     const int most = static_cast<int>(starts.size()) - 1;
     const int fits = SizeFit::Largest(most, 0, [&](int letters) {
         return Utf8Width(line.substr(0, starts[letters]) + mark) <= width;
@@ -303,11 +385,38 @@ std::string Font::Utf8CutToFit(const std::string& line, int width)
     return "";
 }
 
+std::vector<std::string> Font::BreakToFit(const std::string& given, int width)
+{
+    const std::string word = AsUtf8(given);
+    std::vector<std::string> pieces;
+    std::vector<std::size_t> starts = LetterStarts(word);
+    starts.push_back(word.size());
+    std::size_t first = 0; // index into starts of the piece's first letter
+    while (first + 1 < starts.size()) {
+        const int left = static_cast<int>(starts.size() - 1 - first);
+        const auto fits = [&](int n) {
+            return Utf8Width(word.substr(starts[first], starts[first + n] - starts[first])) <=
+                   width;
+        };
+        // The letters tried double from one until too many, so that a long word costs a few
+        // measures of each piece, not of the whole word. At least one letter a piece, so that a
+        // letter wider than the line still moves on.
+        int most = 2;
+        while (most < left && fits(most)) {
+            most = std::min(2 * most, left);
+        }
+        const int letters = SizeFit::Largest(std::min(most, left), 1, fits);
+        pieces.push_back(word.substr(starts[first], starts[first + letters] - starts[first]));
+        first += static_cast<std::size_t>(letters);
+    }
+    return pieces;
+}
+
 Dimension Font::LineDim(const std::string& line)
 {
     int w = 0;
     int h = 0;
-    if (TTF_SizeText(_font, line.c_str(), &w, &h) != 0) {
+    if (TTF_SizeUTF8(_font, AsUtf8(line).c_str(), &w, &h) != 0) {
         return Dimension(0, 0);
     }
     return Dimension(w, h);
@@ -363,7 +472,7 @@ SDL_Surface* Font::RenderBlended(const std::string& text, const Color& color,
         return nullptr;
     }
     SurfaceBudget& budget = SurfaceBudget::Process();
-    SDL_Surface* made = budget.RenderTextBlended(_font, text, color, what);
+    SDL_Surface* made = budget.RenderTextBlended(_font, AsUtf8(text), color, what, true);
     if (made != nullptr) {
         return made;
     }

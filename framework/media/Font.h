@@ -5,6 +5,8 @@
 #include "framework/core/Dimension.h"
 #include "framework/core/Export.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +28,9 @@ class FRAMEWORK_API Font : public Debug
 public:
     // Sizes are held to kLeastSize..kMostSize points (HeldSize): below the least, letters are a
     // few pixels high; past the most, a text no longer fits a dialog on the screen, and every
-    // glyph and rendering grows with the square of the size.
+    // glyph and rendering grows with the square of the size. kLeastSize is also the one least
+    // readable size every text made smaller to fit its room stops at, in dialogs and outside
+    // them. A size asked outside the range is logged once for each file and size.
     static constexpr int kLeastSize = 10;
     static constexpr int kMostSize = 96;
     static int HeldSize(int size);
@@ -49,6 +53,8 @@ public:
     // Null when the file could not be opened or used, or after Close.
     TTF_Font* GetRawFont() const { return _font; }
 
+    // The size the font was made at (held, HeldSize).
+    int GetSize() const { return _size; }
     int Ascent();
     int Descent();
     int GetH();
@@ -60,12 +66,16 @@ public:
     // The same file and style at the largest size below this one's, not below leastSize, at
     // which text is no wider than width (SizeFit); at leastSize when none is. Null when this font
     // fits text already, is not open, or is no larger than leastSize: a text that must keep to a
-    // box is set smaller rather than run out of it. utf8: text is measured as UTF-8, as a text
-    // drawn by RenderBlendedUtf8 is.
+    // box is set smaller rather than run out of it. utf8 is kept for callers: every text is
+    // measured as UTF-8.
     std::unique_ptr<Font> SmallerToFit(const std::string& text, int width, int leastSize,
                                        bool utf8 = false);
+    // The same file and style at the largest size below this one's, not below leastSize, at
+    // which fits holds (a smaller size never fits worse); at leastSize when none does. Null when
+    // this font fits already, is not open, or is no larger than leastSize.
+    std::unique_ptr<Font> SmallerWhere(const std::function<bool(Font&)>& fits, int leastSize);
 
-    // Cut at each "\n": the widest line by the sum of the line heights.
+    // Texts are UTF-8 (AsUtf8). Cut at each "\n": the widest line by the sum of the line heights.
     Dimension TextDim(const std::string& text);
     // Appends the lines of text (cut at each "\n") to lines. size: the widest line by
     // (entries in lines - 1) line skips plus the height of the last line.
@@ -79,14 +89,25 @@ public:
     // bound.
     SDL_Surface* RenderBlended(const std::string& text, const Color& color, const std::string& what,
                                bool* mayFitLater = nullptr);
-    // A line of text in UTF-8 (a word a player's theme may write in any script): its width, and
-    // its rendering as RenderBlended makes it. 0 and null as for RenderBlended.
+    // A line of text (a word a player's theme may write in any script): its width, and its
+    // rendering as RenderBlended makes it. 0 and null as for RenderBlended.
     int Utf8Width(const std::string& line);
     SDL_Surface* RenderBlendedUtf8(const std::string& line, const Color& color,
                                    const std::string& what);
     // line (UTF-8) when it is no wider than width, else its longest start, cut between letters,
     // that fits with an ellipsis after it (empty when not even that fits).
     std::string Utf8CutToFit(const std::string& line, int width);
+    // word (UTF-8) in pieces, cut between letters, each no wider than width where one letter
+    // is; a letter wider than width is a piece of its own.
+    std::vector<std::string> BreakToFit(const std::string& word, int width);
+
+    // Every text is measured and drawn as UTF-8. A byte that starts no well-formed UTF-8 letter
+    // is read as a Latin-1 letter, so a text written in Latin-1 still shows as written.
+    static std::string AsUtf8(const std::string& text);
+    // Where each letter of text starts, as AsUtf8 reads it: a cut at one never splits a letter.
+    static std::vector<std::size_t> LetterStarts(const std::string& text);
+    // text without its last letter (all of its bytes); empty text stays empty.
+    static std::string WithoutLastLetter(const std::string& text);
 
     // The letters every text of the game is written in: a font that lacks one draws the game's
     // texts with boxes in its place.

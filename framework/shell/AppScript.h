@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/Export.h"
+#include "framework/media/Font.h"
 #include "framework/stage/ButtonListener.h"
 #include "framework/stage/CueListener.h"
 #include "framework/stage/DialogListener.h"
@@ -224,10 +225,11 @@ public:
     // empty name) the play-as description's sentence for nobody.
     std::string Greeting(const std::string& name) const;
     // Puts the greeting for name (Greeting) on the player label, in the welcome font or, when it
-    // is wider than its box, a smaller size of it (not below kLeastGreetingSize); a greeting too
-    // wide even so is centred on the box. Without the label it does nothing.
+    // is wider than its box, a smaller size of it (not below kLeastGreetingSize, the one least
+    // readable size of every text made smaller to fit, Font::kLeastSize); a greeting too wide
+    // even so is centred on the box. Without the label it does nothing.
     void ShowGreeting(const std::string& name);
-    static constexpr int kLeastGreetingSize = 12;
+    static constexpr int kLeastGreetingSize = Font::kLeastSize;
     Music* GetMenuMusic() const { return _menuMusic; }
     Sound* GetMenuSound() const { return _menuSound; }
     ConfigFileEnterNameDialog* GetEnterNameConfig() const { return _enterNameConfig; }

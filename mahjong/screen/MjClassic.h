@@ -3,6 +3,7 @@
 #include "framework/core/Debug.h"
 #include "framework/core/Point.h"
 #include "framework/core/Rectangle.h"
+#include "framework/media/Font.h"
 #include "framework/stage/ButtonListener.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CueListener.h"
@@ -160,9 +161,10 @@ public:
     static constexpr int kMapLevelImages = 12;
     static constexpr int kMapStepImages = 60;
     // The chooser's nameplates end in a gold stud at each side: a name keeps this clear of
-    // each end. Names are set no smaller than kSmallestNameSize to fit.
+    // each end. Names are set no smaller than kSmallestNameSize to fit: the one least readable
+    // size of every text made smaller to fit (Font::kLeastSize).
     static constexpr int kPlateStudRoom = 12;
-    static constexpr int kSmallestNameSize = 10;
+    static constexpr int kSmallestNameSize = Font::kLeastSize;
     static constexpr int kModeTiles = 6;
     static constexpr int kInfoLines = 6;
     static constexpr int kDefaultPuzzleCount = 62;

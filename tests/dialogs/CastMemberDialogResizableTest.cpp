@@ -356,8 +356,8 @@ TEST_F(CastMemberDialogResizableTest, TextIsWrappedAfterTheWordThatPassesTheShor
         {"alpha beta gamma delta", alphaBeta - 1, 10, "alpha beta\ngamma delta", 0},
         // The widest line of a run decides: the line after "@" starts a new measure.
         {"alpha beta@gamma delta", alphaBeta, 10, "alpha beta\ngamma delta", 0},
-        // Three lines needed, one allowed: only the first is kept.
-        {"alpha beta gamma delta epsilon zeta", alphaBeta - 1, 1, "alpha beta", 1},
+        // Three lines needed, one allowed: only the first is kept, ending with an ellipsis.
+        {"alpha beta gamma delta epsilon zeta", alphaBeta - 1, 1, "alpha beta\xE2\x80\xA6", 1},
         // The last word needs the break: nothing is cut or added, the cut is logged all the same.
         {"alpha beta", alphaBeta - 1, 1, "alpha beta", 1},
         {"", 10, 1, "", 0},

@@ -9,6 +9,7 @@
 #include "tests/dialogs/ControlTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -195,7 +196,10 @@ TEST_F(ControlTest, LabelIsMeasuredByTheItemsCurrentText)
     EXPECT_EQ(label.GetW(), font->TextDim("Short").GetW());
     EXPECT_EQ(label.GetH(), font->TextDim("Short").GetH());
     label.GetItem()->SetText("A much longer text");
-    EXPECT_EQ(label.GetW(), font->TextDim("A much longer text").GetW());
+    // No wider than its box.
+    EXPECT_EQ(label.GetW(), std::min(font->TextDim("A much longer text").GetW(), 100));
+    label.GetItem()->SetText("Longer");
+    EXPECT_EQ(label.GetW(), font->TextDim("Longer").GetW());
 }
 
 TEST_F(ControlTest, EmptyTextStillMakesTheLabel)

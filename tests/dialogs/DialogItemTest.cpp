@@ -43,8 +43,16 @@ public:
     void SliderSet(int itemId, int value) override { sliderReports.emplace_back(itemId, value); }
     void ImmediateAction(DialogItem* item) override { immediate.push_back(item); }
     void CheckArrows() override { ++arrowChecks; }
+    int TextRoomAt(int x, int top, int bottom) override
+    {
+        roomAsked.push_back({x, top, bottom});
+        return roomRight > 0 ? roomRight - x : 0;
+    }
 
     Rectangle rect{100, 50, 200, 100};
+    // Texts end by this x (0: anywhere); each room asked, as x, top and bottom.
+    int roomRight = 0;
+    std::vector<std::vector<int>> roomAsked;
     Color second{0, 220, 0, 255};
     std::vector<std::string> entries;
     int radioSetting = -1;
@@ -444,17 +452,97 @@ TEST_F(DialogItemTest, TextKeepingToItsWidthIsSetSmallerOnlyWhenWider)
             EXPECT_GE(ink[2] - ink[0] + 1, least.TextDim(wide).GetW() - 1)
                 << "below the least readable size";
 
+            // Without the rule a text set from the left runs past its width; one centred or
+            // set right is laid out for its width, and keeps to it all the same.
             const std::vector<int> unruled = draw(wide, alignment, shadow, false);
-            EXPECT_TRUE(unruled[0] < kX || unruled[2] >= kX + kWidth)
-                << "without the rule the text runs past its width";
+            EXPECT_EQ(unruled[0] < kX || unruled[2] >= kX + kWidth, alignment == 0);
         }
     }
-    // Too wide even at the least size: drawn at it, from its position.
+    // Too wide even at the least size: drawn at it, its start cut with an ellipsis inside the
+    // width, whatever its alignment and shadow.
     const std::string wider(20, 'W');
     ASSERT_GT(least.TextDim(wider).GetW(), kWidth);
-    const std::vector<int> ink = draw(wider, 0, 0, true);
-    EXPECT_GE(ink[2] - ink[0] + 1, least.TextDim(wider).GetW() - 2);
-    EXPECT_LE(ink[2] - ink[0] + 1, least.TextDim(wider).GetW());
+    for (int alignment : {0, 2, 3}) {
+        for (int shadow : {0, 2}) {
+            SCOPED_TRACE(testing::Message() << "alignment " << alignment << " shadow " << shadow);
+            const std::vector<int> ink = draw(wider, alignment, shadow, true);
+            EXPECT_GE(ink[0], kX);
+            EXPECT_LT(ink[2], kX + kWidth);
+            EXPECT_GE(ink[2] - ink[0] + 1, kWidth - least.TextDim("WW").GetW());
+        }
+    }
+    DialogItem item(&_dialog, DialogItem::kText, kX, kY, 0, 0, kWidth, false, 0, 2);
+    item.SetFitsWidth(true);
+    item.SetTextProperties(wider, &font, kBlack, 0);
+    EXPECT_EQ(item.GetText(), wider) << "the text is kept whole";
+    const std::string shown = item.GetShownText();
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "\xE2\x80\xA6");
+    EXPECT_EQ(shown.substr(0, shown.size() - 3), std::string(shown.size() - 3, 'W'));
+}
+
+// A check box's, radio button's or clickable text's words keep to the room the dialog leaves
+// right of where they start: a smaller size, then their start with an ellipsis; the click area
+// is what is drawn. Words that fit are drawn as they are.
+TEST_F(DialogItemTest, ChoiceTextsKeepToTheRoomTheirDialogLeaves)
+{
+    Font least(mediatest::SansFont(), Font::kLeastSize);
+    auto image = Strip(4, 12, 12);
+    constexpr int kX = 4;
+    constexpr int kRight = 200;
+    _dialog.roomRight = kRight;
+    struct Case
+    {
+        int type;
+        std::string text;
+        bool cut; // too long even at the least size
+    };
+    const std::string longWord(60, 'W');
+    const Case cases[] = {
+        {DialogItem::kCheckBox, "Sound", false},
+        {DialogItem::kCheckBox, "Full screen on the main monitor", false},
+        {DialogItem::kRadio,
+         std::string("\xC3\x89"
+                     "cran ") +
+             longWord,
+         true},
+        {DialogItem::kClickableText, longWord, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const bool beside = c.type != DialogItem::kClickableText;
+        auto item =
+            beside ? std::make_unique<DialogItem>(&_dialog, c.type, kX, 4, 3, 4, false)
+                   : std::make_unique<DialogItem>(&_dialog, c.type, kX, 4, 3, 0, 0, false, 0, 2);
+        if (beside) {
+            item->SetImage(image.get());
+        }
+        item->SetTextProperties(c.text, _font.get(), kBlack, 2);
+        const int textX = kX + (beside ? 12 + 8 : 0);
+        const bool fits = _font->TextDim(c.text).GetW() + 2 <= kRight - textX;
+        EXPECT_EQ(item->GetText(), c.text) << "the text is kept whole";
+        if (c.cut) {
+            const std::string shown = item->GetShownText();
+            ASSERT_GE(shown.size(), 3u);
+            EXPECT_EQ(shown.substr(shown.size() - 3), "\xE2\x80\xA6");
+            EXPECT_EQ(Font::AsUtf8(shown), shown) << "a letter split";
+            EXPECT_EQ(item->GetShownFontSize(), Font::kLeastSize);
+        } else {
+            EXPECT_EQ(item->GetShownText(), c.text);
+            EXPECT_EQ(item->GetShownFontSize() == 0, fits);
+        }
+        EXPECT_LE(item->GetTextWidth() + 2, kRight - textX);
+        ClearCanvas();
+        ASSERT_TRUE(item->Paint(_canvas.get(), 0, 0, true));
+        EXPECT_TRUE(HasInk(textX, kRight, 0, 40));
+        EXPECT_FALSE(HasInk(kRight, 240, 0, 160)) << "drawn past the room";
+        // Clicked where it is drawn, not past it.
+        const Rectangle d = _dialog.rect;
+        EXPECT_TRUE(item->Contains(d.GetX() + textX + 2, d.GetY() + 10));
+        EXPECT_FALSE(item->Contains(d.GetX() + kRight + 4, d.GetY() + 10));
+    }
+    ASSERT_FALSE(_dialog.roomAsked.empty());
+    EXPECT_EQ(_dialog.roomAsked.back()[0], kX);
 }
 
 TEST_F(DialogItemTest, LineWithoutFontOrTextPaintsNothing)
@@ -500,14 +588,89 @@ TEST_F(DialogItemTest, TextBoxBreaksLinesAtAtSigns)
     }
 }
 
-TEST_F(DialogItemTest, TextBoxWordWiderThanBoxFollowsAnEmptyLine)
+// A word wider than the box is broken between letters over lines of its own, from the first
+// line, and no line runs past the box; a word that starts a paragraph after a fitting one too.
+TEST_F(DialogItemTest, TextBoxBreaksAWordWiderThanTheBoxBetweenLetters)
 {
-    auto box = TextBox("Extraordinary", 20, 0, 0);
-    EXPECT_EQ(box->GetFrameHeight(), 2 * _lineHeight);
-    ASSERT_TRUE(box->Paint(_canvas.get(), 0, 0, true));
-    EXPECT_FALSE(HasInk(0, 240, 0, _lineHeight));
-    // The word, cut by the box's clip, stands on its own second line.
-    EXPECT_TRUE(HasInk(0, 22, _lineHeight, 2 * _lineHeight));
+    struct Case
+    {
+        const char* text;
+        const char* firstLine;
+    };
+    const Case cases[] = {
+        {"Extraordinary", nullptr},
+        {"ab Extraordinary", "ab"},
+        // Two-byte and three-byte letters: a break never splits one.
+        {"\xC3\x89\xC3\xA9\xC3\xA8\xC3\xAA\xC3\xAB\xC3\xA9\xC3\xA8\xC3\xAA\xE2\x82\xAC\xE2\x82\xAC",
+         nullptr},
+    };
+    const int width = _font->TextDim("Ext").GetW() + 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto box = TextBox(c.text, width, 0, 0);
+        const int lines = box->GetTextBoxLineCount();
+        EXPECT_GE(lines, 3);
+        EXPECT_EQ(box->GetFrameHeight(), lines * _lineHeight);
+        ClearCanvas();
+        ASSERT_TRUE(box->Paint(_canvas.get(), 0, 0, true));
+        for (int i = 0; i < lines; ++i) {
+            EXPECT_TRUE(HasInk(0, width, i * _lineHeight, (i + 1) * _lineHeight)) << "line " << i;
+        }
+        // Nothing past the box: no line was wider than it.
+        EXPECT_FALSE(HasInk(width + 2, 240, 0, 160));
+        std::string joined;
+        for (int i = 0; i < lines; ++i) {
+            const std::string line = box->GetTextBoxLine(i);
+            EXPECT_LE(_font->TextDim(line).GetW(), width) << line;
+            EXPECT_EQ(Font::AsUtf8(line), line) << "a letter split";
+            joined += line;
+        }
+        std::string whole = c.text;
+        whole.erase(std::remove(whole.begin(), whole.end(), ' '), whole.end());
+        EXPECT_EQ(joined, whole) << "every letter is shown, once";
+        if (c.firstLine != nullptr) {
+            EXPECT_EQ(box->GetTextBoxLine(0), c.firstLine);
+        }
+    }
+}
+
+// A box of a set height whose lines pass it shows them in a smaller size of its font; past the
+// least size its last line shown ends with an ellipsis.
+TEST_F(DialogItemTest, TextBoxOfASetHeightFitsItsTextThenCutsIt)
+{
+    Font font(mediatest::SansFont(), 24);
+    ASSERT_NE(font.GetRawFont(), nullptr);
+    const int width = 200;
+    const int height = 2 * font.GetH();
+    const auto box = [&](const std::string& text) {
+        auto made = std::make_unique<DialogItem>(&_dialog, DialogItem::kTextBox, 0, 0, 4, 0, width,
+                                                 false, height, 0);
+        made->SetTextProperties(text, &font, kBlack, 0);
+        return made;
+    };
+    std::string three;
+    for (const char* word : {"one", "two", "three"}) {
+        three += std::string(three.empty() ? "" : "@") + word;
+    }
+    const auto smaller = box(three);
+    EXPECT_EQ(smaller->GetTextBoxLineCount(), 3);
+    EXPECT_LT(smaller->TextBoxLineHeight(), font.GetH());
+    EXPECT_LE(3 * smaller->TextBoxLineHeight(), height);
+    EXPECT_GE(smaller->TextBoxLineHeight(), Font(mediatest::SansFont(), Font::kLeastSize).GetH());
+
+    std::string many;
+    for (int i = 0; i < 40; ++i) {
+        many += std::string(many.empty() ? "" : "@") + "line";
+    }
+    const auto cut = box(many);
+    const int least = Font(mediatest::SansFont(), Font::kLeastSize).GetH();
+    EXPECT_EQ(cut->TextBoxLineHeight(), least);
+    EXPECT_EQ(cut->GetTextBoxLineCount(), height / least);
+    const std::string last = cut->GetTextBoxLine(cut->GetTextBoxLineCount() - 1);
+    EXPECT_EQ(last, "line\xE2\x80\xA6");
+    ClearCanvas();
+    ASSERT_TRUE(cut->Paint(_canvas.get(), 0, 0, true));
+    EXPECT_FALSE(HasInk(0, 240, height + 2, 160)) << "drawn past its height";
 }
 
 TEST_F(DialogItemTest, TextBoxAlignsItsLinesVerticallyAndHorizontally)
@@ -649,25 +812,37 @@ TEST_F(DialogItemTest, TextBoxRendersOnlyTheLinesItShows)
         // What the canvas shows of the box, in lines (one more for a line cut at the foot).
         const int shownHeight = std::min(boxHeight > 0 ? boxHeight + 2 : c.lines * lineHeight,
                                          _canvas->GetH() - std::max(dy, 0));
-        const int shownLines = std::min(shownHeight / lineHeight + 2, box->GetTextBoxLineCount());
+        // Lines are as tall as the size the box shows them at.
+        const int shownLines =
+            std::min(shownHeight / box->TextBoxLineHeight() + 2, box->GetTextBoxLineCount());
         EXPECT_LE(box->GetRenderedTextBoxLines(), shownLines);
         // Each line and its shadow at most as wide as the box plus a letter, 4 bytes a pixel.
         const int64_t widest = boxWidth + 2 + font.TextDim("W").GetW();
         EXPECT_LE(box->GetRenderedTextBoxBytes(), 2 * shownLines * widest * lineHeight * 4);
 
         if (!c.longWord) {
-            // The line at each row is the line of the text that belongs there.
-            const int wideFrom = font.TextDim("i").GetW() + 3;
-            for (int row = 0; row + lineHeight <= std::min(shownHeight, _canvas->GetH());
-                 row += lineHeight) {
-                const int line = (row - dy) / lineHeight;
+            // The line at each row is the line of the text that belongs there, in the size the
+            // box shows its lines at; a box cut to its height ends its last line with an
+            // ellipsis.
+            const int shownLine = box->TextBoxLineHeight();
+            const int cutAt = box->GetTextBoxLineCount() < c.lines
+                                  ? (box->GetTextBoxLineCount() - 1) * shownLine
+                                  : shownHeight;
+            const int wideFrom =
+                box->TextBoxLineHeight() == lineHeight
+                    ? font.TextDim("i").GetW() + 3
+                    : Font(mediatest::SansFont(), Font::kLeastSize).TextDim("i").GetW() + 3;
+            for (int row = 0; row + shownLine <= std::min({cutAt, shownHeight, _canvas->GetH()});
+                 row += shownLine) {
+                const int line = (row - dy) / shownLine;
                 SCOPED_TRACE(testing::Message() << "line " << line);
-                EXPECT_TRUE(HasInk(0, wideFrom, row, row + lineHeight));
-                EXPECT_EQ(HasInk(wideFrom, boxWidth, row, row + lineHeight), line % 2 == 0);
+                EXPECT_TRUE(HasInk(0, wideFrom, row, row + shownLine));
+                EXPECT_EQ(HasInk(wideFrom, boxWidth, row, row + shownLine), line % 2 == 0);
             }
         } else {
-            // An empty first line, then the word, cut at the box's edge.
-            EXPECT_TRUE(HasInk(0, boxWidth, lineHeight, boxHeight));
+            // The word broken over the box's lines, from the first.
+            EXPECT_TRUE(HasInk(0, boxWidth, 0, box->TextBoxLineHeight()));
+            EXPECT_TRUE(HasInk(0, boxWidth, box->TextBoxLineHeight(), boxHeight));
         }
     }
 }

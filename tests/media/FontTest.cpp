@@ -384,3 +384,113 @@ TEST_F(FontTest, SizesBeyondWhatAScreenUsesAreClampedAndLogged)
         }
     }
 }
+
+namespace {
+
+// Texts as a theme writes them and as SDL_ttf reads UTF-8: what Font measures and draws.
+struct TextCase
+{
+    const char* name;
+    std::string given;
+    std::string utf8; // as drawn
+};
+
+const TextCase kTexts[] = {
+    {"ASCII", "Options", "Options"},
+    {"UTF-8 accents", "R\xC3\xA9glages", "R\xC3\xA9glages"},
+    {"UTF-8 Cyrillic", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xBD\xD1\x8F\xD1\x82\xD1\x8C",
+     "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xBD\xD1\x8F\xD1\x82\xD1\x8C"},
+    {"UTF-8 three bytes", "\xE2\x9C\x93 done", "\xE2\x9C\x93 done"},
+    // A file written in Latin-1 still shows as written.
+    {"Latin-1", "R\xE9glages \xFC", "R\xC3\xA9glages \xC3\xBC"},
+    {"UTF-8 cut short", "ab\xC3", "ab\xC3\x83"},
+    {"overlong", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
+};
+
+} // namespace
+
+TEST_F(FontTest, TextsAreMeasuredAndDrawnAsUtf8AndLatin1IsReadAsWritten)
+{
+    Font font(mediatest::SansFont(), kDefaultSize);
+    ASSERT_NE(font.GetRawFont(), nullptr);
+    SurfaceBudget& budget = SurfaceBudget::Process();
+    for (const TextCase& c : kTexts) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Font::AsUtf8(c.given), c.utf8);
+        int w = 0;
+        int h = 0;
+        ASSERT_EQ(TTF_SizeUTF8(_reference, c.utf8.c_str(), &w, &h), 0);
+        EXPECT_EQ(font.TextDim(c.given).GetW(), w);
+        EXPECT_EQ(font.Utf8Width(c.given), w);
+        Dimension size;
+        std::vector<std::string> lines;
+        font.ParseStr(c.given + "\n" + c.given, lines, size);
+        EXPECT_EQ(size.GetW(), w);
+        SDL_Surface* drawn = font.RenderBlended(c.given, Color(255, 255, 255), "a test text");
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->w, w);
+        budget.Free(drawn);
+        Color white(255, 255, 255);
+        TextSurface shown(c.given, &font, white, 255);
+        EXPECT_EQ(shown.GetW(), w);
+    }
+}
+
+TEST_F(FontTest, CutsAndBreaksFallBetweenLetters)
+{
+    Font font(mediatest::SansFont(), kSmallSize);
+    ASSERT_NE(font.GetRawFont(), nullptr);
+    const std::string word =
+        "\xC3\x89t\xC3\xA9\xE2\x82\xAC\xD0\x9F\xD1\x80\xC3\xA9\xC3\xA9\xC3\xA9\xE2\x82\xAC"
+        "\xE2\x82\xAC\xC3\xBC\xC3\xBC\xC3\xBC";
+    const int letters = static_cast<int>(Font::LetterStarts(word).size());
+    EXPECT_EQ(letters, 14);
+    for (int width : {1, 12, 25, 40, 80}) {
+        SCOPED_TRACE(width);
+        const std::vector<std::string> pieces = font.BreakToFit(word, width);
+        std::string joined;
+        for (const std::string& piece : pieces) {
+            EXPECT_EQ(Font::AsUtf8(piece), piece) << "a letter split";
+            EXPECT_FALSE(piece.empty());
+            // One letter a piece at least; more only while they fit.
+            if (Font::LetterStarts(piece).size() > 1) {
+                EXPECT_LE(font.TextDim(piece).GetW(), width);
+            }
+            joined += piece;
+        }
+        EXPECT_EQ(joined, word);
+        const std::string cut = font.Utf8CutToFit(word, width);
+        EXPECT_EQ(Font::AsUtf8(cut), cut) << "a letter split";
+        EXPECT_LE(font.TextDim(cut).GetW(), width);
+    }
+    // Latin-1 is cut as the letters it shows, in UTF-8.
+    const std::string cut = font.Utf8CutToFit(std::string(30, '\xE9'), 60);
+    EXPECT_EQ(cut.substr(0, 2), "\xC3\xA9");
+    EXPECT_EQ(Font::AsUtf8(cut), cut);
+    EXPECT_EQ(Font::WithoutLastLetter("ab\xE2\x82\xAC"), "ab");
+    EXPECT_EQ(Font::WithoutLastLetter("ab\xE9"), "ab");
+    EXPECT_EQ(Font::WithoutLastLetter(""), "");
+}
+
+// A size outside the range is held and logged once for each file and size asked, however many
+// fonts ask it: a screen that makes its fonts again does not fill the log.
+TEST_F(FontTest, AHeldSizeIsLoggedOnceForEachFileAndSize)
+{
+    const std::string file = mediatest::SansFont();
+    const auto count = [](const std::string& log, const std::string& line) {
+        int n = 0;
+        for (std::size_t at = log.find(line); at != std::string::npos;
+             at = log.find(line, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    for (int i = 0; i < 3; ++i) {
+        Font small(file, 7);
+        Font large(file, 300);
+        EXPECT_EQ(small.GetH(), Font(file, Font::kLeastSize).GetH());
+    }
+    const std::string log = mediatest::ReadLog();
+    EXPECT_EQ(count(log, "Font size 7 of " + file + " made 10"), 1) << log;
+    EXPECT_EQ(count(log, "Font size 300 of " + file + " made 96"), 1) << log;
+}

@@ -86,7 +86,75 @@ enum class Theme {
     kClearOk,            // the shipped OK picture, every pixel's alpha 1
     kClearChecks,        // the shipped check box and radio pictures, every pixel's alpha 1
     kClearTiles,         // the shipped frame sheet, every pixel's alpha 1
+    kUtf8Texts, // the descriptions' titles, labels, check boxes, prompts and choices in UTF-8
+    kLongTexts, // and very long: long sentences and words longer than the screen is wide
 };
+
+// What a theme of texts writes over a description's text (every time it stands there).
+struct PlantedText
+{
+    const char* file;
+    std::string from;
+    std::string to;
+};
+
+const std::string kLongWord(150, 'W');
+// 120 letters of two bytes each.
+std::string LongUtf8Word()
+{
+    std::string word;
+    for (int i = 0; i < 60; ++i) {
+        word += "\xC3\x89\xD0\x96";
+    }
+    return word;
+}
+const std::string kLongSentence =
+    "Quitter maintenant co\xC3\xBBte la vie en jeu sur ce plateau, et tout ce qui a "
+    "\xC3\xA9t\xC3\xA9 gagn\xC3\xA9 depuis le d\xC3\xA9"
+    "but de cette partie sera perdu "
+    "\xC3\xA0 jamais sans retour possible ";
+
+std::vector<PlantedText> PlantedTexts(Theme theme)
+{
+    if (theme == Theme::kUtf8Texts) {
+        return {
+            {"cfg/doptions.cfg", "str=Options", "str=R\xC3\xA9glages"},
+            {"cfg/doptions.cfg", "str=Music", "str=Musique \xE2\x99\xAA"},
+            {"cfg/doptions.cfg", "str=Sounds", "str=Sons \xD0\x97\xD0\xB2\xD1\x83\xD0\xBA"},
+            {"cfg/doptions.cfg", "str=Full screen",
+             "str=Plein \xC3\xA9"
+             "cran"},
+            {"cfg/dentername.cfg", "str=Who is the new player?",
+             "str=Qui est le nouveau joueur\xC2\xA0?"},
+            {"cfg/popup.cfg", "text=Quitting now costs",
+             "text=Quitter co\xC3\xBBte la vie. Fermer\xC2\xA0? Quitting now costs"},
+            {"cfg/radio.cfg", "text1=Undo the last move",
+             "text1=Annuler le dernier coup \xE2\x9C\x93"},
+            {"cfg/menudialog.cfg", "text=Game Menu",
+             "text=Men\xC3\xBA \xD0\x98\xD0\xB3\xD1\x80\xD0\xB0"},
+        };
+    }
+    if (theme == Theme::kLongTexts) {
+        return {
+            {"cfg/doptions.cfg", "str=Options", "str=" + LongUtf8Word()},
+            {"cfg/doptions.cfg", "str=Music", "str=Musique" + kLongWord},
+            {"cfg/doptions.cfg", "str=Sounds", "str=Sons " + kLongSentence},
+            {"cfg/doptions.cfg", "str=Full screen",
+             "str=Plein \xC3\xA9"
+             "cran " +
+                 kLongSentence},
+            {"cfg/dentername.cfg", "str=Who is the new player?",
+             "str=Qui " + kLongSentence + kLongSentence},
+            {"cfg/popup.cfg", "text=Quitting now costs",
+             "text=Quitter " + LongUtf8Word() + " " + kLongSentence + kLongSentence + kLongWord +
+                 " Quitting now costs"},
+            {"cfg/radio.cfg", "text1=Undo the last move", "text1=Annuler " + kLongSentence},
+            {"cfg/radio.cfg", "text2=Try this board again", "text2=Rejouer" + kLongWord},
+            {"cfg/menudialog.cfg", "text=Game Menu", "text=Menu" + LongUtf8Word() + " Game"},
+        };
+    }
+    return {};
+}
 
 enum class Dialog {
     kNotice,
@@ -172,6 +240,10 @@ const char* Name(Theme t)
         return "ClearChecks";
     case Theme::kClearTiles:
         return "ClearTiles";
+    case Theme::kUtf8Texts:
+        return "Utf8Texts";
+    case Theme::kLongTexts:
+        return "LongTexts";
     }
     return "";
 }
@@ -334,6 +406,19 @@ protected:
         case Theme::kClearTiles:
             ClearPicture(kFrameTiles);
             return;
+        case Theme::kUtf8Texts:
+        case Theme::kLongTexts:
+            for (const PlantedText& planted : PlantedTexts(theme)) {
+                SCOPED_TRACE(planted.file);
+                std::string text = testsupport::ReadFile(planted.file);
+                ASSERT_NE(text.find(planted.from), std::string::npos) << planted.from;
+                for (std::size_t at = text.find(planted.from); at != std::string::npos;
+                     at = text.find(planted.from, at + planted.to.size())) {
+                    text.replace(at, planted.from.size(), planted.to);
+                }
+                ASSERT_TRUE(testsupport::WriteFile(planted.file, text));
+            }
+            return;
         }
     }
 
@@ -356,9 +441,46 @@ protected:
     }
 
     // The texts the dialog must show, each the start of a label or of the first line of a
-    // message (a message at a large size may break after its first word).
-    static std::vector<std::string> MustShow(Dialog which)
+    // message (a message at a large size may break after its first word). A theme of texts
+    // shows the starts of its own.
+    static std::vector<std::string> MustShow(Dialog which, Theme theme)
     {
+        if (theme == Theme::kUtf8Texts) {
+            switch (which) {
+            case Dialog::kOptions:
+                return {"R\xC3\xA9glages", "Musique \xE2\x99\xAA", "Sons \xD0\x97",
+                        "Plein \xC3\xA9"
+                        "cran"};
+            case Dialog::kPlayers:
+                return {"Qui est le nouveau joueur"};
+            case Dialog::kNoMoves:
+                return {"No", "Annuler le dernier coup \xE2\x9C\x93", "Try this board again"};
+            case Dialog::kGameMenu:
+                return {"Men\xC3\xBA"};
+            case Dialog::kQuestPrompt:
+                return {"Quitter co\xC3\xBBte"};
+            default:
+                break;
+            }
+        }
+        if (theme == Theme::kLongTexts) {
+            switch (which) {
+            case Dialog::kOptions:
+                return {"\xC3\x89\xD0\x96", "Musique", "Sons Quitter",
+                        "Plein \xC3\xA9"
+                        "cran Quitter"};
+            case Dialog::kPlayers:
+                return {"Qui Quitter"};
+            case Dialog::kNoMoves:
+                return {"No", "Annuler Quitter", "RejouerWWW", "Start this board afresh"};
+            case Dialog::kGameMenu:
+                return {"Menu\xC3\x89"};
+            case Dialog::kQuestPrompt:
+                return {"Quitter"};
+            default:
+                break;
+            }
+        }
         switch (which) {
         case Dialog::kNotice:
             return {"audio/a.wav"};
@@ -383,7 +505,8 @@ protected:
     // Each text the dialog must show is an item of it, drawn inside the dialog: some pixel of
     // the area it painted differs from the frame beneath it, and, when colour is given, some
     // pixel has that colour.
-    void ExpectTextsShown(CastMemberDialog* dialog, Dialog which, const Color* colour = nullptr)
+    void ExpectTextsShown(CastMemberDialog* dialog, Dialog which, Theme theme,
+                          const Color* colour = nullptr)
     {
         ASSERT_EQ(cast->GetDialog(), dialog);
         Canvas* frame =
@@ -393,7 +516,7 @@ protected:
                               static_cast<short>(dialog->GetY()),
                               static_cast<short>(dialog->GetBackImage()->GetW()),
                               static_cast<short>(dialog->GetBackImage()->GetH()));
-        for (const std::string& text : MustShow(which)) {
+        for (const std::string& text : MustShow(which, theme)) {
             SCOPED_TRACE("\"" + text + "\"");
             const auto& items = dialog->GetItems();
             const auto found = std::find_if(items.begin(), items.end(), [&](const auto& item) {
@@ -824,7 +947,7 @@ TEST_P(DialogPartsThemesTest, ShowsEveryTextItMust)
                               theme == Theme::kOutOfRangeColours;
     const bool themeColours =
         which == Dialog::kNoMoves || which == Dialog::kGameMenu || which == Dialog::kQuestPrompt;
-    ExpectTextsShown(dialog, which,
+    ExpectTextsShown(dialog, which, theme,
                      wrongColours && themeColours ? &DialogParts::kThemeText : nullptr);
 }
 
@@ -878,7 +1001,7 @@ INSTANTIATE_TEST_SUITE_P(
                           Theme::kLongWord, Theme::kNonAsciiWord, Theme::kEmptyWord,
                           Theme::kOkAtTheLimit, Theme::kThreeFaults, Theme::kLetterlessFonts,
                           Theme::kOutOfRangeColours, Theme::kClearOk, Theme::kClearChecks,
-                          Theme::kClearTiles),
+                          Theme::kClearTiles, Theme::kUtf8Texts, Theme::kLongTexts),
         ::testing::Values(Dialog::kNotice, Dialog::kOptions, Dialog::kPlayers, Dialog::kRules,
                           Dialog::kNoMoves, Dialog::kGameMenu, Dialog::kQuestPrompt,
                           Dialog::kGameRules)),
