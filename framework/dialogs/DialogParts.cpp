@@ -318,7 +318,7 @@ Image* DialogParts::PlainButton(Font& font, const std::string& word, const Color
         // Letters grow alike across and down: the width at which the word's height fits too.
         const int width =
             wordH > mostH ? std::min(mostW, wordW * mostH / std::max(wordH, 1)) : mostW;
-        smaller = font.SmallerToFit(word, width, Font::kLeastSize, true);
+        smaller = font.SmallerToFit(word, width, Font::kLeastSize);
         if (smaller != nullptr && smaller->GetRawFont() != nullptr) {
             used = smaller.get();
         }

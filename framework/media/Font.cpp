@@ -276,8 +276,7 @@ void Font::SetStyle(int style)
     TTF_SetFontStyle(_font, style);
 }
 
-std::unique_ptr<Font> Font::SmallerToFit(const std::string& text, int width, int leastSize,
-                                         bool /*utf8*/)
+std::unique_ptr<Font> Font::SmallerToFit(const std::string& text, int width, int leastSize)
 {
     return SmallerWhere([&](Font& font) { return font.TextDim(text).GetW() <= width; }, leastSize);
 }

@@ -66,10 +66,8 @@ public:
     // The same file and style at the largest size below this one's, not below leastSize, at
     // which text is no wider than width (SizeFit); at leastSize when none is. Null when this font
     // fits text already, is not open, or is no larger than leastSize: a text that must keep to a
-    // box is set smaller rather than run out of it. utf8 is kept for callers: every text is
-    // measured as UTF-8.
-    std::unique_ptr<Font> SmallerToFit(const std::string& text, int width, int leastSize,
-                                       bool utf8 = false);
+    // box is set smaller rather than run out of it. Texts are measured as UTF-8.
+    std::unique_ptr<Font> SmallerToFit(const std::string& text, int width, int leastSize);
     // The same file and style at the largest size below this one's, not below leastSize, at
     // which fits holds (a smaller size never fits worse); at leastSize when none does. Null when
     // this font fits already, is not open, or is no larger than leastSize.

@@ -189,7 +189,7 @@ TEST_F(DialogPartsTest, AWordSetSmallerIsMeasuredAsUtf8)
         umlauts += "\xC3\x84";
     }
     const int room = font.Utf8Width(umlauts) * 3 / 4;
-    const std::unique_ptr<Font> smaller = font.SmallerToFit(umlauts, room, Font::kLeastSize, true);
+    const std::unique_ptr<Font> smaller = font.SmallerToFit(umlauts, room, Font::kLeastSize);
     ASSERT_NE(smaller, nullptr);
     EXPECT_LE(smaller->Utf8Width(umlauts), room);
     // The largest size that fits, not one that a wrong measure took for it.
