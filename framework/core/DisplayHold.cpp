@@ -20,6 +20,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -62,14 +63,18 @@ private:
     unsigned _last;
 };
 
-// Ends the program with the line of a display that does not answer when the deadline passes
-// while the main thread is inside Xlib or SDL, which wait without limit. Done before then, it
-// does nothing. Whichever of the two comes first wins: past a fired watch the main thread never
-// goes on (the process is ending).
+// Ends the program with the line of a display that does not answer once the thread that made it
+// (inside Xlib or SDL, which wait without limit) has waited the deadline's time on something
+// other than a processor: time it ran or waited to run, as on a busy machine, is no wait on the
+// display. Done before then, it does nothing. Whichever of the two comes first wins: past a
+// fired watch the main thread never goes on (the process is ending).
 class Watch
 {
 public:
-    Watch(int ms, std::string detail) : _deadline(ms), _detail(std::move(detail))
+    Watch(int ms, std::string detail)
+        : _ms(static_cast<unsigned>(ms)), _detail(std::move(detail)),
+          _stat("/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/stat"),
+          _last(TickSource::Now())
     {
         _thread = std::thread([this] { Run(); });
     }
@@ -94,9 +99,14 @@ private:
     enum { kArmed, kDone, kFired };
 
     void Run();
+    // Whether the watched thread sleeps (as on a socket); true when that cannot be read.
+    bool Sleeping() const;
 
-    Deadline _deadline;
+    const unsigned _ms;
     const std::string _detail;
+    const std::string _stat; // the watched thread's state, as the system shows it
+    unsigned _last;          // the tick of the last look
+    unsigned _waited = 0;    // milliseconds it slept since the watch began
     std::mutex _mutex;
     std::condition_variable _wake;
     std::atomic<int> _state{kArmed};
@@ -136,11 +146,37 @@ void PutBackStderr()
     }
 }
 
+bool Watch::Sleeping() const
+{
+    char text[512] = {};
+    FILE* file = std::fopen(_stat.c_str(), "r");
+    if (file == nullptr) {
+        return true;
+    }
+    const std::size_t size = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    // "pid (name) state ...": the name may hold anything, the state follows its last ')'.
+    const char* end = nullptr;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (text[i] == ')') {
+            end = text + i;
+        }
+    }
+    return end == nullptr || end + 2 >= text + size || end[2] == 'S';
+}
+
 void Watch::Run()
 {
     std::unique_lock<std::mutex> lock(_mutex);
     while (_state.load() == kArmed) {
-        if (_deadline.Left() == 0) {
+        const unsigned now = TickSource::Now();
+        // A tick count started anew (SDL's, as SDL starts) counts nothing for that step.
+        const unsigned step = static_cast<int>(now - _last) > 0 ? now - _last : 0;
+        _last = now;
+        if (step > 0 && Sleeping()) {
+            _waited += step;
+        }
+        if (_waited >= _ms) {
             int armed = kArmed;
             if (_state.compare_exchange_strong(armed, kFired)) {
                 lock.unlock();

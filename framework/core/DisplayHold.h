@@ -16,10 +16,10 @@ class FRAMEWORK_API DisplayHold
 public:
     // Every try ends by this deadline, counted on the engine's tick source (TickSource) from the
     // first try, and no try starts after it: a display that answers none in that time is told
-    // as it last answered. Xlib's one open after a refusal ends by it too, and SDL's open of the
-    // held display (StartAsking) by as long again from its start: past it a watch ends the
-    // program with the line of a display that does not answer. Outside it: only a host name's
-    // look-up (the resolver's own bound).
+    // as it last answered. Xlib's one open after a refusal ends by it too (its wait counted as
+    // below), and SDL's open of the held display (StartAsking) by as long again of waiting:
+    // past it a watch ends the program with the line of a display that does not answer.
+    // Outside it: only a host name's look-up (the resolver's own bound).
     static constexpr int kDeadlineMs = 1500;
     // The pause before a try again: a server resetting as its last client left takes
     // connections again within a moment.
@@ -47,10 +47,12 @@ public:
     // only after an X server's refusal. Returns how the display answered; *why gets the words
     // that tell a player why it cannot be used (nothing when held).
     static Answer Take(const char* display, std::string* why);
-    // Around SDL's open of the held display (its start, its window), which waits without limit
-    // on a display that stops answering: past kDeadlineMs from StartAsking, the program ends
-    // with the line of a display that does not answer (StartFailure::EndNow, from another
-    // thread). Nothing is watched when nothing is held (another video driver).
+    // Around SDL's open of the held display (its start, its window), on the thread that opens
+    // it, which waits without limit on a display that stops answering: once that thread has
+    // waited kDeadlineMs since StartAsking (time it ran or waited for a processor is not
+    // counted), the program ends with the line of a display that does not answer
+    // (StartFailure::EndNow, from another thread). Xlib's open after a refusal is watched so
+    // too. Nothing is watched when nothing is held (another video driver).
     static void StartAsking();
     static void DoneAsking();
     // Whether the held display was lost since it was taken (our connection closed, or nothing

@@ -525,7 +525,8 @@ TEST_F(DisplayHoldTest, IPv6NamesAreReachedByTheHold)
 }
 
 // SDL's open of a held display that stops answering ends the program by the deadline with the
-// game's line; an open done before it leaves the program running.
+// game's line; an open done before it, or one that runs rather than waits, leaves the program
+// running.
 TEST_F(DisplayHoldTest, AnAskThatOutlastsTheDeadlineEndsTheProgram)
 {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
@@ -536,6 +537,22 @@ TEST_F(DisplayHoldTest, AnAskThatOutlastsTheDeadlineEndsTheProgram)
     clock.Advance(DisplayHold::kDeadlineMs - 1);
     DisplayHold::DoneAsking();
     clock.Advance(DisplayHold::kDeadlineMs);
+
+    // Time the asking thread runs (or waits for a processor, on a busy machine) is no wait on
+    // the display: the watch looks several times past the deadline while it runs, and lets it.
+    static std::atomic<int> looks{0};
+    static std::atomic<unsigned> ticks{0};
+    TickSource::Set([]() -> unsigned {
+        ++looks;
+        return ticks.load();
+    });
+    DisplayHold::StartAsking();
+    const int before = looks.load();
+    ticks += 3 * DisplayHold::kDeadlineMs;
+    while (looks.load() < before + 3) {
+    }
+    DisplayHold::DoneAsking();
+    TickSource::Set(nullptr);
     DisplayHold::Release();
 
     EXPECT_EXIT(
