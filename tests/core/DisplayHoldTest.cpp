@@ -14,6 +14,7 @@
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -300,35 +301,46 @@ TEST_F(DisplayHoldTest, TheCookieOfTheAuthorityFileIsShownAndTakenAtOnce)
     std::remove(path.c_str());
 }
 
+// A socket listening at path, or -1.
+int ListenAt(const std::string& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, 4) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // A server resetting as its last client left refuses connections for a moment: after this
-// start's display took a try, a refusal is asked again until it listens once more.
+// start's display took a try, a refusal is asked again until it listens once more. The display
+// is a socket named by its path, in a folder of the test's own: nothing else can take it while
+// nothing listens there.
 TEST_F(DisplayHoldTest, ARefusalAfterTheDisplayTookATryIsAskedAgain)
 {
-    // The port is kept by a socket of the test's own while nothing listens on it, so no other
-    // display can take it meanwhile.
-    int number = 300;
-    int keeper = -1;
-    for (; number < 700 && keeper < 0; ++number) {
-        keeper = FakeDisplay::Bound(AF_INET, number, true);
-    }
-    --number;
-    ASSERT_GE(keeper, 0);
-    int listener = FakeDisplay::Bound(AF_INET, number, true);
-    ASSERT_GE(listener, 0);
-    ASSERT_EQ(listen(listener, 4), 0);
-    static std::atomic<bool> listening{true};
-    listening = true;
-    std::thread server([&] {
+    char folder[] = "/tmp/display-hold-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    static std::string path;
+    path = std::string(folder) + "/X0";
+    static std::atomic<int> listener{-1};
+    listener = ListenAt(path);
+    ASSERT_GE(listener.load(), 0);
+    std::thread server([] {
         // The first connection is hung up as the server stops listening: resetting.
         int fd = accept(listener, nullptr, nullptr);
-        shutdown(listener, SHUT_RDWR);
-        listening = false;
+        close(listener.exchange(-1));
+        unlink(path.c_str());
         close(fd);
-        while (!listening) {
+        int again = -1;
+        while ((again = listener.load()) < 0) {
             std::this_thread::yield();
         }
         // Listening again: the next connection is taken.
-        fd = accept(listener, nullptr, nullptr);
+        fd = accept(again, nullptr, nullptr);
         unsigned char request[12] = {};
         recv(fd, request, sizeof request, MSG_WAITALL);
         const std::string reply = Success(1);
@@ -337,31 +349,39 @@ TEST_F(DisplayHoldTest, ARefusalAfterTheDisplayTookATryIsAskedAgain)
     });
     // The clock moves a little at each reading; well within the deadline the server listens
     // again, on the hold's own thread, once it was refused: only a hold that asks again finds it.
-    static std::atomic<int> listener2{-1};
     static std::atomic<unsigned> now{0};
-    static std::atomic<unsigned> relistenedAt{0};
+    static std::atomic<unsigned> listenedAgainAt{0};
     now = 0;
-    relistenedAt = 0;
-    listener2 = listener;
+    listenedAgainAt = 0;
     TickSource::Set([]() -> unsigned {
         const unsigned at = now.fetch_add(1) + 1;
-        if (!listening && relistenedAt == 0 && at >= 40) {
-            relistenedAt = at;
-            listen(listener2, 4);
-            listening = true;
+        if (listener.load() < 0 && listenedAgainAt == 0 && at >= 40) {
+            listenedAgainAt = at;
+            listener = ListenAt(path);
         }
         return at;
     });
     std::string why;
-    const DisplayHold::Answer answer =
-        DisplayHold::Take(("127.0.0.1:" + std::to_string(number)).c_str(), &why);
+    const DisplayHold::Answer answer = DisplayHold::Take(path.c_str(), &why);
     TickSource::Set(nullptr);
-    listening = true;
-    server.join();
+    if (listener.load() < 0) {
+        // Never asked again: the server is let end with a connection of the test's own.
+        listener = ListenAt(path);
+        const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        close(client);
+        server.join();
+    } else {
+        server.join();
+    }
     EXPECT_EQ(answer, DisplayHold::kHeld) << why;
-    EXPECT_GT(relistenedAt.load(), 0u) << "refused until it listened again";
+    EXPECT_GT(listenedAgainAt.load(), 0u) << "refused until it listened again";
     close(listener);
-    close(keeper);
+    unlink(path.c_str());
+    rmdir(folder);
 }
 
 // Nothing listening, no display named and a name that is none are told at once in words of
