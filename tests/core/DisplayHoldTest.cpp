@@ -581,10 +581,10 @@ TEST_F(DisplayHoldTest, AnAskThatOutlastsTheDeadlineEndsTheProgram)
             std::string words;
             DisplayHold::Take(silent.Name().c_str(), &words);
             DisplayHold::StartAsking();
-            clock.Advance(DisplayHold::kDeadlineMs);
-            // As Xlib inside its open: waits, here until the watch ends the process (a minute
-            // bounds a watch that never does).
+            // As Xlib inside its open: waits, here until the watch ends the process, while the
+            // clock moves on (a minute bounds a watch that never does).
             for (int i = 0; i < 6000; ++i) {
+                clock.Advance(DisplayHold::kDeadlineMs / 10);
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             std::exit(0);
