@@ -507,8 +507,7 @@ int main(int argc, char** argv)
     std::string message;
     const MjInstanceLock::Result lock = MjInstanceLock::Acquire("", &message);
     if (lock != MjInstanceLock::kAcquired) {
-        MjInstanceLock::Refuse("", lock, message);
-        return MjInstanceLock::ExitCode(lock);
+        return MjInstanceLock::Refuse("", lock, message);
     }
     const int code = RunAutoPlayerGame(
         argv, kClockSpeed,

@@ -17,7 +17,6 @@ bool Application::_dropShadows = false;
 bool Application::_dialogDropShadows = false;
 
 namespace {
-constexpr int kSdlFailed = -1;
 constexpr int kSecondApplication = -2;
 constexpr int kNoApplication = -3;
 constexpr int kInitFailed = -4;
@@ -31,6 +30,8 @@ Application::Application()
     _quit = false;
     _exitCode = 0;
     SetApplication(this);
+    // A fatal end from inside a library call (the display lost, or silent) closes this log.
+    StartFailure::SetEnding(this, &Application::CloseForEnd);
 
     _seed = SDL_GetTicks();
 
@@ -51,23 +52,34 @@ Application::Application()
     if (display != DisplayHold::kHeld && display != DisplayHold::kNoDisplay) {
         // SDL would only ask the same display again: another wait, and Xlib's words again.
         DisplayHold::Release();
-        StartFailure::Fail(StartFailure::kCannotStart, why, this);
-        Quit(kSdlFailed);
-    } else if (SDL_Init(SDL_INIT_EVERYTHING) == -1) {
-        DisplayHold::Release();
-        DebugVar(-1, "Failed to Init SDL: %s", SDL_GetError());
-        StartFailure::Fail(StartFailure::kCannotStart,
-                           StartFailure::SdlDetail(named.c_str(), std::getenv("DISPLAY"),
-                                                   std::getenv("WAYLAND_DISPLAY"),
-                                                   SDL_WasInit(SDL_INIT_VIDEO) != 0,
-                                                   SDL_GetError()),
-                           this);
-        Quit(kSdlFailed);
+        Quit(StartFailure::Fail(StartFailure::kCannotStart, why, this));
     } else {
-        // Nothing here uses SDL's timer callbacks (the engine's timers run on the main thread;
-        // ticks and delays need no subsystem), and SDL 1.2 keeps a thread for them that wakes
-        // every millisecond: most of what an idle program cost.
-        SDL_QuitSubSystem(SDL_INIT_TIMER);
+        // SDL's open of a held display ends by the display's deadline, as the hold's did.
+        DisplayHold::StartAsking();
+        const bool started = SDL_Init(SDL_INIT_EVERYTHING) != -1;
+        DisplayHold::DoneAsking();
+        if (!started) {
+            DebugVar(-1, "Failed to Init SDL: %s", SDL_GetError());
+            // Lost between the hold's answer and SDL's open: told as lost, not as never reached.
+            std::string lost;
+            const bool wasLost = display == DisplayHold::kHeld && DisplayHold::Lost(&lost);
+            DisplayHold::Release();
+            if (wasLost) {
+                Quit(StartFailure::Fail(StartFailure::kDisplayLost, lost, this));
+            } else {
+                Quit(StartFailure::Fail(
+                    StartFailure::kCannotStart,
+                    StartFailure::SdlDetail(named.c_str(), std::getenv("DISPLAY"),
+                                            std::getenv("WAYLAND_DISPLAY"),
+                                            SDL_WasInit(SDL_INIT_VIDEO) != 0, SDL_GetError()),
+                    this));
+            }
+        } else {
+            // Nothing here uses SDL's timer callbacks (the engine's timers run on the main
+            // thread; ticks and delays need no subsystem), and SDL 1.2 keeps a thread for them
+            // that wakes every millisecond: most of what an idle program cost.
+            SDL_QuitSubSystem(SDL_INIT_TIMER);
+        }
     }
 
     SDL_EnableUNICODE(1);
@@ -80,6 +92,7 @@ Application::~Application()
     // Nobody may reach a destroyed application through the static pointer.
     if (theApplication == this) {
         theApplication = nullptr;
+        StartFailure::SetEnding(nullptr, nullptr);
     }
 }
 
@@ -134,6 +147,16 @@ void Application::OnIdle()
     }
 }
 
+void Application::CloseForEnd(int code)
+{
+    Quit(code);
+    if (theApplication != nullptr) {
+        // The exit line a normal end writes, from the application's own OnExit; none of the
+        // game's, which would save and close what a kill leaves as it is.
+        theApplication->Application::OnExit();
+    }
+}
+
 void Application::Quit(int code)
 {
     _quit = true;
@@ -147,10 +170,13 @@ int Application::Execute(int argc, char** argv)
         return kNoApplication;
     }
     if (!app->OnInit(argc, argv)) {
-        // The exit line reports the code the process really ends with.
-        _exitCode = kInitFailed;
+        // A start that failed for a told cause ends with that cause's code (given to Quit);
+        // the exit line reports the code the process really ends with.
+        if (_exitCode == 0) {
+            _exitCode = kInitFailed;
+        }
         app->OnExit();
-        return kInitFailed;
+        return _exitCode;
     }
 
     while (!_quit) {

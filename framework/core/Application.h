@@ -12,13 +12,14 @@ union SDL_Event;
 class FRAMEWORK_API Application : public MessageHandler
 {
 public:
-    // Starts SDL (every subsystem), Unicode key translation and key repeat. A second object, or
-    // SDL failing to start, sets the quit flag with code -2 or -1; the start still goes on.
+    // Starts SDL (every subsystem), Unicode key translation and key repeat. A second object sets
+    // the quit flag with code -2; SDL or its display failing to start is told (StartFailure) and
+    // sets it with the told cause's code. The start still goes on.
     Application();
     ~Application() override;
 
-    // Called once by Execute before the first pass; false ends Execute with -4. The default
-    // writes the log banner.
+    // Called once by Execute before the first pass; false ends Execute with the code given to
+    // Quit (a told cause's), or -4 when none was. The default writes the log banner.
     virtual bool OnInit(int argc, char** argv);
     // Called for each event of a pass but the quit event; a batch's last mouse motion comes
     // after its other events.
@@ -38,8 +39,9 @@ public:
     void OnIdle();
 
     // The main loop of the current application object; argc and argv only go to OnInit.
-    // Returns the code given to Quit, or -1 (SDL failed to start), -2 (a second application
-    // object was made), -3 (no application object), -4 (OnInit failed).
+    // Returns the code given to Quit (the one route of the program's exit code: a failure told
+    // by StartFailure is given to Quit), or -2 (a second application object was made), -3 (no
+    // application object), -4 (OnInit failed with no code given).
     static int Execute(int argc, char** argv);
     // Ends the loop after the current pass with the given exit code.
     static void Quit(int code);
@@ -57,6 +59,8 @@ public:
 
 private:
     static void SetApplication(Application* app);
+    // StartFailure's closing of an end that cannot go back to the loop: the exit line for code.
+    static void CloseForEnd(int code);
 
     uint32_t _seed = 0;
 

@@ -1,37 +1,125 @@
 #include "framework/core/DisplayHold.h"
 
 #include "framework/core/StartFailure.h"
+#include "framework/core/TickSource.h"
 
 #include <X11/Xauth.h>
 #include <X11/Xlib.h>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kFirstTcpPort = 6000;
 constexpr int kMostReasonBytes = 1024;
+// The longest real wait between two readings of the clock seam, so that a test's clock ends a
+// wait as surely as the machine's does.
+constexpr int kSliceMs = 10;
+// What of a peer's bytes is shown when they are no X reply.
+constexpr std::size_t kMostShownBytes = 40;
 const char kCookieName[] = "MIT-MAGIC-COOKIE-1";
+
+// A time limit counted on the engine's tick source. SDL starts its tick count anew when it
+// starts: a reading that went back keeps the time already counted.
+class Deadline
+{
+public:
+    explicit Deadline(int ms) : _ms(static_cast<unsigned>(ms)), _start(TickSource::Now())
+    {
+        _last = _start;
+    }
+    // Milliseconds left, 0 once passed.
+    int Left()
+    {
+        const unsigned now = TickSource::Now();
+        if (static_cast<int>(now - _last) < 0) {
+            _start += now - _last;
+        }
+        _last = now;
+        const unsigned elapsed = now - _start;
+        return elapsed >= _ms ? 0 : static_cast<int>(_ms - elapsed);
+    }
+
+private:
+    unsigned _ms;
+    unsigned _start;
+    unsigned _last;
+};
+
+// Ends the program with the line of a display that does not answer once the thread that made it
+// (inside Xlib or SDL, which wait without limit) has waited the deadline's time on something
+// other than a processor: time it ran or waited to run, as on a busy machine, is no wait on the
+// display. Done before then, it does nothing. Whichever of the two comes first wins: past a
+// fired watch the main thread never goes on (the process is ending).
+class Watch
+{
+public:
+    Watch(int ms, std::string detail)
+        : _ms(static_cast<unsigned>(ms)), _detail(std::move(detail)),
+          _stat("/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/stat"),
+          _last(TickSource::Now())
+    {
+        _thread = std::thread([this] { Run(); });
+    }
+    ~Watch()
+    {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            int armed = kArmed;
+            if (!_state.compare_exchange_strong(armed, kDone)) {
+                for (;;) {
+                    pause();
+                }
+            }
+        }
+        _wake.notify_all();
+        _thread.join();
+    }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+private:
+    enum { kArmed, kDone, kFired };
+
+    void Run();
+    // Whether the watched thread sleeps (as on a socket); true when that cannot be read.
+    bool Sleeping() const;
+
+    const unsigned _ms;
+    const std::string _detail;
+    const std::string _stat; // the watched thread's state, as the system shows it
+    unsigned _last;          // the tick of the last look
+    unsigned _waited = 0;    // milliseconds it slept since the watch began
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::atomic<int> _state{kArmed};
+    std::thread _thread;
+};
 
 struct HoldState
 {
-    int fd = -1;                // the hold: a connection of ours the display took
-    Display* display = nullptr; // or Xlib's, where the display refused ours and took Xlib's
-    bool released = false;      // the window had its chance: a loss from now on is in play
-    std::string name;           // the display taken, for the line of its loss
+    int fd = -1;                  // the hold: a connection of ours the display took
+    Display* display = nullptr;   // or Xlib's, where the display refused ours and took Xlib's
+    bool released = false;        // the window had its chance: a loss from now on is in play
+    std::string name;             // the display taken, for the line of its loss
+    std::unique_ptr<Watch> watch; // while SDL opens the held display
 };
 
 HoldState& State()
@@ -40,67 +128,174 @@ HoldState& State()
     return state;
 }
 
-// Where a display name points, as Xlib reads "[protocol/]host:number[.screen]".
+// Standard error as it was, while OpenQuietly has it caught (else -1): an end told meanwhile
+// puts it back first.
+std::atomic<int>& QuietSaved()
+{
+    static std::atomic<int> saved{-1};
+    return saved;
+}
+
+void PutBackStderr()
+{
+    const int saved = QuietSaved().exchange(-1);
+    if (saved >= 0) {
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+}
+
+bool Watch::Sleeping() const
+{
+    char text[512] = {};
+    FILE* file = std::fopen(_stat.c_str(), "r");
+    if (file == nullptr) {
+        return true;
+    }
+    const std::size_t size = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    // "pid (name) state ...": the name may hold anything, the state follows its last ')'.
+    const char* end = nullptr;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (text[i] == ')') {
+            end = text + i;
+        }
+    }
+    return end == nullptr || end + 2 >= text + size || end[2] == 'S';
+}
+
+void Watch::Run()
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    while (_state.load() == kArmed) {
+        const unsigned now = TickSource::Now();
+        // A tick count started anew (SDL's, as SDL starts) counts nothing for that step.
+        const unsigned step = static_cast<int>(now - _last) > 0 ? now - _last : 0;
+        _last = now;
+        if (step > 0 && Sleeping()) {
+            _waited += step;
+        }
+        if (_waited >= _ms) {
+            int armed = kArmed;
+            if (_state.compare_exchange_strong(armed, kFired)) {
+                lock.unlock();
+                PutBackStderr();
+                StartFailure::EndNow(StartFailure::kCannotStart, _detail);
+            }
+            return;
+        }
+        _wake.wait_for(lock, std::chrono::milliseconds(kSliceMs));
+    }
+}
+
+// Where a display name points, as Xlib reads "[protocol/]host:number[.screen]", or a socket's
+// path.
 struct Place
 {
     std::string host;
+    std::string path; // a socket's own path, named in full
     int number = 0;
+    int screen = 0;
+    int family = AF_UNSPEC;
     bool local = false;  // the machine's own socket
     bool tcpToo = false; // then TCP on this machine: the name gave neither host nor protocol
 };
 
-bool Parse(const std::string& name, Place* place)
+// A whole number of at most five digits.
+bool Number(const std::string& text, int* number)
 {
-    std::string rest = name;
-    std::string protocol;
-    const std::size_t colon = rest.rfind(':');
-    const std::size_t slash = rest.find('/');
-    if (name.empty() || name[0] == '/' || colon == std::string::npos) {
+    if (text.empty() || text.size() > 5 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
         return false;
     }
-    if (slash != std::string::npos && slash < colon) {
+    *number = std::stoi(text);
+    return true;
+}
+
+bool Parse(const std::string& name, Place* place)
+{
+    if (name.empty()) {
+        return false;
+    }
+    if (name[0] == '/') {
+        // A socket named by its path, screen after a dot when the whole is no file.
+        place->path = name;
+        place->local = true;
+        const std::size_t dot = name.rfind('.');
+        struct stat info
+        {
+        };
+        if (stat(name.c_str(), &info) != 0 && dot != std::string::npos &&
+            name.find('/', dot) == std::string::npos) {
+            place->path = name.substr(0, dot);
+            return Number(name.substr(dot + 1), &place->screen);
+        }
+        return true;
+    }
+    std::string rest = name;
+    std::string protocol;
+    const std::size_t slash = rest.rfind('/');
+    if (slash != std::string::npos) {
         protocol = rest.substr(0, slash);
         rest = rest.substr(slash + 1);
     }
-    const std::size_t at = rest.rfind(':');
-    place->host = rest.substr(0, at);
-    // IPv6 and DECnet names are left to Xlib.
-    if (place->host.find(':') != std::string::npos || place->host.find('[') != std::string::npos) {
+    const std::size_t colon = rest.rfind(':');
+    if (colon == std::string::npos || (colon > 0 && rest[colon - 1] == ':')) {
+        // No number, or DECnet's "host::number", which Xlib here does not open either.
         return false;
     }
-    const std::string number = rest.substr(at + 1, rest.find('.', at) - at - 1);
-    if (number.empty() || number.size() > 5 ||
-        number.find_first_not_of("0123456789") != std::string::npos) {
+    place->host = rest.substr(0, colon);
+    std::string number = rest.substr(colon + 1);
+    const std::size_t dot = number.find('.');
+    if (dot != std::string::npos) {
+        if (!Number(number.substr(dot + 1), &place->screen)) {
+            return false;
+        }
+        number = number.substr(0, dot);
+    }
+    if (!Number(number, &place->number)) {
         return false;
     }
-    place->number = std::stoi(number);
+    const std::string& host = place->host;
+    const bool bracketed = host.size() > 2 && host.front() == '[' && host.back() == ']';
+    if (bracketed) {
+        place->host = host.substr(1, host.size() - 2);
+    }
+    const bool six = bracketed || place->host.find(':') != std::string::npos;
+    if (place->host.find_first_of("[]") != std::string::npos) {
+        return false;
+    }
+    if (protocol == "inet6" || six) {
+        place->family = AF_INET6;
+    } else if (protocol == "inet") {
+        place->family = AF_INET;
+    }
     if (!protocol.empty() && protocol != "unix" && protocol != "tcp" && protocol != "inet" &&
         protocol != "inet6") {
         return false;
     }
-    place->local =
-        protocol == "unix" || (protocol.empty() && (place->host.empty() || place->host == "unix"));
+    if (six && protocol == "inet") {
+        return false;
+    }
+    place->local = !six && (protocol == "unix" ||
+                            (protocol.empty() && (place->host.empty() || place->host == "unix")));
     place->tcpToo = protocol.empty() && place->host.empty();
     return true;
 }
 
-int MsLeft(Clock::time_point deadline)
-{
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
 // Waits for events on fd until the deadline: whether they came.
-bool WaitFor(int fd, short events, Clock::time_point deadline)
+bool WaitFor(int fd, short events, Deadline* deadline)
 {
     for (;;) {
+        // What came by the deadline counts, though it is read after it.
+        const int left = deadline->Left();
         pollfd wanted{fd, events, 0};
-        const int ready = poll(&wanted, 1, MsLeft(deadline));
+        const int ready = poll(&wanted, 1, left < kSliceMs ? left : kSliceMs);
         if (ready > 0) {
             return true;
         }
-        if (ready == 0 || errno != EINTR) {
+        if ((ready < 0 && errno != EINTR) || left == 0) {
             return false;
         }
     }
@@ -108,8 +303,8 @@ bool WaitFor(int fd, short events, Clock::time_point deadline)
 
 enum class Reach { kTook, kNothing, kUnreachable, kTimedOut };
 
-Reach Connect(int family, const sockaddr* address, socklen_t length, Clock::time_point deadline,
-              int* fd, std::string* said)
+Reach Connect(int family, const sockaddr* address, socklen_t length, Deadline* deadline, int* fd,
+              std::string* said)
 {
     *fd = socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (*fd < 0) {
@@ -145,14 +340,17 @@ Reach Connect(int family, const sockaddr* address, socklen_t length, Clock::time
     return Reach::kUnreachable;
 }
 
-Reach ConnectLocal(const Place& place, bool abstract, Clock::time_point deadline, int* fd,
-                   std::string* said)
+Reach ConnectPath(const std::string& path, bool abstract, Deadline* deadline, int* fd,
+                  std::string* said)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const std::string path = "/tmp/.X11-unix/X" + std::to_string(place.number);
     // Linux's abstract name is the path after a NUL, as Xlib tries first.
     const std::size_t offset = abstract ? 1 : 0;
+    if (path.size() + offset > sizeof address.sun_path) {
+        *said = std::strerror(ENAMETOOLONG);
+        return Reach::kUnreachable;
+    }
     std::memcpy(address.sun_path + offset, path.c_str(), path.size());
     const auto length =
         static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
@@ -161,10 +359,10 @@ Reach ConnectLocal(const Place& place, bool abstract, Clock::time_point deadline
 }
 
 // Host names are looked up by the system's resolver, whose own bound holds there.
-Reach ConnectTcp(const Place& place, Clock::time_point deadline, int* fd, std::string* said)
+Reach ConnectTcp(const Place& place, Deadline* deadline, int* fd, std::string* said)
 {
     addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
+    hints.ai_family = place.family;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     const std::string host = place.host.empty() ? "localhost" : place.host;
@@ -186,14 +384,18 @@ Reach ConnectTcp(const Place& place, Clock::time_point deadline, int* fd, std::s
 }
 
 // Connects as Xlib does: the abstract local socket, the local path, then TCP.
-Reach ConnectTo(const Place& place, Clock::time_point deadline, int* fd, std::string* said)
+Reach ConnectTo(const Place& place, Deadline* deadline, int* fd, std::string* said)
 {
+    if (!place.path.empty()) {
+        return ConnectPath(place.path, false, deadline, fd, said);
+    }
     if (place.local) {
-        Reach reach = ConnectLocal(place, true, deadline, fd, said);
+        const std::string path = "/tmp/.X11-unix/X" + std::to_string(place.number);
+        Reach reach = ConnectPath(path, true, deadline, fd, said);
         if (reach != Reach::kNothing) {
             return reach;
         }
-        reach = ConnectLocal(place, false, deadline, fd, said);
+        reach = ConnectPath(path, false, deadline, fd, said);
         if (reach != Reach::kNothing || !place.tcpToo) {
             return reach;
         }
@@ -239,7 +441,7 @@ Xauth* Cookie(int fd, const Place& place)
                                 names, lengths);
 }
 
-bool SendAll(int fd, const std::string& bytes, Clock::time_point deadline)
+bool SendAll(int fd, const std::string& bytes, Deadline* deadline)
 {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
@@ -261,13 +463,14 @@ bool SendAll(int fd, const std::string& bytes, Clock::time_point deadline)
 
 enum class Read { kAll, kClosed, kTimedOut };
 
-Read ReadAll(int fd, char* into, std::size_t size, Clock::time_point deadline)
+// Reads size bytes into `into`; *got says how many came (all of them on kAll).
+Read ReadAll(int fd, char* into, std::size_t size, Deadline* deadline, std::size_t* got)
 {
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = recv(fd, into + got, size - got, 0);
+    *got = 0;
+    while (*got < size) {
+        const ssize_t n = recv(fd, into + *got, size - *got, 0);
         if (n > 0) {
-            got += static_cast<std::size_t>(n);
+            *got += static_cast<std::size_t>(n);
         } else if (n == 0) {
             return Read::kClosed;
         } else if (errno == EINTR) {
@@ -295,10 +498,65 @@ void AddPadded(std::string* bytes, const char* data, std::size_t size)
     bytes->append((4 - size % 4) % 4, '\0');
 }
 
-enum class Reply { kAccepted, kRefused, kHungUp, kTimedOut };
+// Little-endian, as asked for by the request's first byte.
+unsigned Card16(const unsigned char* at)
+{
+    return at[0] | static_cast<unsigned>(at[1]) << 8;
+}
 
-// The X connection set-up, as Xlib opens it, with the cookie Xlib would show.
-Reply Handshake(int fd, const Place& place, Clock::time_point deadline, std::string* said)
+// The number of screens a success reply's body (what follows its 8-byte head) describes, or -1
+// when the body is not one: each part's length must fit the body exactly.
+int Screens(const std::string& body)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
+    const std::size_t size = body.size();
+    constexpr std::size_t kFixed = 32, kFormat = 8, kScreen = 40, kDepth = 8, kVisual = 24;
+    if (size < kFixed) {
+        return -1;
+    }
+    const std::size_t vendor = Card16(bytes + 16);
+    const int screens = bytes[20];
+    const std::size_t formats = bytes[21];
+    std::size_t at = kFixed + (vendor + 3) / 4 * 4 + formats * kFormat;
+    for (int screen = 0; screen < screens; ++screen) {
+        if (at + kScreen > size) {
+            return -1;
+        }
+        const int depths = bytes[at + kScreen - 1];
+        at += kScreen;
+        for (int depth = 0; depth < depths; ++depth) {
+            if (at + kDepth > size) {
+                return -1;
+            }
+            at += kDepth + Card16(bytes + at + 2) * kVisual;
+        }
+    }
+    return at == size && screens > 0 ? screens : -1;
+}
+
+// What a peer sent that is no X reply, as far as it is text: for the line that tells it.
+std::string Shown(const std::string& bytes)
+{
+    std::string shown;
+    for (const char c : bytes) {
+        if (c == '\r' || c == '\n' || shown.size() == kMostShownBytes) {
+            break;
+        }
+        if (c < ' ' || c > '~') {
+            return std::string();
+        }
+        shown.push_back(c);
+    }
+    return shown;
+}
+
+enum class Reply { kAccepted, kRefused, kHungUp, kTimedOut, kNotX };
+
+// The X connection set-up, as Xlib opens it, with the cookie Xlib would show. Only a reply that
+// parses as the protocol's is an X server's: a success whose parts fit its length (*screens
+// gets its count), a failure or a demand to authenticate with its reason (*said gets it).
+// Anything else is no X server's, whatever it is, and *said gets it where it is text.
+Reply Handshake(int fd, const Place& place, Deadline* deadline, std::string* said, int* screens)
 {
     std::string request = "l";
     request.push_back('\0');
@@ -319,44 +577,78 @@ Reply Handshake(int fd, const Place& place, Clock::time_point deadline, std::str
         return WaitFor(fd, POLLIN | POLLHUP, deadline) ? Reply::kHungUp : Reply::kTimedOut;
     }
     unsigned char head[8] = {};
-    const Read read = ReadAll(fd, reinterpret_cast<char*>(head), sizeof head, deadline);
+    std::size_t got = 0;
+    const Read read = ReadAll(fd, reinterpret_cast<char*>(head), sizeof head, deadline, &got);
+    const std::string headBytes(reinterpret_cast<const char*>(head), got);
+    const auto notX = [&]() {
+        // What else came at once, for the line.
+        char more[kMostShownBytes] = {};
+        const ssize_t n = recv(fd, more, sizeof more, MSG_DONTWAIT);
+        *said = Shown(headBytes + std::string(more, n > 0 ? static_cast<std::size_t>(n) : 0));
+        return Reply::kNotX;
+    };
     if (read != Read::kAll) {
+        if (got > 0) {
+            return notX();
+        }
         return read == Read::kClosed ? Reply::kHungUp : Reply::kTimedOut;
     }
-    if (head[0] == 1) {
-        return Reply::kAccepted;
+    const std::size_t length = Card16(head + 6) * std::size_t{4};
+    const bool version = Card16(head + 2) == 11;
+    // The kinds of reply: 1 success, 0 failed (the reason's length in the head), 2 authenticate.
+    const bool success = head[0] == 1 && version;
+    const bool failed = head[0] == 0 && version && (head[1] + 3u) / 4 * 4 == length;
+    const bool authenticate = head[0] == 2 && head[1] == 0;
+    if (!success && !failed && !authenticate) {
+        return notX();
     }
-    // A refusal's reason follows its head; a "failed" one gives its length in the head's second
-    // byte.
-    std::size_t size = (static_cast<std::size_t>(head[6]) | (head[7] << 8)) * 4;
-    if (head[0] == 0 && head[1] < size) {
-        size = head[1];
+    std::string body(length, '\0');
+    const Read rest = length > 0 ? ReadAll(fd, &body[0], length, deadline, &got) : Read::kAll;
+    if (rest == Read::kTimedOut) {
+        return Reply::kTimedOut;
     }
-    std::string reason(size < kMostReasonBytes ? size : kMostReasonBytes, '\0');
-    if (ReadAll(fd, &reason[0], reason.size(), deadline) == Read::kAll) {
-        *said = reason.c_str();
+    if (rest != Read::kAll) {
+        return notX();
     }
+    if (success) {
+        *screens = Screens(body);
+        return *screens > 0 ? Reply::kAccepted : notX();
+    }
+    body.resize(failed ? head[1] : std::strlen(body.c_str()));
+    if (body.size() > kMostReasonBytes) {
+        body.resize(kMostReasonBytes);
+    }
+    *said = body;
     return Reply::kRefused;
 }
 
 // What Xlib says when it cannot open display, kept from standard error: it prints the
-// server's refusal itself on each try, and the program's own line is to be the one told.
-Display* OpenQuietly(const char* display, std::string* said)
+// server's refusal itself on each try, and the program's own line is to be the one told. Xlib
+// waits without limit: a watch ends the program by the deadline.
+Display* OpenQuietly(const char* display, Deadline* deadline, std::string* said)
 {
+    const int left = deadline->Left();
+    if (left == 0) {
+        return nullptr;
+    }
     std::fflush(stderr);
     FILE* catcher = std::tmpfile();
     const int saved = catcher != nullptr ? dup(STDERR_FILENO) : -1;
+    Display* opened = nullptr;
     if (saved < 0) {
         if (catcher != nullptr) {
             std::fclose(catcher);
         }
+        Watch watch(left, DisplayHold::Why(DisplayHold::kNoAnswer, display, ""));
         return XOpenDisplay(display);
     }
     dup2(fileno(catcher), STDERR_FILENO);
-    Display* const opened = XOpenDisplay(display);
-    std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
+    QuietSaved().store(saved);
+    {
+        Watch watch(left, DisplayHold::Why(DisplayHold::kNoAnswer, display, ""));
+        opened = XOpenDisplay(display);
+    }
+    PutBackStderr();
     std::rewind(catcher);
     char text[kMostReasonBytes] = {};
     const std::size_t size = std::fread(text, 1, sizeof text - 1, catcher);
@@ -377,15 +669,18 @@ Display* OpenQuietly(const char* display, std::string* said)
     return opened;
 }
 
+std::string LostWords(const HoldState& state)
+{
+    return "the display \"" + state.name +
+           "\" closed the connection (its X server ended or was reset)" +
+           (state.released ? "" : " while the game started");
+}
+
 // Lost the display: Xlib calls this from inside its own call and would exit with 1 if it
 // returned, after its own line.
 int OnLost(Display*)
 {
-    const HoldState& state = State();
-    StartFailure::EndNow(StartFailure::kDisplayLost,
-                         "the display \"" + state.name +
-                             "\" closed the connection (its X server ended or was reset)" +
-                             (state.released ? "" : " while the game started"));
+    StartFailure::EndNow(StartFailure::kDisplayLost, LostWords(State()));
 }
 
 std::string Seconds(int ms)
@@ -413,41 +708,48 @@ DisplayHold::Answer DisplayHold::Take(const char* display, std::string* why)
     std::string said;
     Place place;
     if (!Parse(display, &place)) {
-        // A name only Xlib reads: asked once.
-        state.display = OpenQuietly(display, &said);
-        if (state.display != nullptr) {
-            return kHeld;
-        }
-        *why = Why(kUnreachable, display, said);
-        return kUnreachable;
+        *why = Why(kNotAName, display, "");
+        return kNotAName;
     }
 
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kDeadlineMs);
+    Deadline deadline(kDeadlineMs);
     bool took = false;
     bool hungUp = false;
     Answer answer = kNoAnswer;
     for (;;) {
         int fd = -1;
         said.clear();
-        const Reach reach = ConnectTo(place, deadline, &fd, &said);
+        const Reach reach = ConnectTo(place, &deadline, &fd, &said);
         bool again = false;
         if (reach == Reach::kTook) {
             took = true;
-            const Reply reply = Handshake(fd, place, deadline, &said);
-            if (reply == Reply::kAccepted) {
+            int screens = 0;
+            const Reply reply = Handshake(fd, place, &deadline, &said, &screens);
+            if (reply == Reply::kAccepted && place.screen < screens) {
                 state.fd = fd;
                 return kHeld;
             }
             close(fd);
+            if (reply == Reply::kAccepted) {
+                *why =
+                    Why(kNoScreen, display,
+                        "it has " + std::to_string(screens) +
+                            (screens == 1 ? " screen, numbered 0" : " screens, numbered from 0"));
+                return kNoScreen;
+            }
+            if (reply == Reply::kNotX) {
+                *why = Why(kNotX, display, said);
+                return kNotX;
+            }
             if (reply == Reply::kRefused) {
-                // Xlib may show a credential this does not know: it is asked once, and what it
-                // says of a refusal is the display's last word.
+                // An X server answered. Xlib may show a credential this does not know: it is
+                // asked once. Its words repeat the server's reason, which is told.
                 std::string xlibSaid;
-                state.display = OpenQuietly(display, &xlibSaid);
+                state.display = OpenQuietly(display, &deadline, &xlibSaid);
                 if (state.display != nullptr) {
                     return kHeld;
                 }
-                *why = Why(kRefused, display, xlibSaid.empty() ? said : xlibSaid);
+                *why = Why(kRefused, display, said);
                 return kRefused;
             }
             hungUp = hungUp || reply == Reply::kHungUp;
@@ -459,10 +761,12 @@ DisplayHold::Answer DisplayHold::Take(const char* display, std::string* why)
             answer = kNothingListens;
             // Refused after the display took a try of this start: a reset, not an absence.
             again = took;
+        } else if (reach == Reach::kTimedOut) {
+            answer = hungUp ? kHungUp : kNoAnswer;
         } else {
-            answer = reach == Reach::kTimedOut ? kNoAnswer : kUnreachable;
+            answer = kUnreachable;
         }
-        if (!again || MsLeft(deadline) <= kPauseMs) {
+        if (!again || deadline.Left() <= kPauseMs) {
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
@@ -471,9 +775,54 @@ DisplayHold::Answer DisplayHold::Take(const char* display, std::string* why)
     return answer;
 }
 
+void DisplayHold::StartAsking()
+{
+    HoldState& state = State();
+    if ((state.fd >= 0 || state.display != nullptr) && !state.watch) {
+        state.watch = std::make_unique<Watch>(kDeadlineMs, Why(kNoAnswer, state.name, ""));
+    }
+}
+
+void DisplayHold::DoneAsking()
+{
+    State().watch.reset();
+}
+
+bool DisplayHold::Lost(std::string* why)
+{
+    HoldState& state = State();
+    if (state.fd < 0) {
+        return false;
+    }
+    bool lost = false;
+    pollfd closed{state.fd, POLLIN, 0};
+    char byte = 0;
+    if (poll(&closed, 1, 0) > 0) {
+        lost = (closed.revents & (POLLHUP | POLLERR)) != 0 ||
+               recv(state.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    }
+    Place place;
+    if (!lost && Parse(state.name, &place)) {
+        // Its server gone before it closed ours: nothing listens there now.
+        Deadline deadline(kDeadlineMs);
+        int fd = -1;
+        std::string said;
+        const Reach reach = ConnectTo(place, &deadline, &fd, &said);
+        if (fd >= 0) {
+            close(fd);
+        }
+        lost = reach == Reach::kNothing;
+    }
+    if (lost) {
+        *why = LostWords(state);
+    }
+    return lost;
+}
+
 void DisplayHold::Release()
 {
     HoldState& state = State();
+    state.watch.reset();
     if (state.fd >= 0) {
         close(state.fd);
         state.fd = -1;
@@ -501,6 +850,8 @@ std::string DisplayHold::Why(Answer answer, const std::string& display, const st
         return std::string();
     case kNoDisplay:
         return "there is no display (DISPLAY is not set); start it from a desktop session";
+    case kNotAName:
+        return named + " is no display name the game can open (one is [host]:number[.screen])";
     case kNothingListens:
         return named + " cannot be reached: no X server listens on it";
     case kUnreachable:
@@ -510,12 +861,20 @@ std::string DisplayHold::Why(Answer answer, const std::string& display, const st
     case kHungUp:
         return named + " hung up every connection before answering, for " + Seconds(kDeadlineMs) +
                " (its X server may be ending)";
+    case kNotX:
+        return named + " is not an X server: what answers there is something else" +
+               (said.empty() ? std::string() : " (it said \"" + said + "\")");
+    case kNoScreen:
+        return named + " names a screen its X server does not have" + saying;
     case kRefused:
         break;
     }
+    if (said.empty()) {
+        return named + " refused the connection without giving a reason";
+    }
     // Servers' words for a credential refused: "Authorization required, but no authorization
     // protocol specified", "No protocol specified" (older ones), "Invalid MIT-MAGIC-COOKIE-1 key".
-    const bool authorization = said.empty() || said.find("uthoriz") != std::string::npos ||
+    const bool authorization = said.find("uthoriz") != std::string::npos ||
                                said.find("protocol specified") != std::string::npos ||
                                said.find("COOKIE") != std::string::npos;
     if (!authorization) {

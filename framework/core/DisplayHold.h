@@ -14,11 +14,12 @@
 class FRAMEWORK_API DisplayHold
 {
 public:
-    // Every try ends by this deadline, counted on the monotonic clock from the first try, and no
-    // try starts after it: a display that answers none in that time is told as it last answered.
-    // Outside it: a host name's look-up (the resolver's own bound), and Xlib's one open after a
-    // refusal, or of a name only Xlib reads, on a display that has just answered or that this
-    // cannot ask itself.
+    // Every try ends by this deadline, counted on the engine's tick source (TickSource) from the
+    // first try, and no try starts after it: a display that answers none in that time is told
+    // as it last answered. Xlib's one open after a refusal ends by it too (its wait counted as
+    // below), and SDL's open of the held display (StartAsking) by as long again of waiting:
+    // past it a watch ends the program with the line of a display that does not answer.
+    // Outside it: only a host name's look-up (the resolver's own bound).
     static constexpr int kDeadlineMs = 1500;
     // The pause before a try again: a server resetting as its last client left takes
     // connections again within a moment.
@@ -33,14 +34,31 @@ public:
         kNoAnswer,       // it did not answer by the deadline
         kHungUp,         // it took the connection and closed it before answering
         kRefused,        // it answered with a refusal (authorization, most often)
+        kNotX,           // what answered is no X server (its bytes are no X set-up reply)
+        kNoScreen,       // its X server took the connection, and lacks the screen named
+        kNotAName,       // the name is none Xlib could open either
     };
 
-    // Opens the hold on display (the X display name, DISPLAY's value) unless one is held. Only a
-    // connection that a reset may have cost is tried again: one hung up, or one refused once the
-    // display took an earlier try of this start. A display where nothing listens, and a refusal,
-    // do not change: they are told at once. Returns how the display answered; *why gets the
-    // words that tell a player why it cannot be used (nothing when held).
+    // Opens the hold on display (the X display name, DISPLAY's value: "[protocol/]host:number
+    // [.screen]", an IPv6 host in brackets or not, or a socket's path) unless one is held. Only
+    // a connection that a reset may have cost is tried again: one hung up, or one refused once
+    // the display took an earlier try of this start. A display where nothing listens, a refusal,
+    // and an answer that is no X server's do not change: they are told at once. Xlib is asked
+    // only after an X server's refusal. Returns how the display answered; *why gets the words
+    // that tell a player why it cannot be used (nothing when held).
     static Answer Take(const char* display, std::string* why);
+    // Around SDL's open of the held display (its start, its window), on the thread that opens
+    // it, which waits without limit on a display that stops answering: once that thread has
+    // waited kDeadlineMs since StartAsking (time it ran or waited for a processor is not
+    // counted), the program ends with the line of a display that does not answer
+    // (StartFailure::EndNow, from another thread). Xlib's open after a refusal is watched so
+    // too. Nothing is watched when nothing is held (another video driver).
+    static void StartAsking();
+    static void DoneAsking();
+    // Whether the held display was lost since it was taken (our connection closed, or nothing
+    // listens there any more): then *why gets the words of a display lost while the game
+    // started. For SDL failing to open a display the hold had.
+    static bool Lost(std::string* why);
     // Closes the hold once the window is open (or could not be): SDL holds its own connection
     // from then on.
     static void Release();

@@ -29,8 +29,6 @@ int Framework::_sixteenBit = 0;
 
 namespace {
 
-constexpr int kInitFailed = -4;
-
 constexpr int kAudioFrequency = 22050;
 constexpr int kAudioChannels = 2;
 constexpr int kMixerChannels = 10;
@@ -99,10 +97,10 @@ int Framework::SixteenBit()
     return _sixteenBit;
 }
 
-bool Framework::FailInit()
+bool Framework::FailInit(int code)
 {
-    // Execute returns -4 for a failed start; the exit line must say so too.
-    Application::Quit(kInitFailed);
+    // Execute returns the code given here, and the exit line says it.
+    Application::Quit(code);
     return false;
 }
 
@@ -110,8 +108,7 @@ bool Framework::OnInit(int argc, char** argv)
 {
     Application::OnInit(argc, argv);
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        StartFailure::Fail(StartFailure::kCannotStart, "SDL is not running", this);
-        return FailInit();
+        return FailInit(StartFailure::Fail(StartFailure::kCannotStart, "SDL is not running", this));
     }
 
     // The mouse cursor is a sprite.
@@ -123,7 +120,9 @@ bool Framework::OnInit(int argc, char** argv)
 
     _animationManager = CreateAnimationManager(false);
     if (_animationManager == nullptr) {
-        return FailInit();
+        // Told, and its code given to Quit, where the window could not be opened; Execute ends
+        // with -4 for a failure that was not.
+        return false;
     }
     // The slowed test clock is shared by every clock, the frame loop's included.
     GameTime::SetTestSlow(_gameConfig->testslow);
@@ -145,10 +144,9 @@ bool Framework::OnInit(int argc, char** argv)
 
     if (TTF_WasInit() == 0 && TTF_Init() == -1) {
         DebugVar(-1, "Could not initialize TTF system");
-        StartFailure::Fail(StartFailure::kCannotStart,
-                           "its font library does not start (" + std::string(TTF_GetError()) + ")",
-                           this);
-        return FailInit();
+        return FailInit(StartFailure::Fail(
+            StartFailure::kCannotStart,
+            "its font library does not start (" + std::string(TTF_GetError()) + ")", this));
     }
 
     CreateFonts();
@@ -166,6 +164,8 @@ AnimationManager* Framework::CreateAnimationManager(bool)
                  info->vfmt != nullptr ? info->vfmt->BitsPerPixel : 0);
     }
 
+    // The window's open ends by the display's deadline, as the hold's did.
+    DisplayHold::StartAsking();
     SDL_Surface* surface = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 32, 0);
     if (surface != nullptr) {
         Canvas::SetDefaultPixelFormat(surface->format);
@@ -176,12 +176,13 @@ AnimationManager* Framework::CreateAnimationManager(bool)
         // The format given above went with the 32-bit mode.
         Canvas::SetDefaultPixelFormat(surface != nullptr ? surface->format : nullptr);
     }
+    DisplayHold::DoneAsking();
     // The window's connection is SDL's from here on (or there is no window).
     DisplayHold::Release();
     if (surface == nullptr) {
         DebugOut("Could not create primary Video Surface.");
-        StartFailure::Fail(StartFailure::kCannotStart, StartFailure::WindowDetail(SDL_GetError()),
-                           this);
+        Application::Quit(StartFailure::Fail(StartFailure::kCannotStart,
+                                             StartFailure::WindowDetail(SDL_GetError()), this));
         Debug::DebugFlush();
         return nullptr;
     }

@@ -232,8 +232,9 @@ private:
     // Gives up the update check at shut-down: waits up to 5000 ms for it, then frees it only
     // when its worker has ended.
     void EndWebUpdater();
-    // Marks a failed start so that the exit line and Execute agree on the code.
-    bool FailInit();
+    // Ends a failed start with code (a told cause's, from StartFailure::Fail): Execute returns it
+    // and the exit line says it. Returns false, for OnInit to return.
+    bool FailInit(int code);
 
     // Built before everything else the framework owns, so it is the first object after the
     // framework itself in the object report (which leaves the first few objects out).

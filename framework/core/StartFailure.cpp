@@ -1,9 +1,9 @@
 #include "framework/core/StartFailure.h"
 
-#include "framework/core/Application.h"
 #include "framework/core/Debug.h"
 #include "framework/core/LogFile.h"
 
+#include <atomic>
 #include <cstdio>
 #include <strings.h>
 #include <unistd.h>
@@ -12,6 +12,8 @@ namespace {
 
 bool g_told = false;
 StartFailure::Cause g_toldCause = StartFailure::kCannotStart;
+Debug* g_endLog = nullptr;
+StartFailure::Closing g_closing = nullptr;
 
 bool Empty(const char* text)
 {
@@ -123,15 +125,24 @@ int StartFailure::Fail(Cause cause, const std::string& detail, LogFile* log)
     return Tell(cause, line);
 }
 
+void StartFailure::SetEnding(Debug* log, Closing closing)
+{
+    g_endLog = log;
+    g_closing = closing;
+}
+
 void StartFailure::EndNow(Cause cause, const std::string& detail)
 {
-    Application* const app = Application::GetApplication();
-    const int code = Fail(cause, detail, app);
-    if (app != nullptr) {
-        // The exit line a normal end writes, from the application's own OnExit; none of the
-        // game's, which would save and close what a kill leaves as it is.
-        Application::Quit(code);
-        app->Application::OnExit();
+    // Two ends at once (a watch of the display firing as Xlib finds it lost): one is told.
+    static std::atomic<bool> ending{false};
+    if (ending.exchange(true)) {
+        for (;;) {
+            pause();
+        }
+    }
+    const int code = Fail(cause, detail, g_endLog);
+    if (g_closing != nullptr) {
+        g_closing(code);
     }
     Debug::DebugFlush();
     _exit(code);
@@ -145,9 +156,4 @@ bool StartFailure::Told()
 void StartFailure::Forget()
 {
     g_told = false;
-}
-
-int StartFailure::EndCode(int code)
-{
-    return g_told ? ExitCode(g_toldCause) : code;
 }

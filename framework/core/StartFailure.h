@@ -48,14 +48,18 @@ public:
     static int Fail(Cause cause, const std::string& detail, Debug* log = nullptr);
     // The same, for a log that is a file of its own (another copy's, appended to).
     static int Fail(Cause cause, const std::string& detail, LogFile* log);
-    // Fail, logged through the application (when there is one) with the log's closing line,
-    // then the process ends at once with the code: nothing else runs, no file of the player's is
-    // written, so they are left as a kill leaves them. For an end that cannot go back to the
-    // main loop (the display lost inside Xlib).
+    // What EndNow closes with: the program's log (null: none) and the call that writes the
+    // log's exit line for code (null: none). The application sets them while it lives, so that
+    // this, lower down, needs nothing of it.
+    using Closing = void (*)(int code);
+    static void SetEnding(Debug* log, Closing closing);
+    // Fail into the log set with SetEnding, then its closing call, then the process ends at once
+    // with the code: nothing else runs, no file of the player's is written, so they are left as a
+    // kill leaves them. For an end that cannot go back to the main loop (the display lost inside
+    // Xlib, a display that does not answer while Xlib or SDL waits for it). Safe from any thread:
+    // the first caller ends the process, a later one waits for that end.
     [[noreturn]] static void EndNow(Cause cause, const std::string& detail);
     // Whether a line was told; Forget lets a test tell another.
     static bool Told();
     static void Forget();
-    // The exit code for a program that ends with code: the told cause's when one was told.
-    static int EndCode(int code);
 };

@@ -40,7 +40,7 @@ bool Mahjong::OnInit(int argc, char** argv)
         const std::string detail =
             "no font of the game can be used (" +
             (tried.empty() ? "its fonts folder holds none" : "tried " + files) + ")";
-        StartFailure::Fail(StartFailure::kNoFont, detail, this);
+        Application::Quit(StartFailure::Fail(StartFailure::kNoFont, detail, this));
         return false;
     }
     _script = new MjGameScript(this, _animationManager->GetGameTime());

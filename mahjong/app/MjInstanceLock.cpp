@@ -64,11 +64,6 @@ StartFailure::Cause MjInstanceLock::Cause(Result result)
     return result == kHeldElsewhere ? StartFailure::kSecondCopy : StartFailure::kCannotStart;
 }
 
-int MjInstanceLock::ExitCode(Result result)
-{
-    return result == kAcquired ? 0 : StartFailure::ExitCode(Cause(result));
-}
-
 int MjInstanceLock::Refuse(const std::string& folder, Result result, const std::string& message)
 {
     // Appended: the log may be the running copy's, open for appending too.

@@ -33,6 +33,4 @@ public:
     static int Refuse(const std::string& folder, Result result, const std::string& message);
     // The fatal end a result that stops the program is: a second copy, or a start that fails.
     static StartFailure::Cause Cause(Result result);
-    // The exit code for a result: 0 for kAcquired, else its cause's (never 0).
-    static int ExitCode(Result result);
 };

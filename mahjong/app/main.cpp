@@ -44,6 +44,6 @@ int main(int argc, char** argv)
     // Everything the player keeps is written and the log is closed: a copy started now may run
     // here, while this one only has its last clean-up before the process ends.
     MjInstanceLock::Release();
-    // A fatal end told ends with its cause's code.
-    std::exit(StartFailure::EndCode(rc));
+    // A fatal end told gave its cause's code to Application::Quit: rc is it.
+    std::exit(rc);
 }

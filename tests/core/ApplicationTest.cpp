@@ -418,16 +418,25 @@ TEST_F(ApplicationTest, SecondApplicationReturnsMinus2)
     EXPECT_TRUE(Contains(Log(), "Exiting (Possibly Abnormally) with code -2"));
 }
 
-TEST_F(ApplicationTest, SdlFailureReturnsMinus1)
+// SDL failing to start is told, and its cause's code is the one Execute returns and the exit
+// line names: the code the program ends with.
+TEST_F(ApplicationTest, SdlFailureEndsWithTheToldCausesCode)
 {
+    StartFailure::Forget();
     ScopedEnv video("SDL_VIDEODRIVER", "no-such-driver");
+    ::testing::internal::CaptureStderr();
     RecordingApp app;
 
-    EXPECT_EQ(Application::Execute(0, nullptr), -1);
+    EXPECT_EQ(Application::Execute(0, nullptr), StartFailure::ExitCode(StartFailure::kCannotStart));
+    ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(app.calls, (Calls{"Init", "Exit"}));
     const std::string log = Log();
     EXPECT_TRUE(Contains(log, "Failed to Init SDL: ")) << log;
-    EXPECT_TRUE(Contains(log, "Exiting (Possibly Abnormally) with code -1")) << log;
+    EXPECT_TRUE(
+        Contains(log, "Exiting (Possibly Abnormally) with code " +
+                          std::to_string(StartFailure::ExitCode(StartFailure::kCannotStart))))
+        << log;
+    StartFailure::Forget();
 }
 
 // A display name with no server behind it: no socket and no lock file of one.

@@ -5,6 +5,7 @@
 #include "SDL_ttf.h"
 #include "framework/core/Application.h"
 #include "framework/core/ImageResources.h"
+#include "framework/core/StartFailure.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Audio.h"
 #include "framework/media/Canvas.h"
@@ -260,10 +261,13 @@ TEST(FrameworkRunTest, SdlThatDidNotStartFailsTheStart)
         EXPECT_EQ(app._animationManager, nullptr);
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    EXPECT_EQ(code, -4);
+    // The told cause's code, the one the program ends with, in Execute's result and the log.
+    const int told = StartFailure::ExitCode(StartFailure::kCannotStart);
+    EXPECT_EQ(code, told);
     const std::string log = Log();
     EXPECT_TRUE(LogHas(log, "Failed to Init SDL")) << log;
-    EXPECT_TRUE(LogHas(log, "Exiting (Possibly Abnormally) with code -4")) << log;
+    EXPECT_TRUE(LogHas(log, "Exiting (Possibly Abnormally) with code " + std::to_string(told)))
+        << log;
 }
 
 TEST(FrameworkRunTest, AudioThatWillNotOpenIsLoggedAndTheStartGoesOn)

@@ -111,7 +111,6 @@ TEST(StartFailureTest, OnlyTheFirstCauseIsToldAndEveryOneIsLogged)
     const std::string path = "start_failure_log.txt";
     std::remove(path.c_str());
     StartFailure::Forget();
-    EXPECT_EQ(StartFailure::EndCode(-4), -4) << "nothing told: the end's own code";
     ::testing::internal::CaptureStderr();
     {
         LogFile log(path, false);
@@ -125,7 +124,6 @@ TEST(StartFailureTest, OnlyTheFirstCauseIsToldAndEveryOneIsLogged)
     const std::string told = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(told, "The game cannot show its texts: first cause\n");
     EXPECT_TRUE(StartFailure::Told());
-    EXPECT_EQ(StartFailure::EndCode(-4), StartFailure::ExitCode(StartFailure::kNoFont));
 
     std::ifstream in(path);
     const std::string logged((std::istreambuf_iterator<char>(in)),

@@ -1,19 +1,34 @@
 #!/usr/bin/env python3
-"""A stand-in X display on TCP (127.0.0.1, port 6000 + its number) that answers as a display a
-player may meet, for the start tests. It picks a free number from 100 up, writes it to the file
-NUMBER_FILE once it listens, and runs until it is killed (or, for "lost", once it has closed).
+"""A stand-in for what may answer on an X display's TCP port (127.0.0.1, or ::1 with --ipv6; port
+6000 + its number), as a player may meet it, for the start tests. It picks a free number from
+100 up, writes it to the file NUMBER_FILE once it listens, and runs until it is killed (or, for
+"lost" and "lost-before-open", once it has closed).
 
 Ways it answers every connection:
-  refuse  the X set-up is answered "failed", as a display refusing authorization does
-  hangup  the connection is taken and closed HANGUP_SECONDS later, unanswered
-  silent  the connection is taken and never answered
-  lost    the set-up succeeds; the first request any client makes closes every connection and
-          the display, as an X server that ends does
+  refuse        the X set-up is answered "failed", as a display refusing authorization does
+  refuse-empty  the X set-up is answered "failed" with no reason
+  hangup        the connection is taken and closed HANGUP_SECONDS later, unanswered
+  silent        the connection is taken and never answered
+  lost          the set-up succeeds; the first request any client makes closes every connection
+                and the display, as an X server that ends does
+  lost-before-open
+                the first set-up succeeds as the display stops listening, and then the display
+                ends: lost between a client's first connection and its next
+  one-screen    the set-up succeeds, for an X server of one screen (screen 0)
+  ssh-open      no X server: an SSH server's banner at once, the connection kept open
+  random-open   no X server: random bytes at once, the connection kept open
+  http-close    no X server: an HTTP error once the client wrote, then closed
+  random-close  no X server: random bytes once the client wrote, then closed
 
-Usage: fake_display.py WAY NUMBER_FILE [HANGUP_SECONDS]
+With --times FILE, each connection's end writes a line "TAKEN ENDED" into FILE: the monotonic
+seconds at which it was taken and at which it ended, the client's close included.
+
+Usage: fake_display.py WAY NUMBER_FILE [HANGUP_SECONDS] [--ipv6] [--times FILE]
 """
 
+import argparse
 import os
+import random
 import socket
 import struct
 import sys
@@ -21,6 +36,17 @@ import threading
 import time
 
 REFUSAL = b"Authorization required, but no authorization protocol specified"
+SSH_BANNER = b"SSH-2.0-OpenSSH_9.2p1 Debian-2+deb12u3\r\n"
+HTTP_ERROR = (b"HTTP/1.1 400 Bad Request\r\nContent-Type: text/html\r\nContent-Length: 0\r\n"
+              b"Connection: close\r\n\r\n")
+WAYS = ("refuse", "refuse-empty", "hangup", "silent", "lost", "lost-before-open", "one-screen",
+        "ssh-open", "random-open", "http-close", "random-close")
+
+
+def random_bytes():
+    """The same bytes at every run, none of them an X reply's first byte (0, 1 or 2)."""
+    generator = random.Random(7)
+    return bytes([generator.randrange(3, 256)] + [generator.randrange(256) for _ in range(63)])
 
 
 def read_exactly(conn, size):
@@ -50,9 +76,9 @@ def padded(data):
     return data + b"\0" * ((4 - len(data) % 4) % 4)
 
 
-def refusal(order):
-    reason = padded(REFUSAL)
-    return struct.pack(order + "BBHHH", 0, len(REFUSAL), 11, 0, len(reason) // 4) + reason
+def refusal(order, words=REFUSAL):
+    reason = padded(words)
+    return struct.pack(order + "BBHHH", 0, len(words), 11, 0, len(reason) // 4) + reason
 
 
 def success(order):
@@ -70,18 +96,21 @@ def success(order):
 
 
 class Display:
-    def __init__(self, way, hangup_seconds):
+    def __init__(self, way, hangup_seconds, family, times):
         self.way = way
         self.hangup_seconds = hangup_seconds
+        self.family = family
+        self.times = times
         self.clients = []
         self.lock = threading.Lock()
         self.listener = None
 
     def listen(self):
+        host = "::1" if self.family == socket.AF_INET6 else "127.0.0.1"
         for number in range(100, 500):
-            listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            listener = socket.socket(self.family, socket.SOCK_STREAM)
             try:
-                listener.bind(("127.0.0.1", 6000 + number))
+                listener.bind((host, 6000 + number))
             except OSError:
                 listener.close()
                 continue
@@ -91,6 +120,21 @@ class Display:
         raise SystemExit("no free display number")
 
     def serve(self, conn):
+        taken = time.monotonic()
+        try:
+            self.answer(conn)
+        except OSError:
+            pass
+        if self.times:
+            with self.lock, open(self.times, "a") as out:
+                out.write("%.3f %.3f\n" % (taken, time.monotonic()))
+
+    def answer(self, conn):
+        if self.way in ("ssh-open", "random-open"):
+            conn.sendall(SSH_BANNER if self.way == "ssh-open" else random_bytes())
+            while conn.recv(4096):
+                pass
+            return
         if self.way == "silent":
             while conn.recv(4096):
                 pass
@@ -99,17 +143,30 @@ class Display:
             time.sleep(self.hangup_seconds)
             conn.close()
             return
+        if self.way in ("http-close", "random-close"):
+            conn.recv(4096)
+            conn.sendall(HTTP_ERROR if self.way == "http-close" else random_bytes())
+            conn.close()
+            return
         order = read_setup(conn)
         if order is None:
             conn.close()
             return
-        if self.way == "refuse":
-            conn.sendall(refusal(order))
+        if self.way in ("refuse", "refuse-empty"):
+            conn.sendall(refusal(order, REFUSAL if self.way == "refuse" else b""))
             conn.close()
             return
+        if self.way == "lost-before-open":
+            # No connection after this one is taken: the display is gone by the next.
+            self.listener.close()
+            conn.sendall(success(order))
+            conn.close()
+            os._exit(0)
         conn.sendall(success(order))
-        if conn.recv(4096):
+        if conn.recv(4096) and self.way == "lost":
             self.end()
+        while conn.recv(4096):
+            pass
 
     def end(self):
         with self.lock:
@@ -132,12 +189,17 @@ class Display:
 
 
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in ("refuse", "hangup", "silent", "lost"):
-        print(__doc__)
-        return 2
-    display = Display(sys.argv[1], float(sys.argv[3]) if len(sys.argv) > 3 else 0.5)
+    parser = argparse.ArgumentParser(usage=__doc__)
+    parser.add_argument("way", choices=WAYS)
+    parser.add_argument("number_file")
+    parser.add_argument("hangup_seconds", nargs="?", type=float, default=0.5)
+    parser.add_argument("--ipv6", action="store_true")
+    parser.add_argument("--times")
+    arguments = parser.parse_args()
+    family = socket.AF_INET6 if arguments.ipv6 else socket.AF_INET
+    display = Display(arguments.way, arguments.hangup_seconds, family, arguments.times)
     number = display.listen()
-    with open(sys.argv[2], "w") as out:
+    with open(arguments.number_file, "w") as out:
         out.write("%d\n" % number)
     display.run()
     return 0

@@ -63,7 +63,7 @@ TEST_F(LockFolder, SecondCopyIsRefusedWhileTheFirstHoldsTheLock)
     std::string refused;
     EXPECT_EQ(MjInstanceLock::Acquire(folder, &refused), MjInstanceLock::kHeldElsewhere);
     EXPECT_NE(refused.find("already running"), std::string::npos) << refused;
-    EXPECT_NE(MjInstanceLock::ExitCode(MjInstanceLock::kHeldElsewhere), 0);
+    EXPECT_EQ(MjInstanceLock::Cause(MjInstanceLock::kHeldElsewhere), StartFailure::kSecondCopy);
 
     // The refused attempt left the first holder's lock in place; once it is gone, a copy starts.
     EXPECT_EQ(AcquireInChild(folder), MjInstanceLock::kHeldElsewhere);
@@ -120,8 +120,7 @@ TEST_F(LockFolder, FolderThatCannotTakeTheFileIsAFailure)
     std::string message;
     EXPECT_EQ(MjInstanceLock::Acquire("no/such/folder", &message), MjInstanceLock::kCannotCreate);
     EXPECT_NE(message.find("no/such/folder"), std::string::npos) << message;
-    EXPECT_EQ(MjInstanceLock::ExitCode(MjInstanceLock::kCannotCreate),
-              StartFailure::ExitCode(StartFailure::kCannotStart));
+    EXPECT_EQ(MjInstanceLock::Cause(MjInstanceLock::kCannotCreate), StartFailure::kCannotStart);
 
     // A marker that is a folder cannot be opened for writing either.
     mkdir((folder + "/exist.yes").c_str(), 0755);
@@ -171,7 +170,7 @@ TEST_F(LockFolder, FolderReachedThroughALinkGetsNeitherMarkerNorLog)
     const std::string before = outside.State();
 
     EXPECT_EQ(StartInChild("linked", "linked.err"),
-              MjInstanceLock::ExitCode(MjInstanceLock::kCannotCreate));
+              StartFailure::ExitCode(StartFailure::kCannotStart));
     EXPECT_EQ(testsupport::ReadFile("linked.err"),
               "The game cannot start: it cannot create exist.yes in the folder linked: Too many "
               "levels of symbolic links\n");
