@@ -234,6 +234,11 @@ void MjClassic::Typhoon(MjTile* power, MjTile* target)
     _groupCounter += n + 1;
     _moves->EndGroup();
     LockBoardInput(false);
+    // A typhoon that leaves nothing to match wins the board now, as the last match does: the
+    // clock would otherwise run on through the flight and could end a board already cleared.
+    if (_layout->OnlySpecialsLeft()) {
+        BoardWon(WinningScore());
+    }
     PlayCue("CFG_SELECT", 0);
     PlayCue("CFG_TYPHOON", kCueRepeat);
 }

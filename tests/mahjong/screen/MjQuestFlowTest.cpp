@@ -505,6 +505,56 @@ TEST_F(MjQuestFlowTest, AWonBoardCountsItsBonusPastTheTimeUpStepWithoutATimeUp)
     EXPECT_EQ(Progress("highestGameReached"), 1);
 }
 
+// A typhoon that takes a board's last tiles wins it at the move, as the last match does: its
+// tiles' flight to the tray only shows the end. Sent one step before the quest's time is up, the
+// flight outlasts that step; the clock, still running, called time up on the cleared board (a
+// life spent and "timesup" open) and the landing then recorded it won under the dialog. The
+// board is one a player's folder may hold: no Yin-Yang pair, so it ends when only specials are
+// left, and a short step.
+TEST_F(MjQuestFlowTest, ATyphoonThatClearsTheBoardJustBeforeTheTimeUpWinsIt)
+{
+    constexpr int kTyphoon = 50;
+    constexpr int kStepBeforeTimeUp = 28;
+    MakeQuest();
+    FixtureBoard board;
+    board.spots = {{0, 0, 1, 5}, {6, 0, 1, 5}, {12, 0, 1, kTyphoon}};
+    board.time = 100;
+    Open(1, board);
+    ASSERT_EQ(screen->_inPlay, 1);
+    const int lives = Progress("lives");
+    MjTile* typhoon = TileAt(12, 0);
+    ASSERT_NE(typhoon, nullptr);
+    ASSERT_EQ(typhoon->GetType(), kTyphoon);
+    // The first press starts the clock.
+    Press(typhoon);
+    ASSERT_EQ(screen->_selected[0], typhoon);
+    for (int t = 0; t < 60000 && screen->_timerValues[0] > kStepBeforeTimeUp; t += 10) {
+        Play(10);
+    }
+    ASSERT_EQ(screen->_timerValues[0], kStepBeforeTimeUp);
+    ASSERT_EQ(OpenPopupId(), 0);
+    TakeCues();
+    Press(TileAt(0, 0));
+    ASSERT_GT(screen->_groupCounter, 0) << "the typhoon was not sent";
+    EXPECT_EQ(Progress("highestGameReached"), 1) << "not recorded at the move";
+
+    bool endPopup = false;
+    for (int t = 0; t < 5000 && screen->_titleText->IsVisible(); t += 10) {
+        Play(10);
+        const int id = OpenPopupId();
+        endPopup = endPopup || id == MjClassic::kTimesUpDialog ||
+                   id == MjClassic::kOfferLifeDialog || id == MjClassic::kQuestLostDialog;
+    }
+    EXPECT_FALSE(screen->_titleText->IsVisible()) << "the board did not end";
+    EXPECT_FALSE(endPopup);
+    EXPECT_FALSE(Played(TakeCues(), "CFG_TIMESUP 0"));
+    EXPECT_EQ(screen->_timerValues[0], kStepBeforeTimeUp) << "the clock ran on past the move";
+    EXPECT_EQ(Progress("losses"), 0);
+    EXPECT_EQ(Progress("lives"), lives);
+    EXPECT_TRUE(screen->_record.LifeInPlay());
+    EXPECT_EQ(Progress("highestGameReached"), 1);
+}
+
 // The sweep gives each Yin-Yang tile a points popup at the same moment, and popups drift toward
 // one corner, closing up as they rise: started side by side, "1000" and "1000" ran together into
 // "10001000". No two popups on the stage may cover each other at any frame of the sweep.
