@@ -38,7 +38,7 @@ fi
 
 wait_for_display
 learn_menu "$data"
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+use_display "$DISPLAY"
 
 # Nanoseconds on a processor so far: of the whole process, and of its main thread.
 cpu_ns() {

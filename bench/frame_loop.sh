@@ -35,8 +35,8 @@ wait_for_display
 cd "$FRAME_LOOP_WORK"
 rm -f debug.txt
 status=0
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$bench" "$FRAME_LOOP_SCENARIO" "$seconds" \
-    2>"$FRAME_LOOP_WORK/err.txt" || status=$?
+use_display "$DISPLAY"
+"$bench" "$FRAME_LOOP_SCENARIO" "$seconds" 2>"$FRAME_LOOP_WORK/err.txt" || status=$?
 # SDL's reason reaches the program's log: a server that went away is tried again on another.
 if [ "$status" -ne 0 ] && display_refused err.txt debug.txt; then
     exit 75

@@ -85,7 +85,7 @@ work="$dir/data"
 outside="$dir/outside.txt"
 wait_for_display
 learn_menu "$data"
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+use_display "$DISPLAY"
 
 copy_data "$data" "$work"
 add_player "$work" Ann

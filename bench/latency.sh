@@ -30,7 +30,7 @@ if outside_xvfb; then
 fi
 
 wait_for_display
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+use_display "$DISPLAY"
 
 for n in $(seq 1 "$runs"); do
     run="$out/run$n"

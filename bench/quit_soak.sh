@@ -19,6 +19,7 @@
 #   BUSY_DISK (0): 1 adds a loop writing and syncing a file in SOAK_OUT, as other test runs do.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../tests/xvfb/xvfb_common.sh"
 build=$(cd "${1:-build}" && pwd)
 minutes=${2:-30}
 workers=${3:-3}
@@ -80,8 +81,7 @@ worker() {
     for _ in $(seq 100); do [ -s "$number_file" ] && break; sleep 0.1; done
     display=":$(tr -dc 0-9 <"$number_file")"
     rm -f "$number_file"
-    export DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-    unset XAUTHORITY
+    use_display "$display"
     RANDOM=$((w * 7919 + $$))
     while [ "$SECONDS" -lt "$deadline" ]; do
         n=$((n + 1))

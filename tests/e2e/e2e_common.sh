@@ -53,25 +53,68 @@ add_player() {
 }
 
 # Inside Xvfb, in the data folder: starts the program (stdout and stderr into the artifact
-# folder) and waits for its window; exits with 75 when the server went away.
+# folder) and waits for its window; exits with 75 when the server went away, and with 1, saying
+# why, as soon as the program ended or opened no window on the display.
 # Usage: start_game PROGRAM OUT
 start_game() {
     rm -f debug.txt
     start_scene program "$2/program.log" "$2/program.err" "$1"
-    window=""
-    local deadline=$((SECONDS + wait_seconds))
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        window=$(xdotool search --onlyvisible --name "^$game_caption\$" 2>/dev/null | head -1 || true)
-        [ -n "$window" ] && break
-        kill -0 "$scene_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    if [ -z "$window" ]; then
-        display_taken && exit 75
-        echo "FAIL: no window titled $game_caption"
+    local found=0
+    find_game_window || found=$?
+    if [ "$found" -ne 0 ]; then
+        [ "$found" -eq 1 ] && display_taken && exit 75
+        echo "FAIL: $(no_window_why "$found")"
         tail -20 debug.txt "$2/program.err" 2>/dev/null
         exit 1
     fi
+}
+
+# The line the program logs in its debug.txt once its window is open. SDL's x11 driver gives the
+# screen only once the window is mapped, and the caption was set before: from this line on, the
+# window titled game_caption is on the display, or the program runs without one (another video
+# driver).
+readonly window_line='Video memory available after screen surface created'
+
+# In the program's folder: waits (at most the wait bound) for the program scene_pid to log its
+# window, then finds it and sets `window`. Nothing of the script's connects to the display
+# before that line (on a server that resets as its last client leaves, a tool that comes and
+# goes while the program starts would reset it). The answer is 0 with the window, 1 when the
+# program ended first, 2 when it logged its window but none titled game_caption is on the
+# display, 3 when the bound ran out; a program that cannot open a window ends at once saying
+# why, so only 3 waits out the bound.
+find_game_window() {
+    local deadline=$((SECONDS + wait_seconds)) alive said
+    window=""
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        # Whether it runs is asked before the log is read, so an end after the line is seen.
+        alive=0
+        kill -0 "$scene_pid" 2>/dev/null && alive=1
+        if grep -qs "$window_line" debug.txt; then
+            said=$(xdotool search --onlyvisible --name "^$game_caption\$" 2>&1 || true)
+            window=$(grep -xE '[0-9]+' <<<"$said" | head -1 || true)
+            [ -n "$window" ] && return 0
+            kill -0 "$scene_pid" 2>/dev/null || return 1
+            # Only a search that reached the display and found none says there is no window.
+            grep -q "Can't open display" <<<"$said" || return 2
+        elif [ "$alive" -eq 0 ]; then
+            return 1
+        fi
+        sleep 0.05
+    done
+    return 3
+}
+
+# What find_game_window's answer CODE says went wrong, in a line.
+# Usage: no_window_why CODE
+no_window_why() {
+    case $1 in
+    1) echo "the program ended without a window: $(head -c 300 "$scene_err")" ;;
+    2) echo "the program logged its window, but none titled $game_caption is on the display" \
+        "$DISPLAY: it runs on a video driver other than x11 (started with" \
+        "$(tr '\0' '\n' <"/proc/$scene_pid/environ" 2>/dev/null | grep '^SDL_VIDEODRIVER=' ||
+            echo 'no SDL_VIDEODRIVER'))" ;;
+    *) echo "no window titled $game_caption within $wait_seconds s" ;;
+    esac
 }
 
 # Whether the program said its display could not be opened and the server is gone.
@@ -79,11 +122,14 @@ display_taken() {
     display_refused "$scene_err" debug.txt
 }
 
-# Takes a screenshot named after the screen into the artifact folder: OUT/shots/NAME.png.
+# Takes a screenshot named after the screen into the artifact folder: OUT/shots/NAME.png. The
+# waits take one each time they look, so it is compressed at zlib's fastest level (-quality 11):
+# at the default the compression alone took half a processor second a shot, many seconds on a
+# busy machine, and fewer looks at the program's progress.
 # Usage: shot OUT NAME
 shot() {
     mkdir -p "$1/shots"
-    import -window root "PNG32:$1/shots/$2.png"
+    import -window root -quality 11 "PNG32:$1/shots/$2.png"
     last_shot="$1/shots/$2.png"
 }
 
@@ -98,7 +144,8 @@ wait_screen() {
 # A screen can pass a script's test while it still fades in: the screenshot kept as NAME is
 # retaken until it passes the checks check_shots.py makes of NAME's screen (at most the wait
 # bound; a name without checks is kept as it is). Whether it ever passed is for check_screens to
-# report, so this never fails.
+# report, so this never fails; a bound waited out is said, as it shows a wait that names the
+# wrong screen.
 # Usage: settle OUT NAME
 settle() {
     local deadline=$((SECONDS + wait_seconds)) status
@@ -106,9 +153,11 @@ settle() {
         status=0
         /usr/bin/python3 "$e2e_dir/check_shots.py" --one "$data" "$last_shot" || status=$?
         [ "$status" -ne 1 ] && return 0
-        if [ "$SECONDS" -ge "$deadline" ] || ! kill -0 "$scene_pid" 2>/dev/null; then
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            echo "note: the screen $2 did not pass its checks within $wait_seconds s"
             return 0
         fi
+        kill -0 "$scene_pid" 2>/dev/null || return 0
         sleep 0.2
         shot "$1" "$2"
     done

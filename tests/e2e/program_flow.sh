@@ -108,8 +108,10 @@ start_game "$program" "$run"
 skip_intro "$out" || fail "the intro never gave way to the menu"
 if click_until 400 224 "$out" chooser-puzzles is_chooser; then
     echo "ok: Puzzles opened the board chooser"
+    # The board's screen is kept as it settles under its welcome note: kept as the board alone,
+    # its checks (tiles where the note comes) would hold the wait to its bound.
     click_until 322 570 "$out" board-puzzles-opening not_chooser &&
-        wait_screen "$out" board-puzzles is_board || fail "the puzzle board never showed"
+        wait_screen "$out" board-puzzles-welcome is_board || fail "the puzzle board never showed"
 else
     fail "Puzzles did not open the chooser"
 fi

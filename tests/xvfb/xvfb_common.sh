@@ -15,15 +15,21 @@ fi
 export E2E_TIME_SCALE=$time_scale
 
 # Makes DEST afresh as a copy of the data folder DATA as the build made it, from the build's list
-# of the files it makes (data-build/files.txt beside DATA), the way a player's first start makes
-# the player's folder: nothing a game run may have left in DATA (players, progress, scores, the
-# log, scrambled copies the game would read in place of an edited plain file) comes along.
+# of the files it makes (data-build/files.txt beside DATA), as a player's first start makes the
+# player's folder (tools/player-folder.sh into an empty folder takes every listed file): nothing
+# a game run may have left in DATA (players, progress, scores, the log, scrambled copies the game
+# would read in place of an edited plain file) comes along. One cp takes them all: three
+# processes a file, as that script makes for a folder it may have to mend, cost a machine busy
+# with other work many seconds a copy. A listed file that was not built fails the copy.
 # Usage: copy_built_data DATA DEST
 copy_built_data() {
+    local list dest
+    list=$(cd "$(dirname "$1")" && pwd)/data-build/files.txt
     rm -rf "$2"
     mkdir -p "$2"
-    "$xvfb_common_dir/../../tools/player-folder.sh" "$1" "$(dirname "$1")/data-build/files.txt" \
-        "$2" >/dev/null
+    dest=$(cd "$2" && pwd)
+    [ -s "$list" ] || { echo "FAIL: no list of the built files $list"; return 1; }
+    (cd "$1" && grep -v '^$' "$list" | xargs -d '\n' cp --parents -t "$dest" --)
 }
 
 # SECONDS times the factor.
@@ -88,13 +94,29 @@ run_in_own_xvfb() {
         wait "$server" 2>/dev/null || true
         return 75
     fi
-    # No authority file: a server started without one takes local clients.
-    env -u XAUTHORITY DISPLAY=":$number" timeout -s KILL \
-        "$(scaled "${XVFB_RUN_SECONDS:-200}")" "$@" ||
-        status=$?
+    (
+        use_display ":$number"
+        exec timeout -s KILL "$(scaled "${XVFB_RUN_SECONDS:-200}")" "$@"
+    ) || status=$?
     kill "$server" 2>/dev/null || true
     wait "$server" 2>/dev/null || true
     return "$status"
+}
+
+# Makes the calling shell's environment that of a program started on the test's display DISPLAY,
+# whatever its caller exported (a headless machine exports SDL_VIDEODRIVER=dummy, on which the
+# program runs without a window): SDL's x11 video driver, for the real window, and its dummy
+# audio driver; no authority file (a server started without one takes local clients) and none
+# of the caller's other SDL settings (a window position, a mouse device).
+# Usage: use_display DISPLAY
+use_display() {
+    local name
+    for name in $(compgen -e); do
+        case $name in
+        SDL_* | XAUTHORITY | WAYLAND_DISPLAY) unset "$name" ;;
+        esac
+    done
+    export DISPLAY=$1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 }
 
 # True in a script's first run, outside Xvfb; false in the run that rerun_in_xvfb starts.
@@ -208,17 +230,25 @@ suppress_x11_leaks() {
 # count failed checks in failures.
 # Usage: start_scene WHAT LOG ERR COMMAND [ARGUMENT...]
 start_scene() {
+    wait_for_display
+    launch "$@"
+    failures=0
+    trap 'kill "$scene_pid" 2>/dev/null || true' EXIT
+}
+
+# Inside Xvfb: starts a program on the display in the background with the environment of
+# use_display, stdout into LOG and stderr into ERR, and sets scene_what, scene_log, scene_err
+# and scene_pid (start_scene without its wait for the display: nothing of the script's is
+# connected to the server as the program starts).
+# Usage: launch WHAT LOG ERR COMMAND [ARGUMENT...]
+launch() {
     scene_what=$1
     scene_log=$2
     scene_err=$3
     shift 3
-    wait_for_display
-    export SDL_VIDEODRIVER=x11
-    export SDL_AUDIODRIVER=dummy
+    use_display "$DISPLAY"
     "$@" >"$scene_log" 2>"$scene_err" &
     scene_pid=$!
-    failures=0
-    trap 'kill "$scene_pid" 2>/dev/null || true' EXIT
 }
 
 # Waits until the program printed a line (whole line, as a grep pattern); ends the run when it
