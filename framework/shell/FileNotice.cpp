@@ -34,6 +34,8 @@ constexpr std::size_t kWordHead = 24;
 constexpr const char* kCut = "...";
 // The shared log every object writes (Debug).
 constexpr const char* kLogName = "debug.txt";
+// Said before the count of a notice that names no line as no font at any size shows the first.
+constexpr const char* kFirstTooLong = "The first note is too long to show at any size.";
 
 // Sections of the theme whose fonts are the notice's first choices after its own.
 constexpr const char* kThemeFontSections[] = {"dialog", "controllabel"};
@@ -83,12 +85,13 @@ std::string NoticeText(const std::vector<std::string>& lines, std::size_t named)
         unsaved = unsaved || save;
         notes = notes || (!save && !ConfigFile::TellsUnreadFile(lines[i]));
     }
-    // Notes left out are told nowhere else on the screen: the player is sent to the log, where
+    // Lines left out are told nowhere else on the screen: the player is sent to the log, where
     // Build wrote every one.
-    const std::string what = notes ? std::string(more == 1 ? " note" : " notes") +
-                                         " about the game's files, in the log " + kLogName + "."
-                                   : std::string(more == 1 ? " file" : " files") +
-                                         " could not be " + (unsaved ? "read or saved." : "read.");
+    const std::string log = std::string(" the log ") + kLogName + ".";
+    const std::string what =
+        notes ? std::string(more == 1 ? " note" : " notes") + " about the game's files, in" + log
+              : std::string(more == 1 ? " file" : " files") + " not " +
+                    (unsaved ? "read or saved" : "read") + ", in" + log;
     text += (text.empty() ? "" : "@") + std::string(named == 0 ? "" : "... and ") +
             std::to_string(more) + (named == 0 ? "" : " more") + what;
     return text;
@@ -217,10 +220,28 @@ CastMemberDialogResizable* FileNotice::ChooseFont(const std::vector<std::string>
         }
     }
     if (countOnly.dialog != nullptr) {
-        _text = countOnly.text;
-        return countOnly.dialog.release();
+        return CountedOnly(countOnly, lines);
     }
     return nullptr;
+}
+
+CastMemberDialogResizable* FileNotice::CountedOnly(CountOnly& countOnly,
+                                                   const std::vector<std::string>& lines)
+{
+    // No font at any size names the first line: a count alone would leave the player asking
+    // why no file is named, so the notice says it first, in the look and font the count showed.
+    FileNoticeLook look(_description, _section, countOnly.font ? &*countOnly.font : nullptr,
+                        countOnly.plain);
+    std::unique_ptr<CastMemberDialogResizable> said(
+        BuildText(look, std::string(kFirstTooLong) + "@" + NoticeText(lines, 0)));
+    _plain = countOnly.plain;
+    if (ShowsWhole(said.get())) {
+        _description->DebugVar(-1, "File notice: no font at any size shows its first line; "
+                                   "it only counts the lines");
+        return said.release();
+    }
+    _text = countOnly.text;
+    return countOnly.dialog.release();
 }
 
 bool FileNotice::StartShows(const std::vector<std::string>& lines)
@@ -257,6 +278,11 @@ CastMemberDialogResizable* FileNotice::FitLines(const FontChoice* font,
             if (countOnly.dialog == nullptr) {
                 countOnly.dialog.reset(dialog);
                 countOnly.text = _text;
+                countOnly.font.reset();
+                if (font != nullptr) {
+                    countOnly.font = *font;
+                }
+                countOnly.plain = plain;
             } else {
                 delete dialog;
             }
@@ -299,8 +325,13 @@ CastMemberDialogResizable* FileNotice::BuildNamed(FileNoticeLook& look,
                                                   const std::vector<std::string>& lines,
                                                   std::size_t named)
 {
+    return BuildText(look, NoticeText(lines, named));
+}
+
+CastMemberDialogResizable* FileNotice::BuildText(FileNoticeLook& look, const std::string& text)
+{
     ++_builds;
-    _text = NoticeText(lines, named);
+    _text = text;
     look.Write(_section, "text", _text);
     CastMemberDialogResizable* dialog = _make();
     dialog->UseReservedRoom(FileNoticeDescription::kReservedRoomBytes);

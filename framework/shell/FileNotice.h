@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,17 +17,19 @@ class Image;
 // The dialog of a notice telling lines (one per file that could not be read or saved, or per
 // file or value that cannot be used), built from a section of a description, its "text" written
 // over it. It names as many lines as it shows whole inside the screen, then "... and K more files
-// could not be read." ("read or saved." when a line left out is about a save), or "... and K
-// more notes about the game's files, in the log debug.txt." when one left out tells of neither
-// (ConfigFile::TellsUnreadFile). Every line is written to the log in full as the notice is built.
+// not read, in the log debug.txt." ("read or saved" when a line left out is about a save), or
+// "... and K more notes about the game's files, in the log debug.txt." when one left out tells of
+// neither (ConfigFile::TellsUnreadFile). Every line is written to the log in full as the
+// notice is built.
 // Built so that it is always seen and answered: whole inside the screen with its text and an OK
 // (item 1) that takes a click, Return and Escape. When the description's pictures do not give that
 // (refused, missing, or larger than the screen lets the notice be), the notice has a plain frame
 // and button drawn by itself; when its font cannot make its texts, it takes another of the game's
 // fonts. A font that makes the text too large to name even the first file gives way to a smaller
 // size or another font, and the notice says so in its first line, naming the cause: the font's
-// size, or a first line too long where a short one would show. What the notice says, as shown,
-// is logged line by line.
+// size, or a first line too long where a short one would show. When no font at any size shows the
+// first line, the notice only counts the lines, after saying that the first is too long to show.
+// What the notice says, as shown, is logged line by line.
 //
 // The menu's and the game's notices are both built here. Its surfaces, as it is built, shown
 // and painted, may take the room the notice's description reserves in the surface budget.
@@ -62,6 +65,8 @@ private:
     {
         std::unique_ptr<CastMemberDialogResizable> dialog;
         std::string text;
+        std::optional<FontChoice> font; // none: the notice's own
+        bool plain = false;
     };
 
     // The notice in the first font that names at least one file (its own, then the others);
@@ -73,6 +78,10 @@ private:
     CastMemberDialogResizable* FitLines(const FontChoice* font,
                                         const std::vector<std::string>& lines, std::size_t least,
                                         CountOnly& countOnly);
+    // The notice kept in countOnly, else (when it shows whole) the same count after a line
+    // saying that the first line is too long to show: no font at any size names it.
+    CastMemberDialogResizable* CountedOnly(CountOnly& countOnly,
+                                           const std::vector<std::string>& lines);
     // Whether the start of the first line (kept to a long word) shows whole in the notice's own
     // font: when it does and the whole line does not, the line's length, not the font's size,
     // keeps the notice from naming it.
@@ -90,6 +99,8 @@ private:
     CastMemberDialogResizable* Shown(CastMemberDialogResizable* dialog);
     CastMemberDialogResizable* BuildNamed(FileNoticeLook& look,
                                           const std::vector<std::string>& lines, std::size_t named);
+    // The notice in look, saying text.
+    CastMemberDialogResizable* BuildText(FileNoticeLook& look, const std::string& text);
     // The game's other fonts than ownFont (the notice's own), in the order they are tried: those
     // the description and the theme name (the theme's dialog font first), then the framework's
     // default font.

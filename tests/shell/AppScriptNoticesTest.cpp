@@ -300,8 +300,8 @@ TEST_F(NoticeTest, ANoticeOfManyFilesNamesWhatFitsAndCountsTheRestWithItsButtonI
         }
         EXPECT_GE(named, 1);
         if (c.counted) {
-            const std::string more =
-                "... and " + std::to_string(c.files - named) + " more files could not be read.";
+            const std::string more = "... and " + std::to_string(c.files - named) +
+                                     " more files not read, in the log debug.txt.";
             ASSERT_GE(message.size(), more.size()) << message;
             EXPECT_EQ(message.substr(message.size() - more.size()), more) << message;
         } else {
@@ -343,7 +343,8 @@ TEST_F(NoticeTest, ANoticeToldWhenPicturesTookAllTheRoomStillShowsWhole)
         }
     }
     EXPECT_GT(lineCount, 1);
-    EXPECT_NE(Message().find("more files could not be read."), std::string::npos) << Message();
+    EXPECT_NE(Message().find("more files not read, in the log debug.txt."), std::string::npos)
+        << Message();
     DialogItem* ok = notice->GetItemByID(1);
     ASSERT_NE(ok, nullptr);
     ASSERT_NE(ok->GetImage(), nullptr);

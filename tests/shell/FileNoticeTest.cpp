@@ -344,6 +344,31 @@ TEST_P(NoticeFontTest, AFirstLineTooLongIsNamedAsTheCauseNotTheFontSize)
         << message;
 }
 
+// A first line that no font shows at any size: the notice only counts the lines, and says first
+// why it names none, where a bare count would tell of files it names nowhere.
+TEST_P(NoticeFontTest, AFirstLineTooLongAtAnySizeIsSaidBeforeTheCount)
+{
+    // Longer than the notice's most lines hold at the least size, shorter than a log line.
+    std::string longLine;
+    for (int word = 0; longLine.size() < 3000; ++word) {
+        longLine += "part" + std::to_string(word) + " ";
+    }
+    std::vector<std::string> lines = Lines(2);
+    lines.front() = longLine + "could not be read; nothing was changed.";
+    ConfigFile* description = NoticeDescription(GetParam());
+    CastMemberDialogResizable* shown = Show(description, GetParam(), lines);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(FileNotice::ShowsWhole(shown));
+    std::string message = OneLine(shown->GetMessage());
+    std::replace(message.begin(), message.end(), '@', ' ');
+    EXPECT_EQ(
+        message,
+        "The first note is too long to show at any size. 2 files not read, in the log debug.txt.");
+    for (const std::string& line : lines) {
+        EXPECT_GE(testsupport::CountLogLines(line), 1) << line;
+    }
+}
+
 // A font that opens but holds no letter would show the notice as a row of boxes: it gives way
 // as a cut font does, and is named.
 TEST_P(NoticeFontTest, ALetterlessFontGivesWayToAnotherOfTheGameAndIsNamed)
@@ -509,8 +534,8 @@ TEST_F(FileNoticeTest, ItsFitIsFoundInAFewBuilds)
         if (named == files) {
             continue;
         }
-        const std::string more =
-            "... and " + std::to_string(files - named) + " more files could not be read.";
+        const std::string more = "... and " + std::to_string(files - named) +
+                                 " more files not read, in the log debug.txt.";
         ASSERT_GE(message.size(), more.size());
         EXPECT_EQ(message.substr(message.size() - more.size()), more) << message;
         // The most that show: one line more does not.
@@ -519,7 +544,8 @@ TEST_F(FileNoticeTest, ItsFitIsFoundInAFewBuilds)
         for (int i = 0; i <= named; ++i) {
             longer += lines[i] + "@";
         }
-        longer += "... and " + std::to_string(files - named - 1) + " more files could not be read.";
+        longer += "... and " + std::to_string(files - named - 1) +
+                  " more files not read, in the log debug.txt.";
         description->Write(FileNoticeDescription::kSection, "text", longer);
         CastMemberDialogResizable tried(description, cast, kNoticeId, nullptr, &listener);
         tried.Init(description, FileNoticeDescription::kSection);
@@ -527,12 +553,12 @@ TEST_F(FileNoticeTest, ItsFitIsFoundInAFewBuilds)
     }
 }
 
-// The line that counts the lines left out says what they are: files not read or not found are
-// files that could not be read, a failed save among them makes it "read or saved", and a value
+// The line that counts the lines left out says what they are and where they are: files not read
+// or not found are files not read, a failed save among them makes it "read or saved", and a value
 // or a file that was read but cannot be used (a colour that does not parse, a file that is no
-// font) makes them notes about the game's files, where it counted them as files not read, and
-// says where they are: in the log, which holds every line in full. Each kind's line is the one the
-// game tells.
+// font) makes them notes about the game's files, where it counted them as files not read. Either
+// sends the player to the log, which holds each line it counts, in full. Each kind's line is the
+// one the game tells.
 TEST_F(FileNoticeTest, TheLineCountingTheRestSaysWhatTheyAre)
 {
     ConfigFile::TakeFileNotices(true);
@@ -574,9 +600,9 @@ TEST_F(FileNoticeTest, TheLineCountingTheRestSaysWhatTheyAre)
         const char* said;
     };
     const Case cases[] = {
-        {"files not read", {}, "files could not be read."},
-        {"a file not found", missing, "files could not be read."},
-        {"a failed save", unsaved, "files could not be read or saved."},
+        {"files not read", {}, "files not read, in the log debug.txt."},
+        {"a file not found", missing, "files not read, in the log debug.txt."},
+        {"a failed save", unsaved, "files not read or saved, in the log debug.txt."},
         {"a colour that does not parse", colour,
          "notes about the game's files, in the log debug.txt."},
         {"a file that is no font", noFont, "notes about the game's files, in the log debug.txt."},
@@ -592,6 +618,7 @@ TEST_F(FileNoticeTest, TheLineCountingTheRestSaysWhatTheyAre)
             return new CastMemberDialogResizable(description, cast, kNoticeId, nullptr, &listener);
         });
         delete notice;
+        const std::size_t logBefore = testsupport::ReadLog().size();
         notice = builder.Build(lines);
         ASSERT_NE(notice, nullptr);
         const std::string message = OneLine(notice->GetMessage());
@@ -602,9 +629,15 @@ TEST_F(FileNoticeTest, TheLineCountingTheRestSaysWhatTheyAre)
             "... and " + std::to_string(lines.size() - named) + " more " + c.said;
         ASSERT_GE(message.size(), more.size()) << message;
         EXPECT_EQ(message.substr(message.size() - more.size()), more) << message;
-        // The lines it only counts are in the log, in full.
-        for (const std::string& left : c.last) {
-            EXPECT_GE(testsupport::CountLogLines(left), 1) << left;
+        // Each line it only counts is in the log, in full, where the count line sends the player.
+        const std::string log = testsupport::ReadLog().substr(logBefore);
+        for (std::size_t i = static_cast<std::size_t>(named); i < lines.size(); ++i) {
+            const std::string logged = "File notice, line " + std::to_string(i + 1) + " of " +
+                                       std::to_string(lines.size()) + ": " + lines[i];
+            const std::size_t at = log.find(logged);
+            ASSERT_NE(at, std::string::npos) << logged;
+            const std::size_t end = at + logged.size();
+            EXPECT_TRUE(end < log.size() && (log[end] == '\r' || log[end] == '\n')) << logged;
         }
     }
 }

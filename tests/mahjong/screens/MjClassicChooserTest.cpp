@@ -1125,7 +1125,7 @@ TEST_F(MjClassicChooserTest, ANoticeOfManyFilesOverAFullBudgetNamesWhatFitsAndCo
     EXPECT_GE(named, 1);
     EXPECT_LT(named, kFiles);
     const std::string more =
-        "... and " + std::to_string(kFiles - named) + " more files could not be read.";
+        "... and " + std::to_string(kFiles - named) + " more files not read, in the log debug.txt.";
     ASSERT_GE(message.size(), more.size()) << message;
     EXPECT_EQ(message.substr(message.size() - more.size()), more) << message;
 
