@@ -81,6 +81,16 @@ void Plant(const std::string& path, Planted what)
 }
 
 // A notice's message with its lines wrapped back into one.
+// Distinct words, each followed by a space, up to at least length letters.
+std::string WordsOfLength(std::size_t length)
+{
+    std::string words;
+    for (int word = 0; words.size() < length; ++word) {
+        words += "part" + std::to_string(word) + " ";
+    }
+    return words;
+}
+
 std::string OneLine(std::string message)
 {
     std::replace(message.begin(), message.end(), '\n', ' ');
@@ -328,12 +338,8 @@ TEST_P(NoticeFontTest, ACutFontGivesWayToAnotherOfTheGame)
 // the cause of its smaller size, never the font's size, which shows a short line well.
 TEST_P(NoticeFontTest, AFirstLineTooLongIsNamedAsTheCauseNotTheFontSize)
 {
-    std::string longLine;
-    for (int word = 0; longLine.size() < 300; ++word) {
-        longLine += "part" + std::to_string(word) + " ";
-    }
     std::vector<std::string> lines = Lines(2);
-    lines.front() = longLine + "could not be read; nothing was changed.";
+    lines.front() = WordsOfLength(300) + "could not be read; nothing was changed.";
     ConfigFile* description = NoticeDescription(GetParam());
     CastMemberDialogResizable* shown = Show(description, GetParam(), lines);
     ASSERT_NE(shown, nullptr);
@@ -349,12 +355,8 @@ TEST_P(NoticeFontTest, AFirstLineTooLongIsNamedAsTheCauseNotTheFontSize)
 TEST_P(NoticeFontTest, AFirstLineTooLongAtAnySizeIsSaidBeforeTheCount)
 {
     // Longer than the notice's most lines hold at the least size, shorter than a log line.
-    std::string longLine;
-    for (int word = 0; longLine.size() < 3000; ++word) {
-        longLine += "part" + std::to_string(word) + " ";
-    }
     std::vector<std::string> lines = Lines(2);
-    lines.front() = longLine + "could not be read; nothing was changed.";
+    lines.front() = WordsOfLength(3000) + "could not be read; nothing was changed.";
     ConfigFile* description = NoticeDescription(GetParam());
     CastMemberDialogResizable* shown = Show(description, GetParam(), lines);
     ASSERT_NE(shown, nullptr);
