@@ -71,13 +71,17 @@ bool FirstHeld(const std::string& file, int size)
 
 // The length of the well-formed UTF-8 letter at text[at], or 0 where none starts: a stray
 // continuation byte, a lead byte without its continuations, an overlong form or a surrogate.
-std::size_t Utf8LetterLength(const std::string& text, std::size_t at)
+// *code, when given, gets the letter's code point where one starts.
+std::size_t Utf8LetterLength(const std::string& text, std::size_t at, unsigned* code = nullptr)
 {
     const auto byte = [&](std::size_t i) {
         return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
     };
     const unsigned lead = byte(at);
     if (lead < 0x80) {
+        if (code != nullptr) {
+            *code = lead;
+        }
         return 1;
     }
     std::size_t length = 0;
@@ -94,16 +98,19 @@ std::size_t Utf8LetterLength(const std::string& text, std::size_t at)
     } else {
         return 0;
     }
-    unsigned code = lead & (0x3Fu >> (length - 1));
+    unsigned point = lead & (0x3Fu >> (length - 1));
     for (std::size_t i = 1; i < length; ++i) {
         const unsigned next = byte(at + i);
         if ((next & 0xC0) != 0x80) {
             return 0;
         }
-        code = (code << 6) | (next & 0x3F);
+        point = (point << 6) | (next & 0x3F);
     }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
         return 0;
+    }
+    if (code != nullptr) {
+        *code = point;
     }
     return length;
 }
@@ -499,25 +506,20 @@ bool Font::KeepIfItDraws(const std::string& letters)
     // measures as any: only its character map tells that each text would be a row of boxes.
     std::size_t at = 0;
     while (at < letters.size()) {
-        const auto lead = static_cast<unsigned char>(letters[at]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 0;
-        if (length == 0 || at + length > letters.size()) {
+        unsigned letter = 0;
+        const std::size_t length = Utf8LetterLength(letters, at, &letter);
+        // SDL_ttf asks of letters below U+10000 only.
+        if (length == 0 || letter > 0xFFFF) {
             break;
         }
-        Uint16 letter =
-            length == 1 ? lead
-            : length == 2
-                ? static_cast<Uint16>(((lead & 0x1F) << 6) | (letters[at + 1] & 0x3F))
-                : static_cast<Uint16>(((lead & 0x0F) << 12) | ((letters[at + 1] & 0x3F) << 6) |
-                                      (letters[at + 2] & 0x3F));
-        if (TTF_GlyphIsProvided(_font, letter) == 0) {
-            const std::string shown = letters.substr(at, static_cast<std::size_t>(length));
+        if (TTF_GlyphIsProvided(_font, static_cast<Uint16>(letter)) == 0) {
+            const std::string shown = letters.substr(at, length);
             DebugVar(-1, "Font %s has no glyph for \"%s\"", _file.c_str(), shown.c_str());
             Refuse("lacks letters the game's texts use, which it would draw as boxes; dialogs show "
                    "their texts in another font where one can be used.");
             return false;
         }
-        at += static_cast<std::size_t>(length);
+        at += length;
     }
     return true;
 }
