@@ -19,7 +19,6 @@ constexpr int32_t kLastId = 99998;
 constexpr int32_t kWrapId = 999;
 constexpr int32_t kFirstReportedId = 4;
 constexpr int kFormatSize = 4000;
-const char kLogName[] = "debug.txt";
 
 struct DebugState
 {
@@ -82,7 +81,7 @@ void Debug::Init(const std::string& name)
     if (!state.log) {
         // Only the first log of a run starts empty: one made again after CloseDebugFile appends,
         // so the lifetime report is never wiped.
-        auto log = std::make_unique<LogFile>(kLogName, state.logWasOpened);
+        auto log = std::make_unique<LogFile>(Debug::kLogName, state.logWasOpened);
         if (log->IsOpen()) {
             state.log = std::move(log);
             state.logWasOpened = true;

@@ -21,6 +21,9 @@ public:
     Debug(const Debug&) = delete;
     Debug& operator=(const Debug&) = delete;
 
+    // The shared log's file, in the working folder.
+    static constexpr const char* kLogName = "debug.txt";
+
     // The library's copyright line, the second line of the log banner.
     virtual std::string GetCopyright();
 

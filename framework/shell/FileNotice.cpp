@@ -3,6 +3,7 @@
 #include "SDL.h"
 #include "framework/core/Application.h"
 #include "framework/core/ConfigFile.h"
+#include "framework/core/Debug.h"
 #include "framework/core/Framework.h"
 #include "framework/core/SizeFit.h"
 #include "framework/core/StartFailure.h"
@@ -32,8 +33,6 @@ namespace {
 constexpr std::size_t kLongestWord = 56;
 constexpr std::size_t kWordHead = 24;
 constexpr const char* kCut = "...";
-// The shared log every object writes (Debug).
-constexpr const char* kLogName = "debug.txt";
 // Said before the count of a notice that names no line as no font at any size shows the first.
 constexpr const char* kFirstTooLong = "The first note is too long to show at any size.";
 
@@ -87,7 +86,7 @@ std::string NoticeText(const std::vector<std::string>& lines, std::size_t named)
     }
     // Lines left out are told nowhere else on the screen: the player is sent to the log, where
     // Build wrote every one.
-    const std::string log = std::string(" the log ") + kLogName + ".";
+    const std::string log = std::string(" the log ") + Debug::kLogName + ".";
     const std::string what =
         notes ? std::string(more == 1 ? " note" : " notes") + " about the game's files, in" + log
               : std::string(more == 1 ? " file" : " files") + " not " +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/Debug.h"
 #include "framework/core/StartFailure.h"
 
 #include <string>
@@ -18,7 +19,7 @@ public:
 
     static constexpr const char* kFileName = "exist.yes";
     // The log a refusal is added to: the running copy's, which is never emptied by it.
-    static constexpr const char* kLogName = "debug.txt";
+    static constexpr const char* kLogName = Debug::kLogName;
 
     // Locks folder + "/" + kFileName (the working folder for an empty folder). On kAcquired the
     // descriptor stays open for the life of the process (or until Release); otherwise message
