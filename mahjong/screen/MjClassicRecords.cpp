@@ -112,6 +112,10 @@ void MjClassic::RecordBoard(int score)
         _score = score;
         AddToTotal(0);
     }
+    // Each file is written once for the win, the board's keys and the record's together. The
+    // player's own file first: a game stopped before the shared file is written leaves a best
+    // that beats the high score, which reading takes as the high score (ReadBoardRecords); the
+    // other order would leave a high score held by a player whose best is unplayed.
     if (Shared().savedBoard == -1) {
         // Stored with the board to resume past this one: leaving on the scene, the map, the
         // win's dialog or later neither plays it again nor counts its points twice. The total
@@ -121,12 +125,6 @@ void MjClassic::RecordBoard(int score)
                     ConfigInt(_config, "threshold", "points", MjQuestRecord::kDefaultThreshold),
                     _puzzleCount);
         _totalNotShown = _record.Total() - before;
-    }
-    // Each file is written once for the win, the board's keys and the record's together. The
-    // player's own file first: a game stopped before the shared file is written leaves a best
-    // that beats the high score, which reading takes as the high score (ReadBoardRecords); the
-    // other order would leave a high score held by a player whose best is unplayed.
-    if (Shared().savedBoard == -1) {
         _record.Commit();
     } else if (_progressFile != nullptr) {
         _progressFile->Flush();
