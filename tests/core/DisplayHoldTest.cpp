@@ -888,14 +888,14 @@ TEST_F(DisplayHoldTest, ADisplayGoneSinceItWasHeldIsLost)
     std::string why;
     {
         FakeDisplay display([](int, const std::string&) { return Accept(); });
-        const int lookups = g_lookups;
+        int lookups = g_lookups;
         ASSERT_EQ(DisplayHold::Take(display.Name().c_str(), &why), DisplayHold::kHeld);
         ASSERT_GT(g_lookups, lookups) << "the resolver is not counted";
+        lookups = g_lookups;
         EXPECT_FALSE(DisplayHold::Lost(&why));
+        EXPECT_EQ(g_lookups, lookups) << "the resolver asked again";
     }
-    const int lookups = g_lookups;
     EXPECT_TRUE(DisplayHold::Lost(&why));
-    EXPECT_EQ(g_lookups, lookups) << "the resolver asked again";
     EXPECT_TRUE(Contains(why, "closed the connection (its X server ended or was reset) while the "
                               "game started"))
         << why;
