@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <dlfcn.h>
 #include <fstream>
 #include <functional>
@@ -753,8 +754,8 @@ TEST_F(DisplayHoldTest, IPv6NamesAreReachedByTheHold)
     EXPECT_EQ(DisplayHold::Take(("inet/::1:" + number).c_str(), &why), DisplayHold::kNotAName);
 }
 
-// How long this thread was busy (ran, or waited for a processor), in milliseconds, as the kernel
-// counts it; -1 where it does not say.
+// How long this thread was busy, in milliseconds, as the watch reads it: the time it ran or
+// waited for a processor, or without /proc the time it ran.
 long long BusyMs()
 {
     const std::string path =
@@ -762,10 +763,12 @@ long long BusyMs()
     unsigned long long ran = 0;
     unsigned long long queued = 0;
     std::ifstream in(path);
-    if (!(in >> ran >> queued)) {
-        return -1;
+    if (in >> ran >> queued) {
+        return static_cast<long long>((ran + queued) / 1000000);
     }
-    return static_cast<long long>((ran + queued) / 1000000);
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return used.tv_sec * 1000LL + used.tv_nsec / 1000000;
 }
 
 // SDL's open of a held display that stops answering ends the program with the game's line once
@@ -817,9 +820,6 @@ TEST_F(DisplayHoldTest, OnlyTimeTheAskingThreadWaitedCounts)
         ::testing::ExitedWithCode(0), "^$")
         << "a gap the watch could not look in";
 
-    if (BusyMs() < 0) {
-        GTEST_SKIP() << "the kernel does not say how long a thread was busy here";
-    }
     EXPECT_EXIT(
         {
             CountingClock counting;
