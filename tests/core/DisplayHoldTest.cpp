@@ -683,24 +683,29 @@ TEST_F(DisplayHoldTest, EachAnswerIsToldForWhatItIs)
     }
 }
 
-// An X server's reply that stops part way through its head is a display that does not answer
-// once the deadline passes, whichever of its first bytes came; one whose head comes in pieces is
-// read whole and held.
+// An X server's reply that stops part way through its head, whichever of its first bytes came,
+// is a display that does not answer once the deadline passes, or one that hung up when it closed
+// the connection there; one whose head comes in pieces is read whole and held.
 TEST_F(DisplayHoldTest, AReplyThatStopsPartWayIsNoAnswerAndOneInPiecesIsHeld)
 {
     for (const std::string& reply : {Success(1), Refusal("No protocol specified")}) {
         for (std::size_t cut = 1; cut < 8; ++cut) {
-            SCOPED_TRACE((reply[0] == 1 ? "a success cut after " : "a refusal cut after ") +
-                         std::to_string(cut));
-            FakeDisplay display([&](int, const std::string&) {
-                return Act{reply.substr(0, cut), true, true,
-                           [this] { clock.Advance(DisplayHold::kDeadlineMs); }};
-            });
-            std::string why;
-            EXPECT_EQ(DisplayHold::Take(display.Name().c_str(), &why), DisplayHold::kNoAnswer)
-                << why;
-            EXPECT_TRUE(Contains(why, "does not answer (no answer within 1.5 s)")) << why;
-            EXPECT_EQ(display.Connections(), 1);
+            for (const bool keepOpen : {true, false}) {
+                SCOPED_TRACE((reply[0] == 1 ? "a success cut after " : "a refusal cut after ") +
+                             std::to_string(cut) + (keepOpen ? ", kept open" : ", closed"));
+                FakeDisplay display([&](int, const std::string&) {
+                    return Act{reply.substr(0, cut), keepOpen, true,
+                               [this] { clock.Advance(DisplayHold::kDeadlineMs); }};
+                });
+                std::string why;
+                EXPECT_EQ(DisplayHold::Take(display.Name().c_str(), &why),
+                          keepOpen ? DisplayHold::kNoAnswer : DisplayHold::kHungUp)
+                    << why;
+                EXPECT_TRUE(Contains(why, keepOpen ? "does not answer (no answer within 1.5 s)"
+                                                   : "hung up every connection"))
+                    << why;
+                EXPECT_EQ(display.Connections(), 1);
+            }
         }
     }
 
