@@ -123,8 +123,10 @@ public:
 
     explicit FakeDisplay(Acting act, int family = AF_INET) : _act(std::move(act))
     {
+        // Reusable: a port whose connections of an earlier display wait out their close (the
+        // display closed them first) is taken again, and one another program listens on is not.
         for (int number = 300; number < 700 && _listener < 0; ++number) {
-            const int fd = Bound(family, number, false);
+            const int fd = Bound(family, number, true);
             if (fd >= 0 && listen(fd, 16) == 0) {
                 _listener = fd;
                 _number = number;
@@ -154,8 +156,8 @@ public:
         }
     }
 
-    // A socket bound to the display port of number (never listening on it): with reusable, a
-    // listener may share the port while nothing else can take it.
+    // A socket bound to the display port of number: with reusable, despite connections on it
+    // that wait out their close; without, also one that keeps every listener off the port.
     static int Bound(int family, int number, bool reusable)
     {
         const int fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -685,17 +687,27 @@ TEST_F(DisplayHoldTest, EachAnswerIsToldForWhatItIs)
 
 // An X server's reply that stops part way through its head, whichever of its first bytes came,
 // is a display that does not answer once the deadline passes, or one that hung up when it closed
-// the connection there; one whose head comes in pieces is read whole and held.
+// the connection there; one whose head comes in pieces is read whole and held. The clock passes
+// the deadline once the hold took what came: it read the clock twice more, or asked again.
 TEST_F(DisplayHoldTest, AReplyThatStopsPartWayIsNoAnswerAndOneInPiecesIsHeld)
 {
+    CountingClock counting;
     for (const std::string& reply : {Success(1), Refusal("No protocol specified")}) {
         for (std::size_t cut = 1; cut < 8; ++cut) {
             for (const bool keepOpen : {true, false}) {
                 SCOPED_TRACE((reply[0] == 1 ? "a success cut after " : "a refusal cut after ") +
                              std::to_string(cut) + (keepOpen ? ", kept open" : ", closed"));
-                FakeDisplay display([&](int, const std::string&) {
-                    return Act{reply.substr(0, cut), keepOpen, true,
-                               [this] { clock.Advance(DisplayHold::kDeadlineMs); }};
+                FakeDisplay display([&](int n, const std::string&) {
+                    if (keepOpen) {
+                        return Act{reply.substr(0, cut), true, true, [] {
+                                       CountingClock::AwaitReads(2);
+                                       CountingClock::Advance(DisplayHold::kDeadlineMs);
+                                   }};
+                    }
+                    if (n > 1) {
+                        CountingClock::Advance(DisplayHold::kDeadlineMs);
+                    }
+                    return Act{reply.substr(0, cut)};
                 });
                 std::string why;
                 EXPECT_EQ(DisplayHold::Take(display.Name().c_str(), &why),
@@ -704,14 +716,13 @@ TEST_F(DisplayHoldTest, AReplyThatStopsPartWayIsNoAnswerAndOneInPiecesIsHeld)
                 EXPECT_TRUE(Contains(why, keepOpen ? "does not answer (no answer within 1.5 s)"
                                                    : "hung up every connection"))
                     << why;
-                EXPECT_EQ(display.Connections(), 1);
+                EXPECT_EQ(display.Connections(), keepOpen ? 1 : 2);
             }
         }
     }
 
     // The rest is sent once the hold read the clock twice more: it has taken the first piece
     // and waits for the next.
-    CountingClock counting;
     const std::string reply = Success(1);
     FakeDisplay display([&reply](int, const std::string&) {
         return Act{reply.substr(0, 3), true, true, [] { CountingClock::AwaitReads(2); },
