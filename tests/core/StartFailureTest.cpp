@@ -153,6 +153,9 @@ TEST(StartFailureTest, OnlyTheFirstCauseIsToldAndEveryOneIsLogged)
 // comes while the first closes, which goes on once the second sleeps.
 TEST(StartFailureTest, OfTwoEndsAtOnceTheFirstIsToldAndClosed)
 {
+    if (!std::ifstream("/proc/self/stat")) {
+        GTEST_SKIP() << "no /proc here to see the second end wait";
+    }
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(
         {
