@@ -5,6 +5,7 @@
 
 #include <X11/Xauth.h>
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -12,16 +13,20 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -32,6 +37,10 @@ constexpr int kMostReasonBytes = 1024;
 // The longest real wait between two readings of the clock seam, so that a test's clock ends a
 // wait as surely as the machine's does.
 constexpr int kSliceMs = 10;
+// The most one look of a watch counts, ten times the time between its looks.
+constexpr long long kMostLookMs = 10 * kSliceMs;
+constexpr long long kNanosPerMs = 1000000;
+constexpr long long kNanosPerSecond = 1000 * kNanosPerMs;
 // What of a peer's bytes is shown when they are no X reply.
 constexpr std::size_t kMostShownBytes = 40;
 const char kCookieName[] = "MIT-MAGIC-COOKIE-1";
@@ -63,23 +72,71 @@ private:
     unsigned _last;
 };
 
+// How long a thread was busy, as the kernel counts it: the nanoseconds it ran and waited for a
+// processor (its schedstat). Where that cannot be read (no /proc), only the time it ran, from its
+// processor clock, and where neither can, nothing. Made on the thread it reads.
+class BusyTime
+{
+public:
+    BusyTime() : _schedstat("/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/schedstat")
+    {
+        if (pthread_getcpuclockid(pthread_self(), &_clock) != 0) {
+            _clock = -1;
+        }
+    }
+    long long Nanoseconds() const;
+
+private:
+    const std::string _schedstat;
+    clockid_t _clock = -1;
+};
+
+long long BusyTime::Nanoseconds() const
+{
+    char text[128] = {};
+    const int fd = open(_schedstat.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        const ssize_t size = read(fd, text, sizeof text - 1);
+        close(fd);
+        unsigned long long ran = 0;
+        unsigned long long queued = 0;
+        if (size > 0 && std::sscanf(text, "%llu %llu", &ran, &queued) == 2) {
+            return static_cast<long long>(ran + queued);
+        }
+    }
+    timespec used{};
+    if (_clock != -1 && clock_gettime(_clock, &used) == 0) {
+        return used.tv_sec * kNanosPerSecond + used.tv_nsec;
+    }
+    return 0;
+}
+
 // Ends the program with the line of a display that does not answer once the thread that made it
 // (inside Xlib or SDL, which wait without limit) has waited the deadline's time on something
-// other than a processor: time it ran or waited to run, as on a busy machine, is no wait on the
-// display. Done before then, it does nothing. Whichever of the two comes first wins: past a
-// fired watch the main thread never goes on (the process is ending).
+// other than a processor: between two looks, the time on the tick source less the time that
+// thread was busy (BusyTime). A look's share is at most kMostLookMs: a longer gap is the watch
+// itself kept from looking (a starved or stopped process), which says nothing of the wait. Done
+// before then, it does nothing. Whichever of the two comes first wins: past a fired watch the
+// main thread never goes on (the process is ending). A thread for it that cannot be made leaves
+// the ask unwatched, as it was before there were watches: a start is not ended for a bound.
 class Watch
 {
 public:
     Watch(int ms, std::string detail)
-        : _ms(static_cast<unsigned>(ms)), _detail(std::move(detail)),
-          _stat("/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/stat"),
-          _last(TickSource::Now())
+        : _ms(static_cast<long long>(ms) * kNanosPerMs), _detail(std::move(detail)),
+          _last(TickSource::Now()), _lastBusy(_busy.Nanoseconds())
     {
-        _thread = std::thread([this] { Run(); });
+        try {
+            _thread = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            _state = kDone;
+        }
     }
     ~Watch()
     {
+        if (!_thread.joinable()) {
+            return;
+        }
         {
             std::lock_guard<std::mutex> lock(_mutex);
             int armed = kArmed;
@@ -99,14 +156,13 @@ private:
     enum { kArmed, kDone, kFired };
 
     void Run();
-    // Whether the watched thread sleeps (as on a socket); true when that cannot be read.
-    bool Sleeping() const;
 
-    const unsigned _ms;
+    const long long _ms; // the deadline, in nanoseconds
     const std::string _detail;
-    const std::string _stat; // the watched thread's state, as the system shows it
-    unsigned _last;          // the tick of the last look
-    unsigned _waited = 0;    // milliseconds it slept since the watch began
+    const BusyTime _busy; // the watched thread's
+    unsigned _last;       // the tick of the last look
+    long long _lastBusy;  // the watched thread's busy time at the last look
+    long long _waited = 0;
     std::mutex _mutex;
     std::condition_variable _wake;
     std::atomic<int> _state{kArmed};
@@ -115,10 +171,12 @@ private:
 
 struct HoldState
 {
-    int fd = -1;                  // the hold: a connection of ours the display took
-    Display* display = nullptr;   // or Xlib's, where the display refused ours and took Xlib's
-    bool released = false;        // the window had its chance: a loss from now on is in play
-    std::string name;             // the display taken, for the line of its loss
+    int fd = -1;                // the hold: a connection of ours the display took
+    Display* display = nullptr; // or Xlib's, where the display refused ours and took Xlib's
+    bool released = false;      // the window had its chance: a loss from now on is in play
+    std::string name;           // the display taken, for the line of its loss
+    sockaddr_storage peer{};    // where the hold's connection reached it, for Lost
+    socklen_t peerSize = 0;
     std::unique_ptr<Watch> watch; // while SDL opens the held display
 };
 
@@ -146,36 +204,19 @@ void PutBackStderr()
     }
 }
 
-bool Watch::Sleeping() const
-{
-    char text[512] = {};
-    FILE* file = std::fopen(_stat.c_str(), "r");
-    if (file == nullptr) {
-        return true;
-    }
-    const std::size_t size = std::fread(text, 1, sizeof text - 1, file);
-    std::fclose(file);
-    // "pid (name) state ...": the name may hold anything, the state follows its last ')'.
-    const char* end = nullptr;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (text[i] == ')') {
-            end = text + i;
-        }
-    }
-    return end == nullptr || end + 2 >= text + size || end[2] == 'S';
-}
-
 void Watch::Run()
 {
     std::unique_lock<std::mutex> lock(_mutex);
     while (_state.load() == kArmed) {
         const unsigned now = TickSource::Now();
         // A tick count started anew (SDL's, as SDL starts) counts nothing for that step.
-        const unsigned step = static_cast<int>(now - _last) > 0 ? now - _last : 0;
+        const long long step = static_cast<int>(now - _last) > 0 ? now - _last : 0;
         _last = now;
-        if (step > 0 && Sleeping()) {
-            _waited += step;
-        }
+        const long long busy = _busy.Nanoseconds();
+        // Busy time the clock has not yet shown (its steps are whole milliseconds) is taken off
+        // the next steps: over the watch, the sum is the clock's time less the busy time.
+        _waited += std::min(step * kNanosPerMs - (busy - _lastBusy), kMostLookMs * kNanosPerMs);
+        _lastBusy = busy;
         if (_waited >= _ms) {
             int armed = kArmed;
             if (_state.compare_exchange_strong(armed, kFired)) {
@@ -552,6 +593,22 @@ std::string Shown(const std::string& bytes)
 
 enum class Reply { kAccepted, kRefused, kHungUp, kTimedOut, kNotX };
 
+// The kinds of set-up reply, its first byte.
+enum : unsigned char { kFailed = 0, kSuccess = 1, kAuthenticate = 2 };
+
+// Whether the first got bytes of a reply's 8-byte head can begin an X server's set-up reply:
+// a kind, then (success and failed) the protocol's version 11.0; authenticate's next byte is 0.
+bool HeadBegins(const unsigned char* head, std::size_t got)
+{
+    if (got == 0) {
+        return true;
+    }
+    if (head[0] == kAuthenticate) {
+        return got < 2 || head[1] == 0;
+    }
+    return head[0] <= kSuccess && (got < 3 || head[2] == 11) && (got < 4 || head[3] == 0);
+}
+
 // The X connection set-up, as Xlib opens it, with the cookie Xlib would show. Only a reply that
 // parses as the protocol's is an X server's: a success whose parts fit its length (*screens
 // gets its count), a failure or a demand to authenticate with its reason (*said gets it).
@@ -587,18 +644,17 @@ Reply Handshake(int fd, const Place& place, Deadline* deadline, std::string* sai
         *said = Shown(headBytes + std::string(more, n > 0 ? static_cast<std::size_t>(n) : 0));
         return Reply::kNotX;
     };
+    if (!HeadBegins(head, got)) {
+        return notX();
+    }
     if (read != Read::kAll) {
-        if (got > 0) {
-            return notX();
-        }
+        // What came of the head is an X server's so far: a slow one, or one ending.
         return read == Read::kClosed ? Reply::kHungUp : Reply::kTimedOut;
     }
     const std::size_t length = Card16(head + 6) * std::size_t{4};
-    const bool version = Card16(head + 2) == 11;
-    // The kinds of reply: 1 success, 0 failed (the reason's length in the head), 2 authenticate.
-    const bool success = head[0] == 1 && version;
-    const bool failed = head[0] == 0 && version && (head[1] + 3u) / 4 * 4 == length;
-    const bool authenticate = head[0] == 2 && head[1] == 0;
+    const bool success = head[0] == kSuccess;
+    const bool failed = head[0] == kFailed && (head[1] + 3u) / 4 * 4 == length;
+    const bool authenticate = head[0] == kAuthenticate;
     if (!success && !failed && !authenticate) {
         return notX();
     }
@@ -705,6 +761,7 @@ DisplayHold::Answer DisplayHold::Take(const char* display, std::string* why)
     }
     state.name = display;
     state.released = false;
+    state.peerSize = 0;
     std::string said;
     Place place;
     if (!Parse(display, &place)) {
@@ -723,6 +780,10 @@ DisplayHold::Answer DisplayHold::Take(const char* display, std::string* why)
         bool again = false;
         if (reach == Reach::kTook) {
             took = true;
+            state.peerSize = sizeof state.peer;
+            if (getpeername(fd, reinterpret_cast<sockaddr*>(&state.peer), &state.peerSize) != 0) {
+                state.peerSize = 0;
+            }
             int screens = 0;
             const Reply reply = Handshake(fd, place, &deadline, &said, &screens);
             if (reply == Reply::kAccepted && place.screen < screens) {
@@ -791,25 +852,29 @@ void DisplayHold::DoneAsking()
 bool DisplayHold::Lost(std::string* why)
 {
     HoldState& state = State();
-    if (state.fd < 0) {
+    const int fd = state.fd >= 0              ? state.fd
+                   : state.display != nullptr ? ConnectionNumber(state.display)
+                                              : -1;
+    if (fd < 0) {
         return false;
     }
     bool lost = false;
-    pollfd closed{state.fd, POLLIN, 0};
+    pollfd closed{fd, POLLIN, 0};
     char byte = 0;
     if (poll(&closed, 1, 0) > 0) {
         lost = (closed.revents & (POLLHUP | POLLERR)) != 0 ||
-               recv(state.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+               recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
     }
-    Place place;
-    if (!lost && Parse(state.name, &place)) {
-        // Its server gone before it closed ours: nothing listens there now.
+    if (!lost && state.peerSize > 0) {
+        // Its server gone before it closed ours: nothing listens there now. Asked where the
+        // hold reached it, so that the resolver is not asked again.
         Deadline deadline(kDeadlineMs);
-        int fd = -1;
+        int probe = -1;
         std::string said;
-        const Reach reach = ConnectTo(place, &deadline, &fd, &said);
-        if (fd >= 0) {
-            close(fd);
+        const Reach reach = Connect(state.peer.ss_family, reinterpret_cast<sockaddr*>(&state.peer),
+                                    state.peerSize, &deadline, &probe, &said);
+        if (probe >= 0) {
+            close(probe);
         }
         lost = reach == Reach::kNothing;
     }

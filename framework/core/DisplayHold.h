@@ -49,15 +49,20 @@ public:
     static Answer Take(const char* display, std::string* why);
     // Around SDL's open of the held display (its start, its window), on the thread that opens
     // it, which waits without limit on a display that stops answering: once that thread has
-    // waited kDeadlineMs since StartAsking (time it ran or waited for a processor is not
-    // counted), the program ends with the line of a display that does not answer
-    // (StartFailure::EndNow, from another thread). Xlib's open after a refusal is watched so
-    // too. Nothing is watched when nothing is held (another video driver).
+    // waited kDeadlineMs since StartAsking, the program ends with the line of a display that
+    // does not answer (StartFailure::EndNow, from another thread). Waiting is the time on the
+    // tick source less the time the thread ran or waited for a processor, as the kernel counts
+    // it in /proc; without /proc only the time it ran is taken off, so that a machine too busy
+    // to run it counts as waiting there. A stretch in which the watch could not look (the
+    // process stopped, or the watch starved) counts a tenth of a second at most. Xlib's open
+    // after a refusal is watched so too. Nothing is watched when nothing is held (another video
+    // driver), nor when the watch's thread cannot be made: the ask is then unbounded.
     static void StartAsking();
     static void DoneAsking();
-    // Whether the held display was lost since it was taken (our connection closed, or nothing
-    // listens there any more): then *why gets the words of a display lost while the game
-    // started. For SDL failing to open a display the hold had.
+    // Whether the held display was lost since it was taken (the hold's connection closed, ours
+    // or Xlib's, or nothing listens any more where the hold reached it; the resolver is not
+    // asked again): then *why gets the words of a display lost while the game started. For SDL
+    // failing to open a display the hold had.
     static bool Lost(std::string* why);
     // Closes the hold once the window is open (or could not be): SDL holds its own connection
     // from then on.

@@ -3,11 +3,15 @@
 #include "framework/core/LogFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -15,6 +19,16 @@ namespace {
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// Whether the thread tid of this process sleeps, as the system shows it.
+bool Asleep(long tid)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // "tid (name) state ...": the name may hold anything, the state follows its last ')'.
+    const std::size_t end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'S';
 }
 
 } // namespace
@@ -132,4 +146,36 @@ TEST(StartFailureTest, OnlyTheFirstCauseIsToldAndEveryOneIsLogged)
     EXPECT_TRUE(Contains(logged, "The game cannot start: what followed from it\r\n")) << logged;
     StartFailure::Forget();
     std::remove(path.c_str());
+}
+
+// Two ends at once (a watch of the display firing as Xlib finds it lost): the first is told,
+// closed and ends the process with its code; the second waits for that end. Here the second
+// comes while the first closes, which goes on once the second sleeps.
+TEST(StartFailureTest, OfTwoEndsAtOnceTheFirstIsToldAndClosed)
+{
+    if (!std::ifstream("/proc/self/stat")) {
+        GTEST_SKIP() << "no /proc here to see the second end wait";
+    }
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            static std::atomic<long> second{0};
+            static std::atomic<int> closings{0};
+            StartFailure::Forget();
+            StartFailure::SetEnding(nullptr, [](int) {
+                if (++closings > 1) {
+                    std::fprintf(stderr, "closed twice\n");
+                    _exit(99);
+                }
+                std::thread([] {
+                    second = syscall(SYS_gettid);
+                    StartFailure::EndNow(StartFailure::kDisplayLost, "second");
+                }).detach();
+                while (second == 0 || !Asleep(second)) {
+                }
+            });
+            StartFailure::EndNow(StartFailure::kCannotStart, "first");
+        },
+        ::testing::ExitedWithCode(StartFailure::ExitCode(StartFailure::kCannotStart)),
+        "^The game cannot start: first\n$");
 }

@@ -15,6 +15,8 @@ Ways it answers every connection:
                 the first set-up succeeds as the display stops listening, and then the display
                 ends: lost between a client's first connection and its next
   one-screen    the set-up succeeds, for an X server of one screen (screen 0)
+  head-only     the set-up's answer stops after the first 4 bytes of a success, the connection
+                kept open: an X server that stopped answering part way
   ssh-open      no X server: an SSH server's banner at once, the connection kept open
   random-open   no X server: random bytes at once, the connection kept open
   http-close    no X server: an HTTP error once the client wrote, then closed
@@ -40,7 +42,7 @@ SSH_BANNER = b"SSH-2.0-OpenSSH_9.2p1 Debian-2+deb12u3\r\n"
 HTTP_ERROR = (b"HTTP/1.1 400 Bad Request\r\nContent-Type: text/html\r\nContent-Length: 0\r\n"
               b"Connection: close\r\n\r\n")
 WAYS = ("refuse", "refuse-empty", "hangup", "silent", "lost", "lost-before-open", "one-screen",
-        "ssh-open", "random-open", "http-close", "random-close")
+        "head-only", "ssh-open", "random-open", "http-close", "random-close")
 
 
 def random_bytes():
@@ -151,6 +153,11 @@ class Display:
         order = read_setup(conn)
         if order is None:
             conn.close()
+            return
+        if self.way == "head-only":
+            conn.sendall(success(order)[:4])
+            while conn.recv(4096):
+                pass
             return
         if self.way in ("refuse", "refuse-empty"):
             conn.sendall(refusal(order, REFUSAL if self.way == "refuse" else b""))

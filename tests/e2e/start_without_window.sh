@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The real game program started where it cannot run: with no display, with a display where
 # nothing listens, one that refuses authorization (with a reason or none), one that hangs up
-# every connection, one that never answers, one that answers its set-up and then nothing, one
-# that lacks the screen named, one lost while the game starts or between its first connection and
-# SDL's, what is no X server on a display's port (an SSH server, an HTTP server, random bytes,
-# each keeping the connection or closing it), an IPv6 display, with a video driver that does not
-# exist, outside its data folder, and with no font it can use. Each start ends by itself, its
+# every connection, one that never answers, one that stops part way through its set-up's answer,
+# one that answers its set-up and then nothing, one that lacks the screen named, one lost while
+# the game starts or between its first connection and SDL's, what is no X server on a display's
+# port (an SSH server, an HTTP server, random bytes, each keeping the connection or closing it),
+# an IPv6 display, with a video driver that does not exist, outside its data folder, and with no
+# font it can use. Each start ends by itself, its
 # wait on a display within a bound of ten times the display's deadline, with the failure code of
 # its cause and one line on stderr saying why (no line of Xlib's beside it), and draws nothing
 # into the terminal; the log keeps the line told and an exit line naming the code the program
@@ -189,6 +190,9 @@ fake_case hangs-up 1 "$opening\" hung up every connection before answering" \
     127.0.0.1:NUMBER hangup
 fake_case never-answers 1 "$opening\" does not answer \(no answer within 1\.5 s\)$" \
     127.0.0.1:NUMBER silent
+# The set-up's answer stopped part way through its head: an X server that stopped answering.
+fake_case stops-within-its-head 1 "$opening\" does not answer \(no answer within 1\.5 s\)$" \
+    127.0.0.1:NUMBER head-only
 # The set-up answered, and then nothing: SDL's open waits on it until the deadline ends it.
 fake_case answers-only-its-set-up 1 "$opening\" does not answer \(no answer within 1\.5 s\)$" \
     127.0.0.1:NUMBER one-screen
