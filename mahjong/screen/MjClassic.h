@@ -649,6 +649,9 @@ private:
     // and only their landings count.
     void ForgetOffGridTile(MjTile* tile);
     void LeaveOffGridTiles();
+    // The board's tiles leave the stage at its end, those in the tray with them, and the move
+    // history goes too: nothing the screen holds reaches them once the stage frees them.
+    void ClearBoardTiles();
     std::vector<MjTile*> _offGridTiles;
 
     // Input and game-flow steps.

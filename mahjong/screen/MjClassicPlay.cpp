@@ -641,3 +641,12 @@ void MjClassic::LeaveOffGridTiles()
     _lastTile = nullptr;
     _groupCounter = 0;
 }
+
+void MjClassic::ClearBoardTiles()
+{
+    LeaveOffGridTiles();
+    _moves->Reset();
+    if (_layout != nullptr) {
+        _layout->Clear();
+    }
+}

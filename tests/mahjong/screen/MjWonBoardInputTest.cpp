@@ -300,6 +300,11 @@ TEST_F(MjWonBoardInputTest, APopupAnsweredAfterTheLandingLeavesTheEndedBoardAlon
         };
         ASSERT_TRUE(PlayUntil(ending, kEndBoundMs)) << "the won board never ended";
         ASSERT_EQ(OpenPopupId(), MjGameHost::kTileNameDialog);
+        // What the end took off the stage is not held any more: the tray empties with it.
+        for (int slot = 1; slot <= 3; ++slot) {
+            EXPECT_TRUE(Tray(slot) == nullptr || Manager()->GetCast()->Contains(Tray(slot)))
+                << "slot " << slot << " holds a tile gone from the stage";
+        }
         const Board won = Now();
         ClickOk();
         PressEverything(won);
