@@ -17,7 +17,6 @@
 #include "tests/mahjong/support/FlowHarness.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -58,16 +57,6 @@ const Look kLooks[] = {
 class MjWonBoardInputTest : public FlowHarness
 {
 protected:
-    void SetUp() override
-    {
-        FlowHarness::SetUp();
-        // A new player, whatever ran before in this folder.
-        std::filesystem::remove("ann.plr2e");
-        std::filesystem::remove("ann.plr2");
-        app->_playerName = "Ann";
-        app->_playerFileName = "ann.plr";
-    }
-
     // Ordinary pairs side by side and a typhoon, every tile free: the last pair wins the board
     // and leaves only the typhoon, whose name a right click shows.
     static FixtureBoard SpecialLeftAtTheEnd(int pairs)
