@@ -102,6 +102,9 @@ public:
     void SetDialogAttachListener(DialogAttachListener* listener);
     // The tick count at the last successful attach; 0 when the last attach did not succeed.
     unsigned int GetDialogAttachTime() const { return _dialogAttachTime; }
+    // Presses this soon after a dialog attached are dropped: the click that opened the dialog
+    // must not act on it.
+    static constexpr unsigned int kDialogGuardMs = 350;
 
     // --- drop targets ---
 

@@ -8,14 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Presses this soon after a dialog attached are dropped: the click that opened the dialog must
-// not act on it.
-constexpr unsigned int kDialogGuardMs = 350;
-
-} // namespace
-
 bool Cast::HasInputFocus()
 {
     return _animationManager == nullptr || _animationManager->HasInputFocus();

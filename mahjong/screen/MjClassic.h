@@ -537,8 +537,10 @@ public:
     int _firstPressDone = 0;
     int _seed = 0;
     int _boardScore = 0;
-    // The board is recorded as won; the part of the quest's recorded total not shown yet.
+    // The board is recorded as won: from its winning match until the next board is set up it
+    // takes no move (TileMouseDown), and no popup's answer gives play back to it (ShowBoard).
     bool _boardWon = false;
+    // The part of the quest's recorded total not shown yet.
     int _totalNotShown = 0;
     int _recordValues[2] = {}; // previous high score and previous best of the board
     // The total shown outside the quest (the board's best); the quest's total is the record's.
@@ -647,6 +649,9 @@ private:
     // and only their landings count.
     void ForgetOffGridTile(MjTile* tile);
     void LeaveOffGridTiles();
+    // The board's tiles leave the stage at its end, those in the tray with them, and the move
+    // history goes too: nothing the screen holds reaches them once the stage frees them.
+    void ClearBoardTiles();
     std::vector<MjTile*> _offGridTiles;
 
     // Input and game-flow steps.

@@ -173,7 +173,16 @@ void MjClassic::ShowTimerSprites()
 
 void MjClassic::ShowBoard(int /*reason*/)
 {
-    _inPlay = 1;
+    // A won board is over from its winning match on: a popup answered over it while its end
+    // shows gives nothing back, least of all its undo, whose tiles the end takes away.
+    if (_boardWon) {
+        return;
+    }
+    // Tiles still flying give play back at their landing: a move taken back before it would
+    // leave a landing that never comes.
+    if (_groupCounter == 0) {
+        _inPlay = 1;
+    }
     ShowTimerSprites();
     SetBoardTilesShown(true);
     _buttonsDisabled = 0;

@@ -61,7 +61,7 @@ void MjClassic::ShowCongratulations()
         _titleText2->ChangeState(0);
     }
     if (_layout != nullptr) {
-        _layout->Clear();
+        ClearBoardTiles();
         char name[64];
         std::snprintf(name, sizeof name, "puzzles/congrats%d.cfg", _puzzle % kCongratsLayouts + 1);
         _layout->Load(name);

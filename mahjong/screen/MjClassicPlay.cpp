@@ -136,6 +136,10 @@ void MjClassic::TileMouseDown(MjTile* tile, int button, int x, int y)
             return;
         }
     }
+    // From the winning match on a press only names a tile: the board takes no more moves.
+    if (_boardWon) {
+        return;
+    }
     if (_firstPressDone == 0) {
         StartBoardClock();
         _firstPressDone = 1;
@@ -636,4 +640,13 @@ void MjClassic::LeaveOffGridTiles()
     _selectedCount = 0;
     _lastTile = nullptr;
     _groupCounter = 0;
+}
+
+void MjClassic::ClearBoardTiles()
+{
+    LeaveOffGridTiles();
+    _moves->Reset();
+    if (_layout != nullptr) {
+        _layout->Clear();
+    }
 }

@@ -276,9 +276,7 @@ void MjClassic::FinishBoard(int endNow)
     _selectedCount = held;
     if (endNow != 0) {
         ClearSelection(true);
-        if (_layout != nullptr) {
-            _layout->Clear();
-        }
+        ClearBoardTiles();
         EndOfBoard(kEndAtOnce);
         return;
     }
