@@ -312,7 +312,7 @@ Image* DialogParts::PlainButton(Font& font, const std::string& word, const Color
     const int mostH = std::max(room.h, kLeastPlainH) - 2 * kPadY;
     Font* used = &font;
     std::unique_ptr<Font> smaller;
-    const int wordW = font.Utf8Width(word);
+    const int wordW = font.TextDim(word).GetW();
     const int wordH = font.GetH();
     if (wordW > mostW || wordH > mostH) {
         // Letters grow alike across and down: the width at which the word's height fits too.
@@ -324,8 +324,8 @@ Image* DialogParts::PlainButton(Font& font, const std::string& word, const Color
         }
     }
     // At the least size a word still too wide keeps its start.
-    const std::string shown = used->Utf8CutToFit(word, mostW);
-    SDL_Surface* rendered = used->RenderBlendedUtf8(shown, edge, "a plain button's word");
+    const std::string shown = used->CutToFit(word, mostW);
+    SDL_Surface* rendered = used->RenderBlended(shown, edge, "a plain button's word");
     if (rendered == nullptr) {
         return nullptr;
     }

@@ -421,7 +421,6 @@ TEST_F(FontTest, TextsAreMeasuredAndDrawnAsUtf8AndLatin1IsReadAsWritten)
         int h = 0;
         ASSERT_EQ(TTF_SizeUTF8(_reference, c.utf8.c_str(), &w, &h), 0);
         EXPECT_EQ(font.TextDim(c.given).GetW(), w);
-        EXPECT_EQ(font.Utf8Width(c.given), w);
         Dimension size;
         std::vector<std::string> lines;
         font.ParseStr(c.given + "\n" + c.given, lines, size);
@@ -459,12 +458,12 @@ TEST_F(FontTest, CutsAndBreaksFallBetweenLetters)
             joined += piece;
         }
         EXPECT_EQ(joined, word);
-        const std::string cut = font.Utf8CutToFit(word, width);
+        const std::string cut = font.CutToFit(word, width);
         EXPECT_EQ(Font::AsUtf8(cut), cut) << "a letter split";
         EXPECT_LE(font.TextDim(cut).GetW(), width);
     }
     // Latin-1 is cut as the letters it shows, in UTF-8.
-    const std::string cut = font.Utf8CutToFit(std::string(30, '\xE9'), 60);
+    const std::string cut = font.CutToFit(std::string(30, '\xE9'), 60);
     EXPECT_EQ(cut.substr(0, 2), "\xC3\xA9");
     EXPECT_EQ(Font::AsUtf8(cut), cut);
     EXPECT_EQ(Font::WithoutLastLetter("ab\xE2\x82\xAC"), "ab");
