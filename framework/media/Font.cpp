@@ -491,16 +491,15 @@ bool Font::KeepIfItDraws(const std::string& letters)
     }
     // A font whose glyphs stop short (one holding only the box of a missing glyph) opens and
     // measures as any: only its character map tells that each text would be a row of boxes.
-    std::size_t at = 0;
-    while (at < letters.size()) {
+    // The letters are read as every text is drawn (AsUtf8), so each one is well formed.
+    const std::string drawn = AsUtf8(letters);
+    for (std::size_t at = 0; at < drawn.size();) {
         unsigned letter = 0;
-        const std::size_t length = Utf8LetterLength(letters, at, &letter);
-        // SDL_ttf asks of letters below U+10000 only.
-        if (length == 0 || letter > 0xFFFF) {
-            break;
-        }
-        if (TTF_GlyphIsProvided(_font, static_cast<Uint16>(letter)) == 0) {
-            const std::string shown = letters.substr(at, length);
+        const std::size_t length = Utf8LetterLength(drawn, at, &letter);
+        // SDL_ttf draws no letter past U+FFFF in any font: such a letter tells nothing of this
+        // one, and the letters after it are still asked.
+        if (letter <= 0xFFFF && TTF_GlyphIsProvided(_font, static_cast<Uint16>(letter)) == 0) {
+            const std::string shown = drawn.substr(at, length);
             DebugVar(-1, "Font %s has no glyph for \"%s\"", _file.c_str(), shown.c_str());
             Refuse("lacks letters the game's texts use, which it would draw as boxes; dialogs show "
                    "their texts in another font where one can be used.");

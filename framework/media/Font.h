@@ -110,8 +110,9 @@ public:
     // texts with boxes in its place.
     static constexpr const char* kGameLetters =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    // Whether the open font has a glyph of its own for every letter of letters (UTF-8, each below
-    // U+10000); when it lacks one it is refused as a font that cannot be used (closed, its file
+    // Whether the open font has a glyph of its own for every letter of letters (read as AsUtf8
+    // reads a text; a letter past U+FFFF, which SDL_ttf draws in no font, is passed over); when
+    // it lacks one it is refused as a font that cannot be used (closed, its file
     // named to the player), so a text waiting for it is made in another font. False when the font
     // is not open. A borrowed font closes only itself.
     bool KeepIfItDraws(const std::string& letters);

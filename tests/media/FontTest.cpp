@@ -471,6 +471,45 @@ TEST_F(FontTest, CutsAndBreaksFallBetweenLetters)
     EXPECT_EQ(Font::WithoutLastLetter(""), "");
 }
 
+// A font is judged on every letter it is asked to draw, as a text draws them: a letter past
+// U+FFFF, which no font draws here, and a byte read as Latin-1 do not end the check, and a
+// letter the font lacks after them still refuses it.
+TEST_F(FontTest, AFontIsKeptOnlyWhenItDrawsEveryLetterAsked)
+{
+    struct Case
+    {
+        const char* name;
+        std::string letters;
+        bool kept;
+    };
+    // DejaVu Sans draws the Latin and Cyrillic letters and the euro sign, and no CJK ideograph.
+    const std::string ideograph = "\xE4\xB8\x80"; // U+4E00
+    const std::string tile = "\xF0\x9F\x80\x84";  // U+1F004, past what SDL_ttf draws
+    const Case cases[] = {
+        {"the game's letters", Font::kGameLetters, true},
+        {"letters of two and three bytes", "\xC3\xA9\xD0\x96\xE2\x82\xAC", true},
+        {"a letter past U+FFFF among drawn ones", "a" + tile + "b", true},
+        {"a letter it lacks", "a" + ideograph, false},
+        {"a letter it lacks after one past U+FFFF", tile + ideograph, false},
+        {"a letter it lacks after a Latin-1 byte", "\xE9" + ideograph, false},
+        {"a letter it lacks after a letter cut short", "\xE2\x82" + ideograph, false},
+    };
+    ConfigFile::TakeFileNotices(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Font font(mediatest::SansFont(), kSmallSize);
+        ASSERT_NE(font.GetRawFont(), nullptr);
+        EXPECT_EQ(font.KeepIfItDraws(c.letters), c.kept);
+        // A font refused is closed; one kept stays open.
+        EXPECT_EQ(font.GetRawFont() != nullptr, c.kept);
+    }
+    // The file is named to the player, once a run.
+    const std::vector<std::string> notes = ConfigFile::TakeFileNotices(true);
+    ASSERT_EQ(notes.size(), 1u) << ::testing::PrintToString(notes);
+    EXPECT_NE(notes[0].find(mediatest::SansFont() + " lacks letters"), std::string::npos)
+        << notes[0];
+}
+
 // A size outside the range is held and logged once for each file and size asked, however many
 // fonts ask it: a screen that makes its fonts again does not fill the log.
 TEST_F(FontTest, AHeldSizeIsLoggedOnceForEachFileAndSize)
