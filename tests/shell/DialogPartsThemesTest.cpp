@@ -23,7 +23,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -166,14 +165,6 @@ enum class Dialog {
     kQuestPrompt,
     kGameRules, // the quest's rules book, shown in a game
 };
-
-// Whether the eye tells two colours apart: red, green or blue differ by more than a few shades.
-bool SeenApart(const Color& a, const Color& b)
-{
-    constexpr int kShades = 8;
-    return std::abs(a.GetR() - b.GetR()) > kShades || std::abs(a.GetG() - b.GetG()) > kShades ||
-           std::abs(a.GetB() - b.GetB()) > kShades;
-}
 
 const char* Name(Theme t)
 {
@@ -744,7 +735,7 @@ protected:
             for (int px = area.GetX() + ring; px < area.GetX() + area.GetW() - ring; ++px) {
                 const Color c = ScreenPixel(px, py);
                 if (std::all_of(colours.begin(), colours.end(),
-                                [&](const Color& o) { return SeenApart(o, c); })) {
+                                [&](const Color& o) { return DialogParts::SeenApart(o, c); })) {
                     colours.push_back(c);
                 }
                 if (colours.size() > 1) {
@@ -771,8 +762,9 @@ protected:
     static bool SamePixels(const std::vector<Color>& a, const std::vector<Color>& b)
     {
         return a.size() == b.size() &&
-               std::equal(a.begin(), a.end(), b.begin(),
-                          [](const Color& p, const Color& q) { return !SeenApart(p, q); });
+               std::equal(a.begin(), a.end(), b.begin(), [](const Color& p, const Color& q) {
+                   return !DialogParts::SeenApart(p, q);
+               });
     }
 
     // Every check box and radio button shows its box over the frame, and a click on the first
