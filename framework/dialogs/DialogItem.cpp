@@ -716,7 +716,8 @@ bool DialogItem::TypeCharacter(unsigned short unicode)
     if (_alphaNumericOnly && !nameChar) {
         return false;
     }
-    if (static_cast<int>(_text.size()) < _maxChars) {
+    // The limit counts letters: a text given in UTF-8 takes more than one byte for some.
+    if (static_cast<int>(Font::LetterStarts(_text).size()) < _maxChars) {
         SetText(_text + c);
     }
     return true;

@@ -206,10 +206,10 @@ public:
     int GetY() const { return _y; }
 
     // Text input editing. TypeCharacter appends a printable character (letters, digits, space
-    // and underscore only when alphanumeric-only) while the text is shorter than the maximum;
-    // true when the key was taken as text, even when the input is full. EraseLastCharacter
-    // removes the last character; true for a text input, even when empty. Other keys, and every
-    // key for other item types, are left to the dialog (false).
+    // and underscore only when alphanumeric-only) while the text has fewer letters than the
+    // maximum; true when the key was taken as text, even when the input is full.
+    // EraseLastCharacter removes the last letter, all of its bytes; true for a text input, even
+    // when empty. Other keys, and every key for other item types, are left to the dialog (false).
     bool TypeCharacter(unsigned short unicode);
     bool EraseLastCharacter();
     int GetMaxChars() const { return _maxChars; }
