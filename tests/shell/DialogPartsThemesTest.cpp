@@ -2,6 +2,7 @@
 // plain look, and the dialog stays framed, answerable by its buttons, Return and Escape.
 #include "SDL.h"
 #include "SDL_image.h"
+#include "SDL_ttf.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Framework.h"
 #include "framework/dialogs/CastMemberDialogResizable.h"
@@ -9,6 +10,7 @@
 #include "framework/dialogs/DialogParts.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
+#include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "framework/shell/ConfigFileRulesDialog.h"
 #include "framework/shell/EnterNameDialog.h"
@@ -18,6 +20,7 @@
 #include "framework/shell/PlayAsDialog.h"
 #include "framework/shell/RulesDialog.h"
 #include "framework/stage/Cast.h"
+#include "tests/media/MediaTestSupport.h"
 #include "tests/shell/MenuScriptTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -38,6 +41,10 @@ constexpr const char* kOkButton = "images/dialog/okbutton.png";
 constexpr const char* kCheckBox = "images/dialog/checkbox.png";
 constexpr const char* kRadio = "images/dialog/radio.png";
 constexpr const char* kLetterless = "fonts/letterless.ttf";
+// The fonts the game ships, which its descriptions name, and one that draws every letter.
+constexpr const char* kShippedFonts[] = {"fonts/bankgbtm.ttf", "fonts/title.ttf",
+                                         "fonts/MahJongNum.ttf"};
+constexpr const char* kDrawingFont = "fonts/drawing.ttf";
 // The colours of the frame sheet WriteSheet writes: its left half and its right half.
 const Color kSheetLeft(200, 0, 0);
 const Color kSheetRight(0, 0, 200);
@@ -80,7 +87,8 @@ enum class Theme {
     kEmptyWord,          // the OK picture refused, its word empty
     kOkAtTheLimit,       // OK looks of 400 x 150
     kThreeFaults,        // see-through tiles, the OK picture refused and the dialog font at 300
-    kLetterlessFonts,    // the dialogs' and the controls' font a file with no letter
+    kLetterlessFonts,    // the theme's and the game's fonts files with no letter, the game's
+                         // default font another
     kOutOfRangeColours,  // the texts' colours with a number past a byte (300,0,0 and -1,0,0)
     kClearOk,            // the shipped OK picture, every pixel's alpha 1
     kClearChecks,        // the shipped check box and radio pictures, every pixel's alpha 1
@@ -380,6 +388,14 @@ protected:
             ASSERT_TRUE(shelltest::WriteLetterlessFont(kLetterless));
             skin->Write("dialog", "font", kLetterless);
             skin->Write("controllabel", "font", kLetterless);
+            // Every font the descriptions name themselves too; the game's default is one that
+            // draws, for the texts to fall back to.
+            for (const char* shipped : kShippedFonts) {
+                ASSERT_TRUE(shelltest::WriteLetterlessFont(shipped));
+            }
+            ASSERT_TRUE(
+                testsupport::WriteFile(kDrawingFont, testsupport::ReadFile(mediatest::SansFont())));
+            app->SetDefaultFontName(kDrawingFont);
             return;
         case Theme::kOutOfRangeColours:
             for (const auto& [section, key] : kTextColourKeys) {
@@ -539,12 +555,30 @@ protected:
             frame->Unlock();
             // A letter or two of the smallest size the dialogs show.
             EXPECT_GE(drawn, 20) << "the text is not drawn";
+            // In a font that draws its letters: one that lacks them, which would draw a row of
+            // boxes as many pixels, gave way to another.
+            EXPECT_TRUE(DrawsEveryLetter((*found)->ShownFont(), (*found)->GetShownText()))
+                << "drawn as boxes";
             if (colour != nullptr) {
                 EXPECT_TRUE(AreaHasColour(painted, *colour))
                     << "not drawn in " << int(colour->GetR()) << "," << int(colour->GetG()) << ","
                     << int(colour->GetB());
             }
         }
+    }
+
+    // Whether font has a glyph of its own for every letter of text that is not a blank (the
+    // letters past ASCII are left to the tests of UTF-8).
+    static bool DrawsEveryLetter(Font* font, const std::string& text)
+    {
+        if (font == nullptr || font->GetRawFont() == nullptr) {
+            return false;
+        }
+        return std::all_of(text.begin(), text.end(), [&](char c) {
+            const auto letter = static_cast<unsigned char>(c);
+            return letter <= ' ' || letter >= 0x80 ||
+                   TTF_GlyphIsProvided(font->GetRawFont(), letter) != 0;
+        });
     }
 
     // A dialog the test shows itself, as the game shows it.
@@ -872,6 +906,13 @@ TEST_P(DialogPartsThemesTest, IsFramedItsButtonsSeenAndReturnAndEscapeCloseIt)
         own.reset();
     }
     const std::vector<std::string> notes = ConfigFile::TakeFileNotices(true);
+    if (theme == Theme::kLetterlessFonts) {
+        // Each dialog's texts gave way to another font (ShowsEveryTextItMust): the font that
+        // lacked their letters is named.
+        EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& n) {
+            return n.find(".ttf lacks letters the game's texts use") != std::string::npos;
+        })) << ::testing::PrintToString(notes);
+    }
     if (theme == Theme::kShipped) {
         // The shipped parts, tiles included, all serve.
         EXPECT_TRUE(notes.empty()) << ::testing::PrintToString(notes);
