@@ -60,16 +60,13 @@ bool ControlBackground::Load(ConfigFile* file, const std::string& section)
         _tilePicture = static_cast<std::string>(file->Value(section, "tileimage", "", true));
         Canvas* sheet = _tileImage->GetCanvas();
         // A sheet of see-through pixels only would leave the dialog unframed. Read without its
-        // alpha it is of one colour: only such a sheet is read again, with its alpha, to know.
+        // alpha, it is judged by the alpha its file gives it; the frame is drawn unkeyed.
+        const std::unique_ptr<Image> own =
+            DialogParts::OwnAlpha(*file, section, "tileimage", _tileImage, _tileCols, _tileRows);
         if (sheet->GetSurface() != nullptr &&
-            !DialogParts::ShowsAPixel(_tileImage, 0, 0, sheet->GetW(), sheet->GetH(), true)) {
-            const std::unique_ptr<Image> probe(
-                file->NewImage(section, "tileimage", true, _tileCols, _tileRows));
-            Canvas* seen = probe != nullptr ? probe->GetCanvas() : nullptr;
-            if (seen != nullptr && seen->GetSurface() != nullptr &&
-                !DialogParts::ShowsAPixel(probe.get(), 0, 0, seen->GetW(), seen->GetH(), false)) {
-                DropTiles(*file, "has no visible pixel");
-            }
+            !DialogParts::ShowsAPixel(_tileImage, 0, 0, sheet->GetW(), sheet->GetH(), false,
+                                      own.get())) {
+            DropTiles(*file, "has no visible pixel");
         }
     }
     return _image != nullptr || _tileImage != nullptr;

@@ -48,6 +48,9 @@ constexpr const char* kDrawingFont = "fonts/drawing.ttf";
 // The colours of the frame sheet WriteSheet writes: its left half and its right half.
 const Color kSheetLeft(200, 0, 0);
 const Color kSheetRight(0, 0, 200);
+// Under the least alpha a pixel is seen at, yet enough that the picture blended onto black
+// shows its colours apart.
+constexpr unsigned char kFaintAlpha = DialogParts::kLeastSeenAlpha - 8;
 // The plain frame's outer line and border lie within this many pixels of its edge; its fill and
 // the theme's tile middles lie past it.
 constexpr int kRing = 2;
@@ -93,6 +96,9 @@ enum class Theme {
     kClearOk,            // the shipped OK picture, every pixel's alpha 1
     kClearChecks,        // the shipped check box and radio pictures, every pixel's alpha 1
     kClearTiles,         // the shipped frame sheet, every pixel's alpha 1
+    kFaintOk,            // the shipped OK picture, every pixel a little less opaque than seen
+    kFaintChecks,        // the shipped check box and radio pictures, the same
+    kFaintTiles,         // the shipped frame sheet, the same
     kUtf8Texts, // the descriptions' titles, labels, check boxes, prompts and choices in UTF-8
     kLongTexts, // and very long: long sentences and words longer than the screen is wide
 };
@@ -239,6 +245,12 @@ const char* Name(Theme t)
         return "ClearChecks";
     case Theme::kClearTiles:
         return "ClearTiles";
+    case Theme::kFaintOk:
+        return "FaintOk";
+    case Theme::kFaintChecks:
+        return "FaintChecks";
+    case Theme::kFaintTiles:
+        return "FaintTiles";
     case Theme::kUtf8Texts:
         return "Utf8Texts";
     case Theme::kLongTexts:
@@ -413,6 +425,16 @@ protected:
         case Theme::kClearTiles:
             ClearPicture(kFrameTiles);
             return;
+        case Theme::kFaintOk:
+            ClearPicture(kOkButton, kFaintAlpha);
+            return;
+        case Theme::kFaintChecks:
+            ClearPicture(kCheckBox, kFaintAlpha);
+            ClearPicture(kRadio, kFaintAlpha);
+            return;
+        case Theme::kFaintTiles:
+            ClearPicture(kFrameTiles, kFaintAlpha);
+            return;
         case Theme::kUtf8Texts:
         case Theme::kLongTexts:
             for (const PlantedText& planted : PlantedTexts(theme)) {
@@ -429,12 +451,13 @@ protected:
         }
     }
 
-    // The picture as shipped, every pixel's alpha 1: its colours all there, and nothing seen.
-    static void ClearPicture(const char* path)
+    // The picture as shipped, every pixel's alpha alpha: its colours all there, and nothing
+    // seen.
+    static void ClearPicture(const char* path, unsigned char alpha = 1)
     {
         SDL_Surface* shipped = IMG_Load(path);
         ASSERT_NE(shipped, nullptr) << path;
-        const bool saved = testsupport::SavePngAtAlpha(shipped, path, 1);
+        const bool saved = testsupport::SavePngAtAlpha(shipped, path, alpha);
         SDL_FreeSurface(shipped);
         ASSERT_TRUE(saved) << path;
     }
@@ -1016,7 +1039,12 @@ INSTANTIATE_TEST_SUITE_P(
         NamedPart{Theme::kClearOk, Dialog::kNotice, {"okbutton.png has no visible pixel"}},
         NamedPart{Theme::kClearChecks, Dialog::kOptions, {"checkbox.png has no visible pixel"}},
         NamedPart{Theme::kClearChecks, Dialog::kNoMoves, {"radio.png has no visible pixel"}},
-        NamedPart{Theme::kClearTiles, Dialog::kQuestPrompt, {"tiles.png has no visible pixel"}}),
+        NamedPart{Theme::kClearTiles, Dialog::kQuestPrompt, {"tiles.png has no visible pixel"}},
+        NamedPart{Theme::kFaintOk, Dialog::kNotice, {"okbutton.png has no visible pixel"}},
+        NamedPart{Theme::kFaintOk, Dialog::kPlayers, {"okbutton.png has no visible pixel"}},
+        NamedPart{Theme::kFaintChecks, Dialog::kOptions, {"checkbox.png has no visible pixel"}},
+        NamedPart{Theme::kFaintChecks, Dialog::kNoMoves, {"radio.png has no visible pixel"}},
+        NamedPart{Theme::kFaintTiles, Dialog::kQuestPrompt, {"tiles.png has no visible pixel"}}),
     [](const ::testing::TestParamInfo<NamedPart>& info) {
         return std::string(Name(info.param.theme)) + "In" + Name(info.param.dialog);
     });
@@ -1034,7 +1062,8 @@ INSTANTIATE_TEST_SUITE_P(
                           Theme::kLongWord, Theme::kNonAsciiWord, Theme::kEmptyWord,
                           Theme::kOkAtTheLimit, Theme::kThreeFaults, Theme::kLetterlessFonts,
                           Theme::kOutOfRangeColours, Theme::kClearOk, Theme::kClearChecks,
-                          Theme::kClearTiles, Theme::kUtf8Texts, Theme::kLongTexts),
+                          Theme::kClearTiles, Theme::kFaintOk, Theme::kFaintChecks,
+                          Theme::kFaintTiles, Theme::kUtf8Texts, Theme::kLongTexts),
         ::testing::Values(Dialog::kNotice, Dialog::kOptions, Dialog::kPlayers, Dialog::kRules,
                           Dialog::kNoMoves, Dialog::kGameMenu, Dialog::kQuestPrompt,
                           Dialog::kGameRules)),
@@ -1047,7 +1076,7 @@ INSTANTIATE_TEST_SUITE_P(Planted, ButtonRowThemesTest,
                          ::testing::Values(Theme::kShipped, Theme::kRefusedOk, Theme::kTinyOk,
                                            Theme::kHugeOk, Theme::kLongWord, Theme::kNonAsciiWord,
                                            Theme::kEmptyWord, Theme::kOkAtTheLimit,
-                                           Theme::kThreeFaults, Theme::kClearOk),
+                                           Theme::kThreeFaults, Theme::kClearOk, Theme::kFaintOk),
                          [](const ::testing::TestParamInfo<Theme>& info) {
                              return std::string(Name(info.param));
                          });
