@@ -174,8 +174,8 @@ void CastMemberDialogResizable::CalculateTextDims(int& width, int& height, int s
         const size_t lastStart = _text.rfind('\n');
         const size_t from = lastStart == std::string::npos ? 0 : lastStart + 1;
         if (dropped) {
-            _text = _text.substr(0, from) +
-                    font->Utf8CutToFit(_text.substr(from) + "\xE2\x80\xA6", room);
+            _text =
+                _text.substr(0, from) + font->CutToFit(_text.substr(from) + "\xE2\x80\xA6", room);
         }
     }
     const Dimension size = font->TextDim(_text);

@@ -60,16 +60,13 @@ bool ControlBackground::Load(ConfigFile* file, const std::string& section)
         _tilePicture = static_cast<std::string>(file->Value(section, "tileimage", "", true));
         Canvas* sheet = _tileImage->GetCanvas();
         // A sheet of see-through pixels only would leave the dialog unframed. Read without its
-        // alpha it is of one colour: only such a sheet is read again, with its alpha, to know.
+        // alpha, it is judged by the alpha its file gives it; the frame is drawn unkeyed.
+        const std::unique_ptr<Image> own =
+            DialogParts::OwnAlpha(*file, section, "tileimage", _tileImage, _tileCols, _tileRows);
         if (sheet->GetSurface() != nullptr &&
-            !DialogParts::ShowsAPixel(_tileImage, 0, 0, sheet->GetW(), sheet->GetH(), true)) {
-            const std::unique_ptr<Image> probe(
-                file->NewImage(section, "tileimage", true, _tileCols, _tileRows));
-            Canvas* seen = probe != nullptr ? probe->GetCanvas() : nullptr;
-            if (seen != nullptr && seen->GetSurface() != nullptr &&
-                !DialogParts::ShowsAPixel(probe.get(), 0, 0, seen->GetW(), seen->GetH(), false)) {
-                DropTiles(*file, "has no visible pixel");
-            }
+            !DialogParts::ShowsAPixel(_tileImage, 0, 0, sheet->GetW(), sheet->GetH(), false,
+                                      own.get())) {
+            DropTiles(*file, "has no visible pixel");
         }
     }
     return _image != nullptr || _tileImage != nullptr;
@@ -81,16 +78,17 @@ void ControlBackground::NoteTilesUnfit(ConfigFile* file, const std::string& sect
     const std::string picture = file->FileValue(section, "tileimage");
     const bool colsFit = _tileCols > 0 && sheet.GetW() / _tileCols > 0;
     // The count that does not cut the sheet is the one to mend.
-    const std::string holder = file->FileHolding(section, colsFit ? "tilerows" : "tilecols");
+    const std::string naming = file->KeyName(section, colsFit ? "tilerows" : "tilecols");
+    const std::string other =
+        colsFit ? "tilecols=" + std::to_string(_tileCols) : "tilerows=" + std::to_string(_tileRows);
     const std::string size = std::to_string(sheet.GetW()) + " x " + std::to_string(sheet.GetH());
-    file->DebugVar(-1, "Frame tiles refused (%d x %d tiles of a %s sheet): [%s] of %s", _tileCols,
-                   _tileRows, size.c_str(), section.c_str(), holder.c_str());
-    // Every dialog reads the same theme: the player is told once, in the file's name.
-    // Keyed apart from other notes of the same file, which would hide it.
-    ConfigFile::NoteUnusable(holder + " tiles",
-                             holder + ": tilecols=" + std::to_string(_tileCols) +
-                                 " and tilerows=" + std::to_string(_tileRows) + " of [" + section +
-                                 "] do not cut " + picture + " (" + size +
+    file->DebugVar(-1, "Frame tiles refused (%d x %d tiles of a %s sheet): %s", _tileCols,
+                   _tileRows, size.c_str(), naming.c_str());
+    // Every dialog reads the same theme: the player is told once, keyed by the key apart from
+    // other notes of the same file, which would hide it.
+    ConfigFile::NoteUnusable(naming,
+                             naming + "=" + std::to_string(colsFit ? _tileRows : _tileCols) +
+                                 " (with " + other + ") does not cut " + picture + " (" + size +
                                  ") into tiles; dialogs are drawn with a plain frame.");
 }
 

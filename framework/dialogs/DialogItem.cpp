@@ -1,6 +1,5 @@
 #include "framework/dialogs/DialogItem.h"
 
-#include "framework/core/SizeFit.h"
 #include "framework/core/StringUtils.h"
 #include "framework/dialogs/DialogFontSize.h"
 #include "framework/dialogs/PlainFrame.h"
@@ -164,7 +163,7 @@ void DialogItem::SetText(const std::string& text)
     if (room > 0 && _font != nullptr) {
         _fittedFont = _font->SmallerToFit(_text, room, Font::kLeastSize);
         // Even the least size too wide: the start that fits, with an ellipsis.
-        _shownText = ShownFont()->Utf8CutToFit(_text, room);
+        _shownText = ShownFont()->CutToFit(_text, room);
     }
     if (_type != kTextBox) {
         Font* shown = ShownFont();
@@ -313,13 +312,9 @@ DialogItem::TextBoxLine* DialogItem::RenderTextBoxLine(int index, int shownWidth
     // letter more for the part of a letter the edge cuts.
     const int maxWidth = std::max(shownWidth - rendered.offset, 1) + 2;
     if (font != nullptr && ownWidth > maxWidth) {
-        std::vector<std::size_t> starts = Font::LetterStarts(line);
-        starts.push_back(line.size());
-        const int most = static_cast<int>(starts.size()) - 1;
-        const int fits = SizeFit::Largest(most, 0, [&](int letters) {
-            return font->TextDim(line.substr(0, starts[letters])).GetW() <= maxWidth;
-        });
-        line.resize(starts[std::min(fits + 1, most)]);
+        const std::size_t fits = font->FittingStart(line, maxWidth);
+        const std::vector<std::size_t> rest = Font::LetterStarts(line.substr(fits));
+        line.resize(rest.size() > 1 ? fits + rest[1] : line.size());
     }
     if (_shadowDepth > 0) {
         rendered.shadow.reset(new (std::nothrow) TextSurface(line, font, _shadowColour, 255));
@@ -368,7 +363,7 @@ void DialogItem::CheckTextBoxSurfaces()
             if (_textBoxText.size() > held) {
                 _textBoxText.resize(held);
                 std::string& last = _textBoxText.back();
-                last = shown.Utf8CutToFit(last + "\xE2\x80\xA6", _alignWidth);
+                last = shown.CutToFit(last + "\xE2\x80\xA6", _alignWidth);
             }
         }
     }
@@ -721,7 +716,8 @@ bool DialogItem::TypeCharacter(unsigned short unicode)
     if (_alphaNumericOnly && !nameChar) {
         return false;
     }
-    if (static_cast<int>(_text.size()) < _maxChars) {
+    // The limit counts letters: a text given in UTF-8 takes more than one byte for some.
+    if (static_cast<int>(Font::LetterStarts(_text).size()) < _maxChars) {
         SetText(_text + c);
     }
     return true;

@@ -127,6 +127,9 @@ public:
     int GetTextWidth() const { return _textSize.GetW(); }
     // The size of the smaller font the text is shown in to keep to its room; 0 in its own.
     int GetShownFontSize() const;
+    // The font the text is drawn in: the item's own, or the smaller one a text that keeps to its
+    // width (or a text box to its height) was set in. Null without a font; not owned.
+    Font* ShownFont() const;
     // The colour the text was given, and the colour it is drawn in: the same, or black or white
     // where the given one does not read on what the text lies on (a text input's or list box's
     // own box, else the fill the dialog told with DrawnOn).
@@ -206,10 +209,10 @@ public:
     int GetY() const { return _y; }
 
     // Text input editing. TypeCharacter appends a printable character (letters, digits, space
-    // and underscore only when alphanumeric-only) while the text is shorter than the maximum;
-    // true when the key was taken as text, even when the input is full. EraseLastCharacter
-    // removes the last character; true for a text input, even when empty. Other keys, and every
-    // key for other item types, are left to the dialog (false).
+    // and underscore only when alphanumeric-only) while the text has fewer letters than the
+    // maximum; true when the key was taken as text, even when the input is full.
+    // EraseLastCharacter removes the last letter, all of its bytes; true for a text input, even
+    // when empty. Other keys, and every key for other item types, are left to the dialog (false).
     bool TypeCharacter(unsigned short unicode);
     bool EraseLastCharacter();
     int GetMaxChars() const { return _maxChars; }
@@ -286,9 +289,6 @@ private:
     // width is made again. Null when it cannot be made, and then not kept, so a later paint
     // makes it again.
     TextBoxLine* RenderTextBoxLine(int index, int shownWidth);
-    // The font the text is drawn in: the item's own, or the smaller one a text that keeps to its
-    // width (or a text box to its height) was set in.
-    Font* ShownFont() const;
     // The most width the text may take without its shadow; 0 when it may take any.
     int TextRoomWithoutShadow() const;
     // Wraps the text box's text into lines no wider than its box in font (none measures 0).

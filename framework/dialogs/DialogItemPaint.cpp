@@ -220,7 +220,7 @@ void DialogItem::DrawListBox(Canvas* canvas, int dx, int dy, int /*unused1*/, in
             // too wide even at the least size is cut with an ellipsis.
             Font* font = ListLineFont(entry);
             const std::string shown =
-                font != nullptr ? font->Utf8CutToFit(entry, ListTextRoom()) : entry;
+                font != nullptr ? font->CutToFit(entry, ListTextRoom()) : entry;
             if (_shadowDepth > 0) {
                 TextSurface shadow(shown, font, shadowColour, 255);
                 shadow.Blit(canvas, bx + (bw - shadow.GetW() - kArrowColumn) / 2 + _shadowDepth,

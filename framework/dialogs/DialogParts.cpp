@@ -32,23 +32,51 @@ bool HasPicture(Image* image)
            image->GetCanvas()->GetSurface() != nullptr;
 }
 
+// The canvas of a picture's own alpha for image, or null: one of another size judges nothing.
+Canvas* OwnAlphaOf(Image* image, Image* ownAlpha)
+{
+    if (!HasPicture(ownAlpha)) {
+        return nullptr;
+    }
+    Canvas* own = ownAlpha->GetCanvas();
+    Canvas* shown = image->GetCanvas();
+    return own->GetW() == shown->GetW() && own->GetH() == shown->GetH() ? own : nullptr;
+}
+
+// Whether the pixel at (x, y) is opaque enough to be seen: in the picture's own alpha when it
+// was read without it (own), else in its pixels' alpha (p).
+bool OpaqueEnough(const Color& p, Canvas* own, int x, int y)
+{
+    const int alpha = own != nullptr ? own->GetPixel(x, y).GetA() : p.GetA();
+    return alpha >= DialogParts::kLeastSeenAlpha;
+}
+
 // Whether two looks of a picture, keyed on its top-left pixel, show the same to the eye: the
 // same pixels seen, of colours the eye does not tell apart.
-bool LooksAlike(Image* image, int w, int h, int first, int second)
+bool LooksAlike(Image* image, int w, int h, int first, int second, Image* ownAlpha)
 {
     Canvas& canvas = *image->GetCanvas();
+    Canvas* own = OwnAlphaOf(image, ownAlpha);
     canvas.Lock();
+    if (own != nullptr) {
+        own->Lock();
+    }
     const Color key = canvas.GetPixel(0, 0);
-    const auto shown = [&key](const Color& p) {
-        return p.GetA() >= DialogParts::kLeastSeenAlpha && DialogParts::SeenApart(p, key);
+    const auto shown = [&](const Color& p, int x, int y) {
+        return OpaqueEnough(p, own, x, y) && DialogParts::SeenApart(p, key);
     };
     bool alike = true;
     for (int y = 0; y < h && alike; ++y) {
         for (int x = 0; x < w && alike; ++x) {
             const Color a = canvas.GetPixel(first * w + x, y);
             const Color b = canvas.GetPixel(second * w + x, y);
-            alike = shown(a) == shown(b) && (!shown(a) || !DialogParts::SeenApart(a, b));
+            const bool seenA = shown(a, first * w + x, y);
+            alike =
+                seenA == shown(b, second * w + x, y) && (!seenA || !DialogParts::SeenApart(a, b));
         }
+    }
+    if (own != nullptr) {
+        own->Unlock();
     }
     canvas.Unlock();
     return alike;
@@ -91,18 +119,23 @@ bool DialogParts::SeenApart(const Color& a, const Color& b)
                      step(a.GetB(), b.GetB())}) >= kLeastSeenStep;
 }
 
-bool DialogParts::ShowsAPixel(Image* image, int x, int y, int w, int h, bool keyedOnTopLeft)
+bool DialogParts::ShowsAPixel(Image* image, int x, int y, int w, int h, bool keyedOnTopLeft,
+                              Image* ownAlpha)
 {
     if (!HasPicture(image)) {
         return false;
     }
     Canvas& canvas = *image->GetCanvas();
+    Canvas* own = OwnAlphaOf(image, ownAlpha);
     const SDL_Surface* surface = canvas.GetSurface();
     const int right = std::min(x + w, surface->w);
     const int bottom = std::min(y + h, surface->h);
     bool keyed = keyedOnTopLeft;
     Color key;
     canvas.Lock();
+    if (own != nullptr) {
+        own->Lock();
+    }
     if ((surface->flags & SDL_SRCCOLORKEY) != 0) {
         Uint8 r = 0;
         Uint8 g = 0;
@@ -117,13 +150,26 @@ bool DialogParts::ShowsAPixel(Image* image, int x, int y, int w, int h, bool key
     for (int row = std::max(y, 0); row < bottom && !shows; ++row) {
         for (int col = std::max(x, 0); col < right && !shows; ++col) {
             const Color p = canvas.GetPixel(col, row);
-            // A surface without alpha reads as opaque. A picture read without its alpha was
-            // blended onto black: one nearly see-through is a few shades off its key all over.
-            shows = p.GetA() >= kLeastSeenAlpha && !(keyed && !SeenApart(p, key));
+            // A surface without alpha reads as opaque: its own alpha tells, when given.
+            shows = OpaqueEnough(p, own, col, row) && !(keyed && !SeenApart(p, key));
         }
+    }
+    if (own != nullptr) {
+        own->Unlock();
     }
     canvas.Unlock();
     return shows;
+}
+
+std::unique_ptr<Image> DialogParts::OwnAlpha(ConfigFile& file, const std::string& section,
+                                             const std::string& key, Image* loaded, int cols,
+                                             int rows)
+{
+    if (!HasPicture(loaded) || loaded->GetCanvas()->GetSurface()->format->Amask != 0) {
+        return nullptr;
+    }
+    std::unique_ptr<Image> own(file.NewImage(section, key, true, cols, rows));
+    return OwnAlphaOf(loaded, own.get()) != nullptr ? std::move(own) : nullptr;
 }
 
 DialogParts::Border DialogParts::TileBorder(Image* tiles, int cols, int rows)
@@ -211,13 +257,13 @@ DialogParts::Room DialogParts::LookRoom(ConfigFile& file)
                        AnimationManager::kScreenHeight / kDialogHeightPerLook)};
 }
 
-const char* DialogParts::ButtonRefusal(Image* image, int looks, const Room& room)
+const char* DialogParts::ButtonRefusal(Image* image, int looks, const Room& room, Image* ownAlpha)
 {
-    return ButtonRefusal(image, looks, room, kLeastButtonSide, "is too small to click");
+    return ButtonRefusal(image, looks, room, kLeastButtonSide, "is too small to click", ownAlpha);
 }
 
 const char* DialogParts::ButtonRefusal(Image* image, int looks, const Room& room, int leastSide,
-                                       const char* tooSmall)
+                                       const char* tooSmall, Image* ownAlpha)
 {
     if (!HasPicture(image)) {
         return nullptr;
@@ -232,18 +278,18 @@ const char* DialogParts::ButtonRefusal(Image* image, int looks, const Room& room
         return "is larger than its dialog can hold";
     }
     // A button is drawn keyed on its top-left pixel.
-    return ShowsAPixel(image, 0, 0, w, h, true) ? nullptr : "has no visible pixel";
+    return ShowsAPixel(image, 0, 0, w, h, true, ownAlpha) ? nullptr : "has no visible pixel";
 }
 
-const char* DialogParts::CheckRefusal(Image* image, const Room& room)
+const char* DialogParts::CheckRefusal(Image* image, const Room& room, Image* ownAlpha)
 {
     const char* why =
-        ButtonRefusal(image, kButtonLooks, room, kLeastCheckSide, "is too small to see");
+        ButtonRefusal(image, kButtonLooks, room, kLeastCheckSide, "is too small to see", ownAlpha);
     if (why != nullptr || !HasPicture(image)) {
         return why;
     }
     const SDL_Surface* surface = image->GetCanvas()->GetSurface();
-    return LooksAlike(image, surface->w / kButtonLooks, surface->h, 0, 1)
+    return LooksAlike(image, surface->w / kButtonLooks, surface->h, 0, 1, ownAlpha)
                ? "shows its ticked look as its unticked one"
                : nullptr;
 }
@@ -312,7 +358,7 @@ Image* DialogParts::PlainButton(Font& font, const std::string& word, const Color
     const int mostH = std::max(room.h, kLeastPlainH) - 2 * kPadY;
     Font* used = &font;
     std::unique_ptr<Font> smaller;
-    const int wordW = font.Utf8Width(word);
+    const int wordW = font.TextDim(word).GetW();
     const int wordH = font.GetH();
     if (wordW > mostW || wordH > mostH) {
         // Letters grow alike across and down: the width at which the word's height fits too.
@@ -324,8 +370,8 @@ Image* DialogParts::PlainButton(Font& font, const std::string& word, const Color
         }
     }
     // At the least size a word still too wide keeps its start.
-    const std::string shown = used->Utf8CutToFit(word, mostW);
-    SDL_Surface* rendered = used->RenderBlendedUtf8(shown, edge, "a plain button's word");
+    const std::string shown = used->CutToFit(word, mostW);
+    SDL_Surface* rendered = used->RenderBlended(shown, edge, "a plain button's word");
     if (rendered == nullptr) {
         return nullptr;
     }
@@ -396,7 +442,9 @@ Image* DialogParts::UsableButton(ConfigFile& file, const std::string& section, I
 {
     const std::string named = file.Value(section, "img", "", true);
     const Room room = LookRoom(file);
-    const char* why = ButtonRefusal(loaded, kButtonLooks, room);
+    // Read without its alpha, the picture is judged by the alpha its file gives it.
+    const std::unique_ptr<Image> own = OwnAlpha(file, section, "img", loaded);
+    const char* why = ButtonRefusal(loaded, kButtonLooks, room, own.get());
     if (HasPicture(loaded) && why == nullptr) {
         return loaded;
     }
@@ -432,7 +480,8 @@ Image* DialogParts::UsableButton(ConfigFile& file, const std::string& section, I
 Image* DialogParts::UsableCheck(ConfigFile& file, const std::string& section, Image* loaded,
                                 bool round, int side, const PlainFrame::Colours& colours)
 {
-    const char* why = CheckRefusal(loaded, LookRoom(file));
+    const std::unique_ptr<Image> own = OwnAlpha(file, section, "img", loaded);
+    const char* why = CheckRefusal(loaded, LookRoom(file), own.get());
     if (HasPicture(loaded) && why == nullptr) {
         return loaded;
     }

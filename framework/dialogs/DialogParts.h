@@ -5,6 +5,7 @@
 #include "framework/dialogs/DialogFontSize.h"
 #include "framework/dialogs/PlainFrame.h"
 
+#include <memory>
 #include <string>
 
 class ConfigFile;
@@ -51,15 +52,16 @@ public:
     static Room LookRoom(ConfigFile& file);
 
     // Why a picture of looks side by side cannot serve as a button in room (a look under the
-    // least side, its first look with no pixel but the colour key its top-left pixel gives and
-    // none that is not wholly see-through, or a look larger than room), or null when it can or
-    // there is no picture.
-    static const char* ButtonRefusal(Image* image, int looks, const Room& room);
+    // least side, its first look with no pixel seen but the colour key its top-left pixel gives,
+    // or a look larger than room), or null when it can or there is no picture. ownAlpha: the
+    // same file read with its alpha when image was read without it (OwnAlpha).
+    static const char* ButtonRefusal(Image* image, int looks, const Room& room,
+                                     Image* ownAlpha = nullptr);
     static const char* ButtonRefusal(Image* image, int looks, const Room& room, int leastSide,
-                                     const char* tooSmall);
+                                     const char* tooSmall, Image* ownAlpha = nullptr);
     // The same for a check box's or radio button's picture, of kLeastCheckSide at least, which
     // also fails when its ticked look shows the same pixels as its unticked one.
-    static const char* CheckRefusal(Image* image, const Room& room);
+    static const char* CheckRefusal(Image* image, const Room& room, Image* ownAlpha = nullptr);
     // How deep a frame's border reaches into the dialog from each side: where its corner and edge
     // tiles stop differing from the middle tile, which fills the rest.
     struct Border
@@ -73,7 +75,7 @@ public:
     // paints it (the middle tile is the one at cols / 2, rows / 2).
     static Border TileBorder(Image* tiles, int cols, int rows);
 
-    // A pixel is seen when it is at least this opaque (of 255)...
+    // A pixel is seen when it is at least this opaque (of 255), in the picture's own alpha...
     static constexpr int kLeastSeenAlpha = 48;
     // ...and two colours are told apart when red, green or blue differ by at least this much: a
     // pixel a shade or two off its colour key is drawn as a blot of the key's colour.
@@ -82,8 +84,17 @@ public:
 
     // Whether the picture's sheet shows a pixel the player sees in the area (x, y, w, h): one at
     // least kLeastSeenAlpha opaque and, where a colour key applies (the surface's own, else the
-    // top-left pixel when keyedOnTopLeft), seen apart from the key.
-    static bool ShowsAPixel(Image* image, int x, int y, int w, int h, bool keyedOnTopLeft);
+    // top-left pixel when keyedOnTopLeft), seen apart from the key. A picture read without its
+    // alpha was blended onto black, where a pixel nearly see-through is a dark one as opaque as
+    // any: given ownAlpha (OwnAlpha), a pixel is seen only where its alpha there is.
+    static bool ShowsAPixel(Image* image, int x, int y, int w, int h, bool keyedOnTopLeft,
+                            Image* ownAlpha = nullptr);
+    // The picture the key of section names read again with its alpha, when loaded was read
+    // without it: what ShowsAPixel and the refusals judge loaded's pixels by. Null when loaded
+    // has no picture or its own alpha, or the file gives no picture of loaded's size.
+    static std::unique_ptr<Image> OwnAlpha(ConfigFile& file, const std::string& section,
+                                           const std::string& key, Image* loaded, int cols = 1,
+                                           int rows = 1);
 
     // The picture of the button file describes in section, as the dialog uses it: loaded (the
     // image read from the section's "img", may be null) when it serves, else (loaded deleted)

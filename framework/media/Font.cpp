@@ -311,25 +311,6 @@ std::unique_ptr<Font> Font::SmallerWhere(const std::function<bool(Font&)>& fits,
     return fitted;
 }
 
-int Font::Utf8Width(const std::string& line)
-{
-    int w = 0;
-    int h = 0;
-    if (!CheckOpen() || TTF_SizeUTF8(_font, AsUtf8(line).c_str(), &w, &h) != 0) {
-        return 0;
-    }
-    return w;
-}
-
-SDL_Surface* Font::RenderBlendedUtf8(const std::string& line, const Color& color,
-                                     const std::string& what)
-{
-    if (line.empty() || !CheckOpen()) {
-        return nullptr;
-    }
-    return SurfaceBudget::Process().RenderTextBlended(_font, AsUtf8(line), color, what, true);
-}
-
 std::string Font::AsUtf8(const std::string& text)
 {
     std::string utf8;
@@ -365,9 +346,21 @@ std::string Font::WithoutLastLetter(const std::string& text)
     return starts.empty() ? text : text.substr(0, starts.back());
 }
 
-std::string Font::Utf8CutToFit(const std::string& given, int width)
+std::size_t Font::FittingStart(const std::string& line, int width, const std::string& after)
 {
-    if (Utf8Width(given) <= width) {
+    std::vector<std::size_t> starts = LetterStarts(line);
+    starts.push_back(line.size());
+    // A longer start is never narrower: the most letters kept is a size that fits (SizeFit).
+    const int most = static_cast<int>(starts.size()) - 1;
+    const int fits = SizeFit::Largest(most, 0, [&](int letters) {
+        return TextDim(line.substr(0, starts[letters]) + after).GetW() <= width;
+    });
+    return starts[fits];
+}
+
+std::string Font::CutToFit(const std::string& given, int width)
+{
+    if (TextDim(given).GetW() <= width) {
         return given;
     }
     const std::string line = AsUtf8(given);
@@ -375,17 +368,11 @@ std::string Font::Utf8CutToFit(const std::string& given, int width)
     constexpr Uint16 kEllipsis = 0x2026;
     const std::string mark =
         _font != nullptr && TTF_GlyphIsProvided(_font, kEllipsis) != 0 ? "\xE2\x80\xA6" : "...";
-    // The starts of the letters: a cut never falls inside a letter's bytes. A longer start is
-    // never narrower: the most letters kept is a size that fits (SizeFit).
-    const std::vector<std::size_t> starts = LetterStarts(line);
-    const int most = static_cast<int>(starts.size()) - 1;
-    const int fits = SizeFit::Largest(most, 0, [&](int letters) {
-        return Utf8Width(line.substr(0, starts[letters]) + mark) <= width;
-    });
-    if (fits > 0) {
-        return line.substr(0, starts[fits]) + mark;
+    const std::size_t kept = FittingStart(line, width, mark);
+    if (kept > 0) {
+        return line.substr(0, kept) + mark;
     }
-    if (Utf8Width(mark) <= width) {
+    if (TextDim(mark).GetW() <= width) {
         return mark;
     }
     return "";
@@ -401,7 +388,7 @@ std::vector<std::string> Font::BreakToFit(const std::string& given, int width)
     while (first + 1 < starts.size()) {
         const int left = static_cast<int>(starts.size() - 1 - first);
         const auto fits = [&](int n) {
-            return Utf8Width(word.substr(starts[first], starts[first + n] - starts[first])) <=
+            return TextDim(word.substr(starts[first], starts[first + n] - starts[first])).GetW() <=
                    width;
         };
         // The letters tried double from one until too many, so that a long word costs a few
@@ -504,16 +491,15 @@ bool Font::KeepIfItDraws(const std::string& letters)
     }
     // A font whose glyphs stop short (one holding only the box of a missing glyph) opens and
     // measures as any: only its character map tells that each text would be a row of boxes.
-    std::size_t at = 0;
-    while (at < letters.size()) {
+    // The letters are read as every text is drawn (AsUtf8), so each one is well formed.
+    const std::string drawn = AsUtf8(letters);
+    for (std::size_t at = 0; at < drawn.size();) {
         unsigned letter = 0;
-        const std::size_t length = Utf8LetterLength(letters, at, &letter);
-        // SDL_ttf asks of letters below U+10000 only.
-        if (length == 0 || letter > 0xFFFF) {
-            break;
-        }
-        if (TTF_GlyphIsProvided(_font, static_cast<Uint16>(letter)) == 0) {
-            const std::string shown = letters.substr(at, length);
+        const std::size_t length = Utf8LetterLength(drawn, at, &letter);
+        // SDL_ttf draws no letter past U+FFFF in any font: such a letter tells nothing of this
+        // one, and the letters after it are still asked.
+        if (letter <= 0xFFFF && TTF_GlyphIsProvided(_font, static_cast<Uint16>(letter)) == 0) {
+            const std::string shown = drawn.substr(at, length);
             DebugVar(-1, "Font %s has no glyph for \"%s\"", _file.c_str(), shown.c_str());
             Refuse("lacks letters the game's texts use, which it would draw as boxes; dialogs show "
                    "their texts in another font where one can be used.");

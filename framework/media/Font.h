@@ -87,14 +87,13 @@ public:
     // bound.
     SDL_Surface* RenderBlended(const std::string& text, const Color& color, const std::string& what,
                                bool* mayFitLater = nullptr);
-    // A line of text (a word a player's theme may write in any script): its width, and its
-    // rendering as RenderBlended makes it. 0 and null as for RenderBlended.
-    int Utf8Width(const std::string& line);
-    SDL_Surface* RenderBlendedUtf8(const std::string& line, const Color& color,
-                                   const std::string& what);
-    // line (UTF-8) when it is no wider than width, else its longest start, cut between letters,
-    // that fits with an ellipsis after it (empty when not even that fits).
-    std::string Utf8CutToFit(const std::string& line, int width);
+    // The longest start of line, cut between letters (LetterStarts), that is no wider than
+    // width with after behind it: its length in bytes, 0 when not even one letter fits.
+    std::size_t FittingStart(const std::string& line, int width,
+                             const std::string& after = std::string());
+    // line (in UTF-8) when it is no wider than width, else its longest start, cut between
+    // letters, that fits with an ellipsis after it (empty when not even that fits).
+    std::string CutToFit(const std::string& line, int width);
     // word (UTF-8) in pieces, cut between letters, each no wider than width where one letter
     // is; a letter wider than width is a piece of its own.
     std::vector<std::string> BreakToFit(const std::string& word, int width);
@@ -111,8 +110,9 @@ public:
     // texts with boxes in its place.
     static constexpr const char* kGameLetters =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    // Whether the open font has a glyph of its own for every letter of letters (UTF-8, each below
-    // U+10000); when it lacks one it is refused as a font that cannot be used (closed, its file
+    // Whether the open font has a glyph of its own for every letter of letters (read as AsUtf8
+    // reads a text; a letter past U+FFFF, which SDL_ttf draws in no font, is passed over); when
+    // it lacks one it is refused as a font that cannot be used (closed, its file
     // named to the player), so a text waiting for it is made in another font. False when the font
     // is not open. A borrowed font closes only itself.
     bool KeepIfItDraws(const std::string& letters);

@@ -243,6 +243,78 @@ TEST_F(CastMemberDialogInputTest, TextInputKeepsItsLimitAndEmptyBackspaceIsHandl
     EXPECT_EQ(cast->GetDialog(), nullptr);
 }
 
+// A text input whose text holds letters of two, three and four bytes (a name a description or a
+// file gives it) edits whole letters: Backspace takes the last letter, all of its bytes; a text
+// wider than its box loses whole letters from its end; and its limit counts letters, not bytes.
+TEST_F(CastMemberDialogInputTest, TextInputEditsWholeLettersOfEveryLength)
+{
+    struct Case
+    {
+        const char* name;
+        std::string letter;
+    };
+    // Letters wider than their first byte read as Latin-1, so that a cut between bytes would
+    // leave a part of one that fits. SDL_ttf measures a letter past U+FFFF as the one of its low
+    // 16 bits: U+12A0C as U+2A0C.
+    const Case cases[] = {
+        {"two bytes", "\xD0\xA9"},          // U+0429
+        {"three bytes", "\xE2\xA8\x8C"},    // U+2A0C
+        {"four bytes", "\xF0\x92\xA8\x8C"}, // U+12A0C
+    };
+    // The box of the full dialog's input, less the room kept right of its text.
+    constexpr int kBoxRoom = 160 - 26;
+    constexpr int kLimit = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogDialog* dialog = NewDialog();
+        const FullDialog d = BuildFullDialog(dialog);
+        dialog->Show(1, 0, -1, -1, false);
+        ASSERT_EQ(d.input->GetMaxChars(), kLimit);
+
+        d.input->SetText("An" + c.letter + c.letter);
+        EXPECT_TRUE(Key(SDLK_BACKSPACE, 8));
+        EXPECT_EQ(d.input->GetText(), "An" + c.letter);
+        EXPECT_TRUE(Key(SDLK_BACKSPACE, 8));
+        EXPECT_EQ(d.input->GetText(), "An");
+
+        // Three letters of many bytes, then as many typed as the limit leaves: ten letters.
+        d.input->SetText(c.letter + c.letter + c.letter);
+        for (int i = 0; i < kLimit; ++i) {
+            EXPECT_TRUE(Key(SDLK_i, 'i'));
+        }
+        EXPECT_EQ(d.input->GetText(), c.letter + c.letter + c.letter + std::string(7, 'i'));
+
+        // Far wider than the box: cut at its end between letters, to the most that fit.
+        std::string wide;
+        for (int i = 0; i < 60; ++i) {
+            wide += c.letter;
+        }
+        d.input->SetText(wide);
+        const std::string kept = d.input->GetText();
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(kept.size() % c.letter.size(), 0u) << "a letter split";
+        EXPECT_EQ(wide.compare(0, kept.size(), kept), 0);
+        EXPECT_LE(font->TextDim(kept).GetW(), kBoxRoom);
+        EXPECT_GT(font->TextDim(kept + c.letter).GetW(), kBoxRoom);
+        EXPECT_TRUE(Key(SDLK_BACKSPACE, 8));
+        EXPECT_EQ(d.input->GetText(), kept.substr(0, kept.size() - c.letter.size()));
+
+        // The letter just past the box, where its first byte alone (read as Latin-1) would
+        // still fit: the whole letter goes.
+        std::string narrow;
+        while (font->TextDim(narrow + c.letter).GetW() <= kBoxRoom) {
+            narrow += 'i';
+        }
+        ASSERT_LE(font->TextDim(narrow + c.letter.substr(0, 1)).GetW(), kBoxRoom)
+            << "the letter's first byte is no narrower than it";
+        d.input->SetText(narrow + c.letter);
+        EXPECT_EQ(d.input->GetText(), narrow);
+
+        dialog->DetachDialog();
+        RunTo(clock.Now() + 20);
+    }
+}
+
 TEST_F(CastMemberDialogInputTest, KeysGoOnlyToTheCurrentDialog)
 {
     LogDialog* below = NewDialog();

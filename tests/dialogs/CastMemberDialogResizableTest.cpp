@@ -625,7 +625,9 @@ TEST_F(CastMemberDialogResizableTest, TheTilesLineIsToldBesideAnotherNoteOfItsFi
     Probe* d = Build(cfg, "dialog");
     EXPECT_FALSE(d->UsesTiles());
     const std::vector<std::string> notices = ConfigFile::TakeFileNotices(true);
-    for (const std::string& said : {name + ": another fault.", name + ": tilecols=0"}) {
+    for (const std::string& said :
+         {name + ": another fault.",
+          name + " [background] tilecols=0 (with tilerows=3) does not cut"}) {
         EXPECT_TRUE(std::any_of(notices.begin(), notices.end(),
                                 [&](const std::string& line) { return line.rfind(said, 0) == 0; }))
             << said << " in " << ::testing::PrintToString(notices);
@@ -652,15 +654,15 @@ TEST_F(CastMemberDialogResizableTest, FrameTilesThatCannotBeUsedGiveThePlainFram
         {"a picture too large to hold", "tileimage=img/huge.png", Color(30, 6, 6), nullptr,
          "img/huge.png"},
         {"no tile columns", "tilecols=0", Color(30, 6, 6),
-         ": tilecols=0 and tilerows=3 of [background] do not cut img/tiles16.png (48 x 48) into "
+         " [background] tilecols=0 (with tilerows=3) does not cut img/tiles16.png (48 x 48) into "
          "tiles; dialogs are drawn with a plain frame.",
          nullptr},
         {"tile rows past the sheet", "tilerows=49", Color(30, 6, 6),
-         ": tilecols=3 and tilerows=49 of [background] do not cut img/tiles16.png (48 x 48) into "
+         " [background] tilerows=49 (with tilecols=3) does not cut img/tiles16.png (48 x 48) into "
          "tiles; dialogs are drawn with a plain frame.",
          nullptr},
         {"no tile columns under a light grey shadow colour", "tilecols=-2", Color(192, 192, 192),
-         ": tilecols=-2 and tilerows=3 of [background] do not cut", nullptr},
+         " [background] tilecols=-2 (with tilerows=3) does not cut", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -689,7 +691,7 @@ TEST_F(CastMemberDialogResizableTest, FrameTilesThatCannotBeUsedGiveThePlainFram
             // Its loader told of the picture; the tiles add nothing.
             EXPECT_TRUE(told(std::string(c.unreadOf) + " could not be read"))
                 << ::testing::PrintToString(notices);
-            EXPECT_FALSE(told("do not cut")) << ::testing::PrintToString(notices);
+            EXPECT_FALSE(told("does not cut")) << ::testing::PrintToString(notices);
         }
 
         d->Show(0, 0, -1, -1, false, 200);

@@ -202,6 +202,41 @@ TEST_F(ControlTest, LabelIsMeasuredByTheItemsCurrentText)
     EXPECT_EQ(label.GetW(), font->TextDim("Longer").GetW());
 }
 
+// A label keeps to the width of its box unless told otherwise, whatever its justification: a
+// text too wide is drawn smaller, then cut, its shadow inside the box too.
+TEST_F(ControlTest, ALabelKeepsToItsBoxByDefault)
+{
+    const std::string text = "A title far too long for the box of a label";
+    constexpr int kBoxW = 120;
+    for (const int justify : {1, 2, 3}) {
+        SCOPED_TRACE("justify=" + std::to_string(justify));
+        ConfigFile* file =
+            Description("[t]\nstr=" + text + "\npos=5,5\ndim=" + std::to_string(kBoxW) +
+                        ",20\njustify=" + std::to_string(justify) + "\n");
+        ControlLabel label;
+        ASSERT_TRUE(label.Load(file, "t"));
+        label.AddTo(NewDialog());
+        DialogItem* item = label.GetItem();
+        ASSERT_NE(item, nullptr);
+        ASSERT_GT(label.GetFont()->TextDim(text).GetW(), kBoxW);
+        EXPECT_EQ(item->GetText(), text) << "the text as given is kept whole";
+        EXPECT_EQ(item->GetShownRoom(), kBoxW);
+        EXPECT_LE(item->GetTextWidth() + label.GetShadowDepth(), kBoxW);
+        EXPECT_TRUE(item->GetShownFontSize() > 0 || item->GetShownText() != text)
+            << "neither smaller nor cut";
+    }
+    // Told not to, a label set at the left draws its text whole at its own size.
+    ConfigFile* file = Description("[t]\nstr=" + text + "\npos=5,5\ndim=" + std::to_string(kBoxW) +
+                                   ",20\njustify=1\n");
+    ControlLabel free;
+    ASSERT_TRUE(free.Load(file, "t"));
+    free.SetFitsBox(false);
+    free.AddTo(NewDialog());
+    ASSERT_NE(free.GetItem(), nullptr);
+    EXPECT_EQ(free.GetItem()->GetShownText(), text);
+    EXPECT_EQ(free.GetItem()->GetTextWidth(), free.GetFont()->TextDim(text).GetW());
+}
+
 TEST_F(ControlTest, EmptyTextStillMakesTheLabel)
 {
     ConfigFile* file = Description("[t]\nstr=\n");

@@ -160,16 +160,16 @@ TEST_F(DialogPartsTest, AWordTooWideIsCutBetweenLettersWithAnEllipsis)
 {
     Font font("fonts/sans.ttf", 18);
     const std::string ellipsis = "\xE2\x80\xA6";
-    EXPECT_EQ(font.Utf8CutToFit("OK", 200), "OK");
+    EXPECT_EQ(font.CutToFit("OK", 200), "OK");
     std::string umlauts;
     for (int i = 0; i < 100; ++i) {
         umlauts += "\xC3\x84";
     }
     for (const std::string& word : {std::string(500, 'W'), umlauts}) {
-        const std::string cut = font.Utf8CutToFit(word, 120);
+        const std::string cut = font.CutToFit(word, 120);
         ASSERT_GT(cut.size(), ellipsis.size());
         EXPECT_EQ(cut.substr(cut.size() - ellipsis.size()), ellipsis);
-        EXPECT_LE(font.Utf8Width(cut), 120);
+        EXPECT_LE(font.TextDim(cut).GetW(), 120);
         const std::string kept = cut.substr(0, cut.size() - ellipsis.size());
         EXPECT_EQ(word.compare(0, kept.size(), kept), 0) << "the word's start";
         // A cut inside a letter leaves a lone lead byte: the umlauts are two bytes each.
@@ -188,14 +188,14 @@ TEST_F(DialogPartsTest, AWordSetSmallerIsMeasuredAsUtf8)
     for (int i = 0; i < 8; ++i) {
         umlauts += "\xC3\x84";
     }
-    const int room = font.Utf8Width(umlauts) * 3 / 4;
+    const int room = font.TextDim(umlauts).GetW() * 3 / 4;
     const std::unique_ptr<Font> smaller = font.SmallerToFit(umlauts, room, Font::kLeastSize);
     ASSERT_NE(smaller, nullptr);
-    EXPECT_LE(smaller->Utf8Width(umlauts), room);
+    EXPECT_LE(smaller->TextDim(umlauts).GetW(), room);
     // The largest size that fits, not one that a wrong measure took for it.
     int largest = 39;
     while (largest > Font::kLeastSize &&
-           Font("fonts/sans.ttf", largest).Utf8Width(umlauts) > room) {
+           Font("fonts/sans.ttf", largest).TextDim(umlauts).GetW() > room) {
         --largest;
     }
     EXPECT_EQ(smaller->GetH(), Font("fonts/sans.ttf", largest).GetH());

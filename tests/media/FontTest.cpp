@@ -421,7 +421,6 @@ TEST_F(FontTest, TextsAreMeasuredAndDrawnAsUtf8AndLatin1IsReadAsWritten)
         int h = 0;
         ASSERT_EQ(TTF_SizeUTF8(_reference, c.utf8.c_str(), &w, &h), 0);
         EXPECT_EQ(font.TextDim(c.given).GetW(), w);
-        EXPECT_EQ(font.Utf8Width(c.given), w);
         Dimension size;
         std::vector<std::string> lines;
         font.ParseStr(c.given + "\n" + c.given, lines, size);
@@ -459,17 +458,56 @@ TEST_F(FontTest, CutsAndBreaksFallBetweenLetters)
             joined += piece;
         }
         EXPECT_EQ(joined, word);
-        const std::string cut = font.Utf8CutToFit(word, width);
+        const std::string cut = font.CutToFit(word, width);
         EXPECT_EQ(Font::AsUtf8(cut), cut) << "a letter split";
         EXPECT_LE(font.TextDim(cut).GetW(), width);
     }
     // Latin-1 is cut as the letters it shows, in UTF-8.
-    const std::string cut = font.Utf8CutToFit(std::string(30, '\xE9'), 60);
+    const std::string cut = font.CutToFit(std::string(30, '\xE9'), 60);
     EXPECT_EQ(cut.substr(0, 2), "\xC3\xA9");
     EXPECT_EQ(Font::AsUtf8(cut), cut);
     EXPECT_EQ(Font::WithoutLastLetter("ab\xE2\x82\xAC"), "ab");
     EXPECT_EQ(Font::WithoutLastLetter("ab\xE9"), "ab");
     EXPECT_EQ(Font::WithoutLastLetter(""), "");
+}
+
+// A font is judged on every letter it is asked to draw, as a text draws them: a letter past
+// U+FFFF, which no font draws here, and a byte read as Latin-1 do not end the check, and a
+// letter the font lacks after them still refuses it.
+TEST_F(FontTest, AFontIsKeptOnlyWhenItDrawsEveryLetterAsked)
+{
+    struct Case
+    {
+        const char* name;
+        std::string letters;
+        bool kept;
+    };
+    // DejaVu Sans draws the Latin and Cyrillic letters and the euro sign, and no CJK ideograph.
+    const std::string ideograph = "\xE4\xB8\x80"; // U+4E00
+    const std::string tile = "\xF0\x9F\x80\x84";  // U+1F004, past what SDL_ttf draws
+    const Case cases[] = {
+        {"the game's letters", Font::kGameLetters, true},
+        {"letters of two and three bytes", "\xC3\xA9\xD0\x96\xE2\x82\xAC", true},
+        {"a letter past U+FFFF among drawn ones", "a" + tile + "b", true},
+        {"a letter it lacks", "a" + ideograph, false},
+        {"a letter it lacks after one past U+FFFF", tile + ideograph, false},
+        {"a letter it lacks after a Latin-1 byte", "\xE9" + ideograph, false},
+        {"a letter it lacks after a letter cut short", "\xE2\x82" + ideograph, false},
+    };
+    ConfigFile::TakeFileNotices(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Font font(mediatest::SansFont(), kSmallSize);
+        ASSERT_NE(font.GetRawFont(), nullptr);
+        EXPECT_EQ(font.KeepIfItDraws(c.letters), c.kept);
+        // A font refused is closed; one kept stays open.
+        EXPECT_EQ(font.GetRawFont() != nullptr, c.kept);
+    }
+    // The file is named to the player, once a run.
+    const std::vector<std::string> notes = ConfigFile::TakeFileNotices(true);
+    ASSERT_EQ(notes.size(), 1u) << ::testing::PrintToString(notes);
+    EXPECT_NE(notes[0].find(mediatest::SansFont() + " lacks letters"), std::string::npos)
+        << notes[0];
 }
 
 // A size outside the range is held and logged once for each file and size asked, however many

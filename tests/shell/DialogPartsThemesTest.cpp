@@ -2,6 +2,7 @@
 // plain look, and the dialog stays framed, answerable by its buttons, Return and Escape.
 #include "SDL.h"
 #include "SDL_image.h"
+#include "SDL_ttf.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Framework.h"
 #include "framework/dialogs/CastMemberDialogResizable.h"
@@ -9,6 +10,7 @@
 #include "framework/dialogs/DialogParts.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/media/Canvas.h"
+#include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "framework/shell/ConfigFileRulesDialog.h"
 #include "framework/shell/EnterNameDialog.h"
@@ -18,12 +20,12 @@
 #include "framework/shell/PlayAsDialog.h"
 #include "framework/shell/RulesDialog.h"
 #include "framework/stage/Cast.h"
+#include "tests/media/MediaTestSupport.h"
 #include "tests/shell/MenuScriptTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -39,9 +41,16 @@ constexpr const char* kOkButton = "images/dialog/okbutton.png";
 constexpr const char* kCheckBox = "images/dialog/checkbox.png";
 constexpr const char* kRadio = "images/dialog/radio.png";
 constexpr const char* kLetterless = "fonts/letterless.ttf";
+// The fonts the game ships, which its descriptions name, and one that draws every letter.
+constexpr const char* kShippedFonts[] = {"fonts/bankgbtm.ttf", "fonts/title.ttf",
+                                         "fonts/MahJongNum.ttf"};
+constexpr const char* kDrawingFont = "fonts/drawing.ttf";
 // The colours of the frame sheet WriteSheet writes: its left half and its right half.
 const Color kSheetLeft(200, 0, 0);
 const Color kSheetRight(0, 0, 200);
+// Under the least alpha a pixel is seen at, yet enough that the picture blended onto black
+// shows its colours apart.
+constexpr unsigned char kFaintAlpha = DialogParts::kLeastSeenAlpha - 8;
 // The plain frame's outer line and border lie within this many pixels of its edge; its fill and
 // the theme's tile middles lie past it.
 constexpr int kRing = 2;
@@ -81,11 +90,15 @@ enum class Theme {
     kEmptyWord,          // the OK picture refused, its word empty
     kOkAtTheLimit,       // OK looks of 400 x 150
     kThreeFaults,        // see-through tiles, the OK picture refused and the dialog font at 300
-    kLetterlessFonts,    // the dialogs' and the controls' font a file with no letter
+    kLetterlessFonts,    // the theme's and the game's fonts files with no letter, the game's
+                         // default font another
     kOutOfRangeColours,  // the texts' colours with a number past a byte (300,0,0 and -1,0,0)
     kClearOk,            // the shipped OK picture, every pixel's alpha 1
     kClearChecks,        // the shipped check box and radio pictures, every pixel's alpha 1
     kClearTiles,         // the shipped frame sheet, every pixel's alpha 1
+    kFaintOk,            // the shipped OK picture, every pixel a little less opaque than seen
+    kFaintChecks,        // the shipped check box and radio pictures, the same
+    kFaintTiles,         // the shipped frame sheet, the same
     kUtf8Texts, // the descriptions' titles, labels, check boxes, prompts and choices in UTF-8
     kLongTexts, // and very long: long sentences and words longer than the screen is wide
 };
@@ -167,14 +180,6 @@ enum class Dialog {
     kGameRules, // the quest's rules book, shown in a game
 };
 
-// Whether the eye tells two colours apart: red, green or blue differ by more than a few shades.
-bool SeenApart(const Color& a, const Color& b)
-{
-    constexpr int kShades = 8;
-    return std::abs(a.GetR() - b.GetR()) > kShades || std::abs(a.GetG() - b.GetG()) > kShades ||
-           std::abs(a.GetB() - b.GetB()) > kShades;
-}
-
 const char* Name(Theme t)
 {
     switch (t) {
@@ -240,6 +245,12 @@ const char* Name(Theme t)
         return "ClearChecks";
     case Theme::kClearTiles:
         return "ClearTiles";
+    case Theme::kFaintOk:
+        return "FaintOk";
+    case Theme::kFaintChecks:
+        return "FaintChecks";
+    case Theme::kFaintTiles:
+        return "FaintTiles";
     case Theme::kUtf8Texts:
         return "Utf8Texts";
     case Theme::kLongTexts:
@@ -389,6 +400,14 @@ protected:
             ASSERT_TRUE(shelltest::WriteLetterlessFont(kLetterless));
             skin->Write("dialog", "font", kLetterless);
             skin->Write("controllabel", "font", kLetterless);
+            // Every font the descriptions name themselves too; the game's default is one that
+            // draws, for the texts to fall back to.
+            for (const char* shipped : kShippedFonts) {
+                ASSERT_TRUE(shelltest::WriteLetterlessFont(shipped));
+            }
+            ASSERT_TRUE(
+                testsupport::WriteFile(kDrawingFont, testsupport::ReadFile(mediatest::SansFont())));
+            app->SetDefaultFontName(kDrawingFont);
             return;
         case Theme::kOutOfRangeColours:
             for (const auto& [section, key] : kTextColourKeys) {
@@ -406,6 +425,16 @@ protected:
         case Theme::kClearTiles:
             ClearPicture(kFrameTiles);
             return;
+        case Theme::kFaintOk:
+            ClearPicture(kOkButton, kFaintAlpha);
+            return;
+        case Theme::kFaintChecks:
+            ClearPicture(kCheckBox, kFaintAlpha);
+            ClearPicture(kRadio, kFaintAlpha);
+            return;
+        case Theme::kFaintTiles:
+            ClearPicture(kFrameTiles, kFaintAlpha);
+            return;
         case Theme::kUtf8Texts:
         case Theme::kLongTexts:
             for (const PlantedText& planted : PlantedTexts(theme)) {
@@ -422,12 +451,13 @@ protected:
         }
     }
 
-    // The picture as shipped, every pixel's alpha 1: its colours all there, and nothing seen.
-    static void ClearPicture(const char* path)
+    // The picture as shipped, every pixel's alpha alpha: its colours all there, and nothing
+    // seen.
+    static void ClearPicture(const char* path, unsigned char alpha = 1)
     {
         SDL_Surface* shipped = IMG_Load(path);
         ASSERT_NE(shipped, nullptr) << path;
-        const bool saved = testsupport::SavePngAtAlpha(shipped, path, 1);
+        const bool saved = testsupport::SavePngAtAlpha(shipped, path, alpha);
         SDL_FreeSurface(shipped);
         ASSERT_TRUE(saved) << path;
     }
@@ -548,12 +578,30 @@ protected:
             frame->Unlock();
             // A letter or two of the smallest size the dialogs show.
             EXPECT_GE(drawn, 20) << "the text is not drawn";
+            // In a font that draws its letters: one that lacks them, which would draw a row of
+            // boxes as many pixels, gave way to another.
+            EXPECT_TRUE(DrawsEveryLetter((*found)->ShownFont(), (*found)->GetShownText()))
+                << "drawn as boxes";
             if (colour != nullptr) {
                 EXPECT_TRUE(AreaHasColour(painted, *colour))
                     << "not drawn in " << int(colour->GetR()) << "," << int(colour->GetG()) << ","
                     << int(colour->GetB());
             }
         }
+    }
+
+    // Whether font has a glyph of its own for every letter of text that is not a blank (the
+    // letters past ASCII are left to the tests of UTF-8).
+    static bool DrawsEveryLetter(Font* font, const std::string& text)
+    {
+        if (font == nullptr || font->GetRawFont() == nullptr) {
+            return false;
+        }
+        return std::all_of(text.begin(), text.end(), [&](char c) {
+            const auto letter = static_cast<unsigned char>(c);
+            return letter <= ' ' || letter >= 0x80 ||
+                   TTF_GlyphIsProvided(font->GetRawFont(), letter) != 0;
+        });
     }
 
     // A dialog the test shows itself, as the game shows it.
@@ -744,7 +792,7 @@ protected:
             for (int px = area.GetX() + ring; px < area.GetX() + area.GetW() - ring; ++px) {
                 const Color c = ScreenPixel(px, py);
                 if (std::all_of(colours.begin(), colours.end(),
-                                [&](const Color& o) { return SeenApart(o, c); })) {
+                                [&](const Color& o) { return DialogParts::SeenApart(o, c); })) {
                     colours.push_back(c);
                 }
                 if (colours.size() > 1) {
@@ -771,8 +819,9 @@ protected:
     static bool SamePixels(const std::vector<Color>& a, const std::vector<Color>& b)
     {
         return a.size() == b.size() &&
-               std::equal(a.begin(), a.end(), b.begin(),
-                          [](const Color& p, const Color& q) { return !SeenApart(p, q); });
+               std::equal(a.begin(), a.end(), b.begin(), [](const Color& p, const Color& q) {
+                   return !DialogParts::SeenApart(p, q);
+               });
     }
 
     // Every check box and radio button shows its box over the frame, and a click on the first
@@ -880,6 +929,13 @@ TEST_P(DialogPartsThemesTest, IsFramedItsButtonsSeenAndReturnAndEscapeCloseIt)
         own.reset();
     }
     const std::vector<std::string> notes = ConfigFile::TakeFileNotices(true);
+    if (theme == Theme::kLetterlessFonts) {
+        // Each dialog's texts gave way to another font (ShowsEveryTextItMust): the font that
+        // lacked their letters is named.
+        EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& n) {
+            return n.find(".ttf lacks letters the game's texts use") != std::string::npos;
+        })) << ::testing::PrintToString(notes);
+    }
     if (theme == Theme::kShipped) {
         // The shipped parts, tiles included, all serve.
         EXPECT_TRUE(notes.empty()) << ::testing::PrintToString(notes);
@@ -983,7 +1039,12 @@ INSTANTIATE_TEST_SUITE_P(
         NamedPart{Theme::kClearOk, Dialog::kNotice, {"okbutton.png has no visible pixel"}},
         NamedPart{Theme::kClearChecks, Dialog::kOptions, {"checkbox.png has no visible pixel"}},
         NamedPart{Theme::kClearChecks, Dialog::kNoMoves, {"radio.png has no visible pixel"}},
-        NamedPart{Theme::kClearTiles, Dialog::kQuestPrompt, {"tiles.png has no visible pixel"}}),
+        NamedPart{Theme::kClearTiles, Dialog::kQuestPrompt, {"tiles.png has no visible pixel"}},
+        NamedPart{Theme::kFaintOk, Dialog::kNotice, {"okbutton.png has no visible pixel"}},
+        NamedPart{Theme::kFaintOk, Dialog::kPlayers, {"okbutton.png has no visible pixel"}},
+        NamedPart{Theme::kFaintChecks, Dialog::kOptions, {"checkbox.png has no visible pixel"}},
+        NamedPart{Theme::kFaintChecks, Dialog::kNoMoves, {"radio.png has no visible pixel"}},
+        NamedPart{Theme::kFaintTiles, Dialog::kQuestPrompt, {"tiles.png has no visible pixel"}}),
     [](const ::testing::TestParamInfo<NamedPart>& info) {
         return std::string(Name(info.param.theme)) + "In" + Name(info.param.dialog);
     });
@@ -1001,7 +1062,8 @@ INSTANTIATE_TEST_SUITE_P(
                           Theme::kLongWord, Theme::kNonAsciiWord, Theme::kEmptyWord,
                           Theme::kOkAtTheLimit, Theme::kThreeFaults, Theme::kLetterlessFonts,
                           Theme::kOutOfRangeColours, Theme::kClearOk, Theme::kClearChecks,
-                          Theme::kClearTiles, Theme::kUtf8Texts, Theme::kLongTexts),
+                          Theme::kClearTiles, Theme::kFaintOk, Theme::kFaintChecks,
+                          Theme::kFaintTiles, Theme::kUtf8Texts, Theme::kLongTexts),
         ::testing::Values(Dialog::kNotice, Dialog::kOptions, Dialog::kPlayers, Dialog::kRules,
                           Dialog::kNoMoves, Dialog::kGameMenu, Dialog::kQuestPrompt,
                           Dialog::kGameRules)),
@@ -1014,7 +1076,7 @@ INSTANTIATE_TEST_SUITE_P(Planted, ButtonRowThemesTest,
                          ::testing::Values(Theme::kShipped, Theme::kRefusedOk, Theme::kTinyOk,
                                            Theme::kHugeOk, Theme::kLongWord, Theme::kNonAsciiWord,
                                            Theme::kEmptyWord, Theme::kOkAtTheLimit,
-                                           Theme::kThreeFaults, Theme::kClearOk),
+                                           Theme::kThreeFaults, Theme::kClearOk, Theme::kFaintOk),
                          [](const ::testing::TestParamInfo<Theme>& info) {
                              return std::string(Name(info.param));
                          });
