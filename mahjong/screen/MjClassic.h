@@ -445,7 +445,9 @@ public:
     std::unique_ptr<ConfigFile> _heroFile; // read by _scene, which is declared later
     std::unique_ptr<ConfigFile> _progressFile;
     // The lives, the life in play, the first opening, the bonus life, the board to resume and
-    // the quest's total: changed only by its events, which write them to _progressFile.
+    // the quest's total: changed only by its events, which write them to _progressFile. Every
+    // way in from the host (a press, a key, an answer, a timed state, a cue) is one event of
+    // the game, held as one MjQuestRecord::Event: each file is saved once for it.
     MjQuestRecord _record;
     std::unique_ptr<ConfigFile> _highScoresFile;
     std::string _playerName;

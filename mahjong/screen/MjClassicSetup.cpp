@@ -259,6 +259,8 @@ void MjClassic::DealBoard(int seed, int startMode)
     const bool rotateSuits = _quest && _puzzle == 0 && HighestReached() != -1 && _cheatMode == 0;
     _seed = _deal->DealBoard(seed, _progressFile.get(), _config->_type, _puzzle, _layoutFile,
                              rotateSuits);
+    // A new seed drawn: saved with the record's keys of the same event.
+    _record.Save();
     CreateTileSprites(startMode);
     RefreshFreeCount();
 }

@@ -25,9 +25,33 @@ int ClampedSum(int total, int delta)
 
 } // namespace
 
+MjQuestRecord::Event::Event(MjQuestRecord& record) : _record(record)
+{
+    if (_record._eventDepth++ == 0) {
+        _record.TellOtherWritersKeys();
+    }
+}
+
+MjQuestRecord::Event::~Event()
+{
+    if (--_record._eventDepth != 0) {
+        return;
+    }
+    if (_record._saveHeld) {
+        _record._saveHeld = false;
+        _record.Commit();
+    }
+    std::vector<ConfigFile*> others;
+    others.swap(_record._savesAfter);
+    for (ConfigFile* other : others) {
+        other->Flush();
+    }
+}
+
 void MjQuestRecord::Load(ConfigFile* file, bool quest, Debug* log)
 {
     _file = file;
+    _put.clear();
     _log = log;
     _quest = quest;
     _inPlay = false;
@@ -221,6 +245,15 @@ void MjQuestRecord::StartAfresh()
 
 void MjQuestRecord::Store()
 {
+    if (_eventDepth == 0) {
+        TellOtherWritersKeys();
+    }
+    Put();
+    Save();
+}
+
+void MjQuestRecord::TellOtherWritersKeys()
+{
     if (_file == nullptr) {
         return;
     }
@@ -232,8 +265,27 @@ void MjQuestRecord::Store()
         // own keys are pending too, whose the others are cannot be told, and nothing is said.
         _log->DebugVar(-1, "Progress keys of another writer were pending at a record's commit");
     }
-    Put();
+}
+
+void MjQuestRecord::Save()
+{
+    if (_eventDepth > 0) {
+        _saveHeld = true;
+        return;
+    }
     Commit();
+}
+
+void MjQuestRecord::SaveAfter(ConfigFile* other)
+{
+    if (other == nullptr) {
+        return;
+    }
+    if (_eventDepth == 0) {
+        other->Flush();
+    } else if (std::find(_savesAfter.begin(), _savesAfter.end(), other) == _savesAfter.end()) {
+        _savesAfter.push_back(other);
+    }
 }
 
 void MjQuestRecord::HoldLives()
@@ -252,16 +304,26 @@ void MjQuestRecord::Put()
     if (_file == nullptr) {
         return;
     }
-    _file->Write("global", "game", _board);
+    PutKey("game", _board);
     if (_quest) {
         HoldLives();
         // No life left is a lost quest: what the next game starts with is stored.
         const bool lost = StoredLives() == 0;
-        _file->Write("global", "lives", lost ? kFreshLives : StoredLives());
-        _file->Write("global", "score", lost ? 0 : _total);
-        _file->Write("global", "losses", _losses);
-        _file->Write("global", "highestGameReached", _highestReached);
+        PutKey("lives", lost ? kFreshLives : StoredLives());
+        PutKey("score", lost ? 0 : _total);
+        PutKey("losses", _losses);
+        PutKey("highestGameReached", _highestReached);
     }
+}
+
+void MjQuestRecord::PutKey(const char* key, int value)
+{
+    const auto [at, added] = _put.try_emplace(key, value);
+    if (!added && at->second == value) {
+        return;
+    }
+    at->second = value;
+    _file->Write("global", key, value);
 }
 
 bool MjQuestRecord::Commit()

@@ -80,7 +80,7 @@ struct Step
 void WinAndSave(MjQuestRecord& record, int board, int points)
 {
     record.Won(board, points, kThreshold, kLastBoard);
-    record.Commit();
+    record.Save();
 }
 
 const Step kOpen{"open", [](MjQuestRecord& r) { r.BoardOpened(); }};
@@ -198,7 +198,7 @@ TEST_F(MjQuestRecordTest, OutsideTheQuestOnlyTheBoardIsStored)
     EXPECT_FALSE(record.BoardOpened());
     EXPECT_TRUE(record.LifeInPlay());
     record.Won(4, 500, kThreshold, kLastBoard);
-    record.Commit();
+    record.Save();
     EXPECT_EQ(OnDisk("game"), 5);
     EXPECT_EQ(OnDisk("score"), 77);
     record.ReplayChosen();
@@ -262,7 +262,7 @@ TEST_F(MjQuestRecordTest, StoredCountsOutOfRangeLoadHeldToASaneRange)
         // next board's opening gives the bonus.
         record.BoardOpened();
         record.Won(3, kThreshold, kThreshold, kLastBoard);
-        record.Commit();
+        record.Save();
         const bool bonus = record.BonusEarned();
         // With the lives at the most (the one in play among them) there is no room for a bonus.
         EXPECT_EQ(bonus, row.total < kMostTotal && row.heldLives < kMostLives);
