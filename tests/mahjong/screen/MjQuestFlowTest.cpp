@@ -476,6 +476,101 @@ TEST_F(MjQuestFlowTest, AWinSavesEachFileOnceAndNamesOnlyAThresholdThatIsThere)
     }
 }
 
+// Each event of the quest saves each file once, however many of the record's events and the
+// board's keys it takes: a second time-up in a row (a loss, then the offer of a life), a time-up
+// on the last life (a loss, then the lost quest), and "Yes" at a time-up (the new deal's seed,
+// then its opening). An event that changes nothing stored saves nothing: "No" (the same deal,
+// whose opening takes the life the time-up already took from the file) and the offered life
+// taken (the board is skipped; its life was spent at the time-up).
+TEST_F(MjQuestFlowTest, EachEventSavesEachFileOnce)
+{
+    const std::string e = ConfigFile::IsEncryptionOn() ? "e" : "";
+    const std::map<std::string, int> progressOnce{{"ann.plr2" + e, 1}};
+    // The clock runs with a period of 1 ms from the first press.
+    const auto armClock = [this] {
+        screen->KeyPressed(1);
+        Type("c-1\r");
+        Press(TileAt(0, 4));
+        screen->ClearSelection(true);
+    };
+    const auto runToPopup = [this] {
+        for (int t = 0; t < 10000 && OpenPopupId() == 0; t += 10) {
+            Play(10);
+        }
+    };
+    const auto atTimeUp = [&] {
+        armClock();
+        runToPopup();
+        ASSERT_EQ(OpenPopupId(), MjClassic::kTimesUpDialog);
+        Play(500);
+    };
+    const auto answerThroughOpening = [this](int item) {
+        Answer(item);
+        Play(kOpeningMs);
+        EXPECT_EQ(screen->_inPlay, 1) << "the opening is not over";
+    };
+    struct Row
+    {
+        const char* name;
+        std::function<void()> before;
+        std::function<void()> event;
+        int popup; // open after the event, 0 for none
+        std::map<std::string, int> saves;
+    };
+    const Row rows[] = {
+        {"a time-up", armClock, runToPopup, MjClassic::kTimesUpDialog, progressOnce},
+        {"a second time-up in a row",
+         [&] {
+             screen->_record.TimeUp();
+             armClock();
+         },
+         runToPopup, MjClassic::kOfferLifeDialog, progressOnce},
+        {"a time-up on the last life",
+         [&] {
+             screen->KeyPressed(1);
+             Type("l-0\r");
+             armClock();
+         },
+         runToPopup, MjClassic::kQuestLostDialog, progressOnce},
+        {"Yes at a time-up, through the new deal's opening", atTimeUp,
+         [&] { answerThroughOpening(kYes); }, 0, progressOnce},
+        {"No at a time-up, through the same deal's opening", atTimeUp,
+         [&] { answerThroughOpening(kNo); }, 0, {}},
+        {"the offered life taken",
+         [&] {
+             screen->_record.TimeUp();
+             armClock();
+             runToPopup();
+             ASSERT_EQ(OpenPopupId(), MjClassic::kOfferLifeDialog);
+             Play(500);
+         },
+         [&] {
+             Answer(kYes);
+             Play(100);
+         },
+         0, {}},
+        {"the winning match", [] {}, [this] { MatchYinYang(); }, 0,
+         {{"ann.plr2" + e, 1}, {"HighScores.cfg" + e, 1}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A new game each: no popup of the last row stays open.
+        TearDown();
+        SetUp();
+        std::filesystem::remove("HighScores.cfg");
+        std::filesystem::remove("HighScores.cfge");
+        MakeQuest();
+        Open(1, BoardOne());
+        ASSERT_EQ(screen->_inPlay, 1);
+        ASSERT_NO_FATAL_FAILURE(row.before());
+        const auto saves = CountSaves(row.event);
+        EXPECT_EQ(saves, row.saves);
+        EXPECT_EQ(OpenPopupId(), row.popup);
+        EXPECT_FALSE(LogHas("pending at a record's commit"));
+        DropScreen();
+    }
+}
+
 // A quest board that goes on without its scene ends as the other looks do: the clock runs on
 // fast to count the time left as a bonus, past the step at which the quest's time is up. The
 // board is won, so no time-up comes of it: no "timesup", no life spent, no loss counted, and the
