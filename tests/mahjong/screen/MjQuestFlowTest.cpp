@@ -18,9 +18,11 @@
 #include "mahjong/screen/MjPointsPopup.h"
 #include "tests/mahjong/support/FlowHarness.h"
 #include "tests/mahjong/support/SaveCount.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -569,6 +571,38 @@ TEST_F(MjQuestFlowTest, EachEventSavesEachFileOnce)
         EXPECT_FALSE(LogHas("pending at a record's commit"));
         DropScreen();
     }
+}
+
+// On a full disk the seed of a new deal cannot be saved: it stays pending as the record's own,
+// so the record's next save carries it without naming another writer, and it reaches the disk
+// once the disk takes writes again.
+TEST_F(MjQuestFlowTest, ANewDealsSeedThatCannotBeSavedIsCarriedAsTheRecordsOwn)
+{
+    constexpr const char* kTold = "Progress keys of another writer were pending";
+    const auto storedSeed = [] {
+        ConfigFile records("ann.plr2", false, false, false);
+        return ConfigFile::AsInt(records.Value("seed", "t2p1", -1.0, true));
+    };
+    MakeQuest();
+    Open(1, BoardOne());
+    ASSERT_EQ(ForceTimeUp(), MjClassic::kTimesUpDialog);
+    Play(500);
+    const std::string saved =
+        screen->_progressFile->GetFileName() + (ConfigFile::IsEncryptionOn() ? "e" : "");
+    testsupport::FailSync(saved + ".tmp", ENOSPC);
+    const int told = testsupport::CountLogLines(kTold);
+    // Yes: a new deal, whose seed cannot be saved, and its opening, which takes a life.
+    Answer(kYes);
+    Play(kOpeningMs);
+    ASSERT_EQ(screen->_inPlay, 1);
+    EXPECT_TRUE(screen->_progressFile->IsChanged()) << "the seed was saved on a full disk";
+    // A time-up in a row: a record's save on the full disk.
+    screen->_record.TimeUp();
+    EXPECT_EQ(testsupport::CountLogLines(kTold), told);
+    testsupport::FailSync("", 0);
+    screen->_record.TimeUp();
+    EXPECT_EQ(storedSeed(), screen->_seed) << "the pending seed was not saved";
+    EXPECT_EQ(testsupport::CountLogLines(kTold), told);
 }
 
 // A quest board that goes on without its scene ends as the other looks do: the clock runs on
