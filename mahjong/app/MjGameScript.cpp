@@ -237,6 +237,12 @@ void MjGameScript::DoScript()
 {
     // Dialogs replaced during the last frame have finished their reports by now.
     DeleteRetiredDialogs();
+    if (_heldPopup && !FileNoticeOpen()) {
+        // The file notice has closed: the popup the game asked for meanwhile opens now.
+        const HeldPopup held = *_heldPopup;
+        _heldPopup.reset();
+        ShowPopup(held.section, held.id, held.mode, held.x, held.y, held.text);
+    }
     AppScript::DoScript();
     ReapSceneLoader(false);
 }

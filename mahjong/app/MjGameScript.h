@@ -5,6 +5,7 @@
 #include "mahjong/scene/MjGameHost.h"
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,9 @@ public:
     // The board (0) or movie (1) choice; virtual so that a test can see it asked for.
     virtual void SetReplayMode(int movie);
 
-    // What the board screen and its scene ask of the script.
+    // What the board screen and its scene ask of the script. A popup asked for while a file
+    // notice is open waits until the notice is closed (the last one asked for), so that a failed
+    // save told at once is never taken away unread by the game's next popup.
     void ShowPopup(const std::string& section, int id, int mode, int x, int y,
                    const std::string& text = std::string()) override;
     void ShowFileNotice(const std::string& section, int id, int mode,
@@ -195,6 +198,17 @@ private:
     ConfigFile* _popupConfig = nullptr;                 // owned; deleted in ~MjGameScript
     ConfigFile* _radioConfig = nullptr;                 // owned; deleted in ~MjGameScript
     CastMemberDialogResizable* _promptDialog = nullptr; // deleted through the game stage
+    // The file notice last shown (compared, never used: it may be gone), and the popup asked for
+    // while it was open.
+    const CastMemberDialog* _fileNotice = nullptr;
+    struct HeldPopup
+    {
+        std::string section;
+        int id, mode, x, y;
+        std::string text;
+    };
+    std::optional<HeldPopup> _heldPopup;
+    bool FileNoticeOpen() const;
     std::vector<CastMemberDialog*> _retiredDialogs;     // owned; off the stage
     // Popup files replaced while a dialog made on them may still be reporting; owned.
     std::vector<ConfigFile*> _retiredConfigs;

@@ -313,7 +313,8 @@ public:
     // After every frame, as CheckAutoPause: the files that could not be read and the saves of
     // the player's files that failed since the last look are told in a popup, with no dialog up:
     // over a complete page of the chooser, which it leaves as it is, or over the board in play,
-    // which it pauses as the pause popup does.
+    // which it pauses as the pause popup does. A failed save is told at once wherever the game
+    // is (a won board's end, the scene, the map), in a popup whose closing changes nothing.
     void TellFileNotices();
     void HideButtons();
     void HideBoardSprites();

@@ -586,16 +586,19 @@ void MjClassic::TellFileNotices()
         return;
     }
     const bool chooser = SelectionPageShown();
-    if (!chooser && (_inPlay == 0 || _buttonsDisabled != 0)) {
+    const bool inPlay = _inPlay != 0 && _buttonsDisabled == 0;
+    // The files read as the game started are told here, where what they held shows missing;
+    // those handed out here are not told again on the menu. A save that failed is told at once,
+    // wherever the game is (a won board's end, the scene, the map): what shows is not kept.
+    if (!chooser && !inPlay && !ConfigFile::FailedSaveToTell()) {
         return;
     }
-    // The files read as the game started are told here, where what they held shows missing;
-    // those handed out here are not told again on the menu.
     const std::vector<std::string> lines = ConfigFile::TakeFileNotices(true);
     if (lines.empty()) {
         return;
     }
-    if (chooser) {
+    if (chooser || !inPlay) {
+        // Closing it changes nothing: no board is given back to play.
         _host.ShowFileNotice(kFileNoticeSection, kFileNoticeDialog, kPopupPlain, lines);
         return;
     }

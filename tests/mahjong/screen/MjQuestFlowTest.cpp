@@ -6,6 +6,7 @@
 #include "framework/core/ConfigFile.h"
 #include "framework/core/LoadingThread.h"
 #include "framework/core/TickSource.h"
+#include "framework/dialogs/CastMemberDialogResizable.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberImage.h"
@@ -603,6 +604,40 @@ TEST_F(MjQuestFlowTest, ANewDealsSeedThatCannotBeSavedIsCarriedAsTheRecordsOwn)
     screen->_record.TimeUp();
     EXPECT_EQ(storedSeed(), screen->_seed) << "the pending seed was not saved";
     EXPECT_EQ(testsupport::CountLogLines(kTold), told);
+}
+
+// A winning match whose save a full disk refuses is told at once, over the board's sweep, not
+// on the next board: the total the sweep, the scene and the map show is not kept. The sweep goes
+// on under the notice, and closing it gives nothing back to the won board.
+TEST_F(MjQuestFlowTest, AWinsFailedSaveIsToldAtTheWinningMatch)
+{
+    ConfigFile::TakeFileNotices(true);
+    MakeQuest();
+    Open(1, BoardOne());
+    ASSERT_EQ(screen->_inPlay, 1);
+    const std::string saved =
+        screen->_progressFile->GetFileName() + (ConfigFile::IsEncryptionOn() ? "e" : "");
+    testsupport::FailSync(saved + ".tmp", ENOSPC);
+    MatchYinYang();
+    Play(10);
+    testsupport::FailSync("", 0);
+    ASSERT_EQ(OpenPopupId(), MjClassic::kFileNoticeDialog) << "not told at the winning match";
+    std::string told = script->GetPromptDialog()->GetMessage();
+    std::replace(told.begin(), told.end(), '\n', ' ');
+    EXPECT_NE(told.find("Your progress could not be saved: " + saved + ": " +
+                        std::strerror(ENOSPC) + "."),
+              std::string::npos)
+        << told;
+    EXPECT_TRUE(screen->_titleText->IsVisible()) << "the board ended at once";
+    for (int t = 0; t < 15000 && screen->_titleText->IsVisible(); t += 10) {
+        Play(10);
+    }
+    EXPECT_FALSE(screen->_titleText->IsVisible()) << "the sweep stopped under the notice";
+    EXPECT_EQ(OpenPopupId(), MjClassic::kFileNoticeDialog);
+    Answer(1);
+    Play(100);
+    EXPECT_EQ(screen->_inPlay, 0) << "the notice gave play back to the won board";
+    EXPECT_EQ(OpenPopupId(), 0) << "told twice";
 }
 
 // A quest board that goes on without its scene ends as the other looks do: the clock runs on
