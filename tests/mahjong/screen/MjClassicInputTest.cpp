@@ -10,6 +10,7 @@
 #include "mahjong/board/MjTile.h"
 #include "mahjong/screen/MjClassic.h"
 #include "tests/mahjong/support/FlowHarness.h"
+#include "tests/mahjong/support/SaveCount.h"
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
@@ -481,7 +482,8 @@ TEST_F(MjClassicInputTest, ButtonsOutOfPlayAndUnknownIds)
 
 // In cheat mode a right press on the replay button wins the board at once: the congratulation
 // counts the time left as a bonus, pays it when the clock has run out and asks about the next
-// board; "no" deals this board again and play starts.
+// board; "no" deals this board again and play starts. The answer saves the progress file once:
+// the board to resume and the new deal's seed together.
 TEST_F(MjClassicInputTest, CheatReplayWinsTheBoardThenTheWinPopupDealsItAgain)
 {
     FixtureBoard board = Pairs();
@@ -503,8 +505,13 @@ TEST_F(MjClassicInputTest, CheatReplayWinsTheBoardThenTheWinPopupDealsItAgain)
     EXPECT_EQ(screen->_timerValues[0], MjClassic::kClockLastStep);
     EXPECT_EQ(screen->_boardScore - score, 5 * (steps + 11));
     Play(500);
-    Answer(2);
-    Play(3000);
+    const auto saves = mjtest::CountSaves([this] {
+        Answer(2);
+        Play(3000);
+    });
+    const std::string e = ConfigFile::IsEncryptionOn() ? "e" : "";
+    EXPECT_EQ(saves,
+              (std::map<std::string, int>{{screen->_progressFile->GetFileName() + e, 1}}));
     EXPECT_EQ(screen->_puzzle, 0);
     EXPECT_EQ(screen->_layout->TileCount(), 4);
     EXPECT_EQ(ShownTiles(), 4);
