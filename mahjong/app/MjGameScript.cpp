@@ -197,7 +197,10 @@ void MjGameScript::EndGame(bool newGame)
         _menuDialog = nullptr;
         _gameCast->SafeDelete(_promptDialog);
         _promptDialog = nullptr;
+        _fileNotice = nullptr;
     }
+    // A popup the ended game asked for behind a file notice is not the next game's.
+    _heldPopup.reset();
     // The stage still paints the background until it is told to stop.
     if (_background != nullptr) {
         _gameCast->SetBackground(static_cast<Image*>(nullptr));

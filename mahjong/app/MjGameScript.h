@@ -177,6 +177,8 @@ private:
     void DeleteRetiredDialogs();
     // The stage the script's dialogs go on.
     Cast* DialogCast() const;
+    // The file notice last shown is on the stage.
+    bool FileNoticeOpen() const;
 
     LoadingThread* _sceneLoader = nullptr; // owned
     bool _noGame = true;
@@ -198,6 +200,11 @@ private:
     ConfigFile* _popupConfig = nullptr;                 // owned; deleted in ~MjGameScript
     ConfigFile* _radioConfig = nullptr;                 // owned; deleted in ~MjGameScript
     CastMemberDialogResizable* _promptDialog = nullptr; // deleted through the game stage
+    std::vector<CastMemberDialog*> _retiredDialogs;     // owned; off the stage
+    // Popup files replaced while a dialog made on them may still be reporting; owned.
+    std::vector<ConfigFile*> _retiredConfigs;
+    // Owned; the popup file with the given text of the last popup that had one.
+    ConfigFile* _popupText = nullptr;
     // The file notice last shown (compared, never used: it may be gone), and the popup asked for
     // while it was open.
     const CastMemberDialog* _fileNotice = nullptr;
@@ -208,10 +215,4 @@ private:
         std::string text;
     };
     std::optional<HeldPopup> _heldPopup;
-    bool FileNoticeOpen() const;
-    std::vector<CastMemberDialog*> _retiredDialogs;     // owned; off the stage
-    // Popup files replaced while a dialog made on them may still be reporting; owned.
-    std::vector<ConfigFile*> _retiredConfigs;
-    // Owned; the popup file with the given text of the last popup that had one.
-    ConfigFile* _popupText = nullptr;
 };

@@ -138,6 +138,10 @@ void MjGameScript::RetireDialog(CastMemberDialog* dialog)
     if (dialog == _promptDialog) {
         _promptDialog = nullptr;
     }
+    if (dialog == _fileNotice) {
+        // Its memory may serve a later dialog.
+        _fileNotice = nullptr;
+    }
     if (dialog == _menuDialog) {
         _menuDialog = nullptr;
     }

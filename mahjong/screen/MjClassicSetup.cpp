@@ -344,7 +344,7 @@ void MjClassic::SelectPuzzle(int puzzle)
         // catches up, so other players see it too.
         _highScoresFile->Write("prevHighScore", key, records.high);
         _highScoresFile->Write("achieved", key, records.holder);
-        _highScoresFile->Flush();
+        _record.SaveAfter(_highScoresFile.get());
     }
     _recordValues[0] = records.high;
     _recordValues[1] = records.best;

@@ -510,8 +510,7 @@ TEST_F(MjClassicInputTest, CheatReplayWinsTheBoardThenTheWinPopupDealsItAgain)
         Play(3000);
     });
     const std::string e = ConfigFile::IsEncryptionOn() ? "e" : "";
-    EXPECT_EQ(saves,
-              (std::map<std::string, int>{{screen->_progressFile->GetFileName() + e, 1}}));
+    EXPECT_EQ(saves, (std::map<std::string, int>{{screen->_progressFile->GetFileName() + e, 1}}));
     EXPECT_EQ(screen->_puzzle, 0);
     EXPECT_EQ(screen->_layout->TileCount(), 4);
     EXPECT_EQ(ShownTiles(), 4);

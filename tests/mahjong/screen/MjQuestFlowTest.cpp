@@ -537,8 +537,11 @@ TEST_F(MjQuestFlowTest, EachEventSavesEachFileOnce)
          runToPopup, MjClassic::kQuestLostDialog, progressOnce},
         {"Yes at a time-up, through the new deal's opening", atTimeUp,
          [&] { answerThroughOpening(kYes); }, 0, progressOnce},
-        {"No at a time-up, through the same deal's opening", atTimeUp,
-         [&] { answerThroughOpening(kNo); }, 0, {}},
+        {"No at a time-up, through the same deal's opening",
+         atTimeUp,
+         [&] { answerThroughOpening(kNo); },
+         0,
+         {}},
         {"the offered life taken",
          [&] {
              screen->_record.TimeUp();
@@ -551,8 +554,12 @@ TEST_F(MjQuestFlowTest, EachEventSavesEachFileOnce)
              Answer(kYes);
              Play(100);
          },
-         0, {}},
-        {"the winning match", [] {}, [this] { MatchYinYang(); }, 0,
+         0,
+         {}},
+        {"the winning match",
+         [] {},
+         [this] { MatchYinYang(); },
+         0,
          {{"ann.plr2" + e, 1}, {"HighScores.cfg" + e, 1}}},
     };
     for (const Row& row : rows) {
