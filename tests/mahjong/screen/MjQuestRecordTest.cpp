@@ -408,3 +408,48 @@ TEST_F(MjQuestRecordTest, AnotherWritersKeysAreToldOnlyWhenTheyArePending)
 }
 
 } // namespace
+
+namespace {
+
+// While an event of the game lasts, the record's events and the keys its caller writes are saved
+// together once, when the outermost event ends, and another file the event wrote (the high
+// scores) is saved after the progress file, never before it: a game stopped between the two
+// saves leaves no high score held by a best the player's file lacks.
+TEST_F(MjQuestRecordTest, AnEventSavesTheFileOnceAndOtherFilesAfterIt)
+{
+    const std::string e = ConfigFile::IsEncryptionOn() ? "e" : "";
+    constexpr const char* kOther = "questrecordtest.scores";
+    std::remove(kOther);
+    std::remove((std::string(kOther) + "e").c_str());
+    ASSERT_NO_FATAL_FAILURE(Load("lives=3 game=3 score=800 losses=1"));
+    ConfigFile other(kOther, false, false, false);
+    std::vector<std::string> saves;
+    testsupport::OnSync([&saves](const std::string& path, bool folder) {
+        if (!folder) {
+            saves.push_back(path.substr(path.find_last_of('/') + 1));
+        }
+    });
+    {
+        const MjQuestRecord::Event event(record);
+        record.BoardOpened();
+        {
+            const MjQuestRecord::Event inner(record);
+            record.TimeUp();
+            record.LifeOffered();
+        }
+        file->Write("seed", "t2p3", 77);
+        record.Save();
+        other.Write("prevHighScore", "t2p3", 900);
+        record.SaveAfter(&other);
+        EXPECT_TRUE(saves.empty()) << "saved before the event's end";
+    }
+    testsupport::OnSync(nullptr);
+    EXPECT_EQ(saves, (std::vector<std::string>{std::string(kFile) + e + ".tmp",
+                                               std::string(kOther) + e + ".tmp"}));
+    EXPECT_EQ(OnDisk("losses"), 0);
+    EXPECT_EQ(OnDisk("lives"), 2);
+    std::remove(kOther);
+    std::remove((std::string(kOther) + "e").c_str());
+}
+
+} // namespace
