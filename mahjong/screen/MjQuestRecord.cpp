@@ -28,7 +28,10 @@ int ClampedSum(int total, int delta)
 MjQuestRecord::Event::Event(MjQuestRecord& record) : _record(record)
 {
     if (_record._eventDepth++ == 0) {
-        _record.TellOtherWritersKeys();
+        // Whose keys are pending is told only if the event saves, from what was pending before
+        // it wrote anything.
+        _record._pendingBeforeEvent = _record._file != nullptr && _record._file->IsChanged();
+        _record._othersTold = false;
     }
 }
 
@@ -245,19 +248,19 @@ void MjQuestRecord::StartAfresh()
 
 void MjQuestRecord::Store()
 {
-    if (_eventDepth == 0) {
-        TellOtherWritersKeys();
+    if (_eventDepth == 0 && _file != nullptr) {
+        TellOtherWritersKeys(_file->IsChanged());
     }
     Put();
     Save();
 }
 
-void MjQuestRecord::TellOtherWritersKeys()
+void MjQuestRecord::TellOtherWritersKeys(bool pending)
 {
     if (_file == nullptr) {
         return;
     }
-    if (!_file->IsChanged()) {
+    if (!pending) {
         // Whatever the record's own failed save left pending was saved since, by any writer.
         _ownKeysPending = false;
     } else if (!_ownKeysPending && _log != nullptr) {
@@ -270,6 +273,10 @@ void MjQuestRecord::TellOtherWritersKeys()
 void MjQuestRecord::Save()
 {
     if (_eventDepth > 0) {
+        if (!_othersTold) {
+            _othersTold = true;
+            TellOtherWritersKeys(_pendingBeforeEvent);
+        }
         _saveHeld = true;
         return;
     }

@@ -132,8 +132,9 @@ private:
     void Put();
     // Writes a key of section "global" unless the file holds that value already.
     void PutKey(const char* key, int value);
-    // Logs keys another writer left pending, before the record writes its own.
-    void TellOtherWritersKeys();
+    // Logs keys another writer left pending (pending: the file held changes before the record
+    // wrote its own).
+    void TellOtherWritersKeys(bool pending);
     // Saves the file now; false when the save failed (the keys stay pending, as the record's).
     bool Commit();
     // Holds StoredLives to kMostLives, the most a load takes.
@@ -160,6 +161,9 @@ private:
     // The Events open, and whether one of them holds a save.
     int _eventDepth = 0;
     bool _saveHeld = false;
+    // The file held changes when the outermost Event began, and whether they were judged.
+    bool _pendingBeforeEvent = false;
+    bool _othersTold = false;
     // Other files to save after the progress file at the Event's end (borrowed).
     std::vector<ConfigFile*> _savesAfter;
     // What the record last wrote to the file, by key of "global": a key is written again only

@@ -414,7 +414,8 @@ namespace {
 // While an event of the game lasts, the record's events and the keys its caller writes are saved
 // together once, when the outermost event ends, and another file the event wrote (the high
 // scores) is saved after the progress file, never before it: a game stopped between the two
-// saves leaves no high score held by a best the player's file lacks.
+// saves leaves no high score held by a best the player's file lacks. Another writer's pending
+// keys are told once, by the event that saves them.
 TEST_F(MjQuestRecordTest, AnEventSavesTheFileOnceAndOtherFilesAfterIt)
 {
     const std::string e = ConfigFile::IsEncryptionOn() ? "e" : "";
@@ -448,6 +449,29 @@ TEST_F(MjQuestRecordTest, AnEventSavesTheFileOnceAndOtherFilesAfterIt)
                                                std::string(kOther) + e + ".tmp"}));
     EXPECT_EQ(OnDisk("losses"), 0);
     EXPECT_EQ(OnDisk("lives"), 2);
+
+    // Keys another writer left pending are told by the event that saves them, once: not by the
+    // events that save nothing (a press, a frame's state), nor for the keys the event wrote.
+    constexpr const char* kTold = "Progress keys of another writer were pending";
+    record.Load(file.get(), true, file.get());
+    file->Write("global", "scenechoice", 2);
+    const int told = testsupport::CountLogLines(kTold);
+    for (int n = 0; n < 3; ++n) {
+        const MjQuestRecord::Event nothingSaved(record);
+    }
+    EXPECT_EQ(testsupport::CountLogLines(kTold), told);
+    {
+        const MjQuestRecord::Event event(record);
+        record.TimeUp();
+        record.TimeUp();
+    }
+    EXPECT_EQ(testsupport::CountLogLines(kTold), told + 1);
+    {
+        const MjQuestRecord::Event event(record);
+        file->Write("seed", "t2p3", 78);
+        record.Save();
+    }
+    EXPECT_EQ(testsupport::CountLogLines(kTold), told + 1);
     std::remove(kOther);
     std::remove((std::string(kOther) + "e").c_str());
 }
