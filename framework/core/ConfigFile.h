@@ -133,6 +133,9 @@ public:
     // only after one of its writes succeeded), leaving out a failure that comes of a file named
     // unreadable in the same list (its next one is told).
     static std::vector<std::string> TakeFileNotices(bool unreadToo);
+    // Whether TakeFileNotices(true) would now tell a failed save, without taking anything: a
+    // caller that tells unread files only at a moment of its own tells a failed save at once.
+    static bool FailedSaveToTell();
     // Of a text TakeFileNotices gave: whether it tells of a save that failed, and whether it
     // tells of a file that could not be read or was not found (NoteUnread, NoteKeptAside,
     // NoteMissing) rather than of a file or value that was read but cannot be used

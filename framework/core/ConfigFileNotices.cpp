@@ -161,6 +161,18 @@ std::vector<std::string> ConfigFile::TakeFileNotices(bool unreadToo)
     return texts;
 }
 
+bool ConfigFile::FailedSaveToTell()
+{
+    Notices& n = TheNotices();
+    const std::lock_guard<std::mutex> lock(n.mutex);
+    // As TakeFileNotices: a failure that comes of a file still to be named unreadable is left out.
+    return std::any_of(n.failed.begin(), n.failed.end(), [&n](const Failure& f) {
+        return f.cause.empty() ||
+               std::none_of(n.unread.begin(), n.unread.end(),
+                            [&f](const auto& unread) { return unread.first == f.cause; });
+    });
+}
+
 bool ConfigFile::TellsFailedSave(const std::string& text)
 {
     return text.rfind(kUnsavedLead, 0) == 0;

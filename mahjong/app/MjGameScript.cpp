@@ -197,7 +197,10 @@ void MjGameScript::EndGame(bool newGame)
         _menuDialog = nullptr;
         _gameCast->SafeDelete(_promptDialog);
         _promptDialog = nullptr;
+        _fileNotice = nullptr;
     }
+    // A popup the ended game asked for behind a file notice is not the next game's.
+    _heldPopup.reset();
     // The stage still paints the background until it is told to stop.
     if (_background != nullptr) {
         _gameCast->SetBackground(static_cast<Image*>(nullptr));
@@ -237,6 +240,12 @@ void MjGameScript::DoScript()
 {
     // Dialogs replaced during the last frame have finished their reports by now.
     DeleteRetiredDialogs();
+    if (_heldPopup && !FileNoticeOpen()) {
+        // The file notice has closed: the popup the game asked for meanwhile opens now.
+        const HeldPopup held = *_heldPopup;
+        _heldPopup.reset();
+        ShowPopup(held.section, held.id, held.mode, held.x, held.y, held.text);
+    }
     AppScript::DoScript();
     ReapSceneLoader(false);
 }

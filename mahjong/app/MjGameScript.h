@@ -5,6 +5,7 @@
 #include "mahjong/scene/MjGameHost.h"
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,9 @@ public:
     // The board (0) or movie (1) choice; virtual so that a test can see it asked for.
     virtual void SetReplayMode(int movie);
 
-    // What the board screen and its scene ask of the script.
+    // What the board screen and its scene ask of the script. A popup asked for while a file
+    // notice is open waits until the notice is closed (the last one asked for), so that a failed
+    // save told at once is never taken away unread by the game's next popup.
     void ShowPopup(const std::string& section, int id, int mode, int x, int y,
                    const std::string& text = std::string()) override;
     void ShowFileNotice(const std::string& section, int id, int mode,
@@ -174,6 +177,8 @@ private:
     void DeleteRetiredDialogs();
     // The stage the script's dialogs go on.
     Cast* DialogCast() const;
+    // The file notice last shown is on the stage.
+    bool FileNoticeOpen() const;
 
     LoadingThread* _sceneLoader = nullptr; // owned
     bool _noGame = true;
@@ -200,4 +205,14 @@ private:
     std::vector<ConfigFile*> _retiredConfigs;
     // Owned; the popup file with the given text of the last popup that had one.
     ConfigFile* _popupText = nullptr;
+    // The file notice last shown (compared, never used: it may be gone), and the popup asked for
+    // while it was open.
+    const CastMemberDialog* _fileNotice = nullptr;
+    struct HeldPopup
+    {
+        std::string section;
+        int id, mode, x, y;
+        std::string text;
+    };
+    std::optional<HeldPopup> _heldPopup;
 };

@@ -58,6 +58,10 @@ void MjGameScript::ShowPopup(const std::string& section, int id, int mode, int x
     if (!PopupDescribed(section)) {
         return;
     }
+    if (FileNoticeOpen()) {
+        _heldPopup = HeldPopup{section, id, mode, x, y, text};
+        return;
+    }
     RetireDialog(_promptDialog);
     ConfigFile* description = _popupConfig;
     if (!text.empty()) {
@@ -88,7 +92,15 @@ void MjGameScript::ShowFileNotice(const std::string& section, int id, int mode,
         return;
     }
     _promptDialog = popup;
+    _fileNotice = popup;
     ShowBuiltPopup(popup, mode, -1, -1);
+}
+
+bool MjGameScript::FileNoticeOpen() const
+{
+    const Cast* stage = DialogCast();
+    return _fileNotice != nullptr && _fileNotice == _promptDialog && stage != nullptr &&
+           stage->GetDialog() == _fileNotice;
 }
 
 void MjGameScript::ShowRadioDialog(const std::string& section, int id, int x, int y)
@@ -125,6 +137,10 @@ void MjGameScript::RetireDialog(CastMemberDialog* dialog)
     }
     if (dialog == _promptDialog) {
         _promptDialog = nullptr;
+    }
+    if (dialog == _fileNotice) {
+        // Its memory may serve a later dialog.
+        _fileNotice = nullptr;
     }
     if (dialog == _menuDialog) {
         _menuDialog = nullptr;

@@ -40,7 +40,6 @@ int MjDeal::DealBoard(int seed, ConfigFile* progress, MjGameType gameType, int p
         seed = static_cast<int>(TickSource::Now() % 32767) + 1;
         if (progress != nullptr) {
             progress->Write("seed", MjPuzzleRules::SeedKey(gameType, puzzle), seed);
-            progress->Flush();
         }
     } else if (seed == 0) {
         seed = _rules.fixedSeed;

@@ -50,7 +50,8 @@ public:
     void SetSanityCheck(bool running) { _sanityCheck = running; }
 
     // Chooses the seed (seed, else the fixed seed, else a new one from the clock written to
-    // progress under "seed"/"t<gameType>p<puzzle>"), seeds the generator and deals. With
+    // progress under "seed"/"t<gameType>p<puzzle>" and left for the caller to save with what
+    // else the same event writes there), seeds the generator and deals. With
     // rotateSuits the suited faces are shifted by one offset drawn from the clock afterwards.
     // Returns the seed.
     int DealBoard(int seed, ConfigFile* progress, MjGameType gameType, int puzzle,

@@ -313,7 +313,8 @@ public:
     // After every frame, as CheckAutoPause: the files that could not be read and the saves of
     // the player's files that failed since the last look are told in a popup, with no dialog up:
     // over a complete page of the chooser, which it leaves as it is, or over the board in play,
-    // which it pauses as the pause popup does.
+    // which it pauses as the pause popup does. A failed save is told at once wherever the game
+    // is (a won board's end, the scene, the map), in a popup whose closing changes nothing.
     void TellFileNotices();
     void HideButtons();
     void HideBoardSprites();
@@ -445,7 +446,9 @@ public:
     std::unique_ptr<ConfigFile> _heroFile; // read by _scene, which is declared later
     std::unique_ptr<ConfigFile> _progressFile;
     // The lives, the life in play, the first opening, the bonus life, the board to resume and
-    // the quest's total: changed only by its events, which write them to _progressFile.
+    // the quest's total: changed only by its events, which write them to _progressFile. Every
+    // way in from the host (a press, a key, an answer, a timed state, a cue) is one event of
+    // the game, held as one MjQuestRecord::Event: each file is saved once for it.
     MjQuestRecord _record;
     std::unique_ptr<ConfigFile> _highScoresFile;
     std::string _playerName;

@@ -20,6 +20,7 @@ constexpr int kTrayMs = 500;
 
 void MjClassic::StateReached(CastMember* sender, int state, int value)
 {
+    const MjQuestRecord::Event event(_record);
     auto* tile = dynamic_cast<MjTile*>(sender);
     switch (state) {
     case kMagnetPulled: {
@@ -122,6 +123,7 @@ void MjClassic::StateReached(CastMember* sender, int state, int value)
 
 void MjClassic::Cue(CastMember* sender, int cue, int /*value*/)
 {
+    const MjQuestRecord::Event event(_record);
     if (cue == CueListener::kScreenFadedIn) {
         // The screen has faded in (the game's start, or the end of a scene): on to the board.
         SceneStep();

@@ -119,6 +119,7 @@ void ShowPopupOn(MjGameHost& host, const std::string& section, int id, int mode)
 
 void MjClassic::ButtonClicked(int id, int value)
 {
+    const MjQuestRecord::Event event(_record);
     if (id == kNextPageId || id == kPreviousPageId || id == kPlayChoiceId ||
         id == kCancelChoiceId || (id >= kFirstCellId && id <= kLastCellId)) {
         // The selection screen's buttons act only once its page is complete.
@@ -179,6 +180,7 @@ void MjClassic::ButtonClicked(int id, int value)
 
 void MjClassic::SelectionButtonClicked(int id)
 {
+    const MjQuestRecord::Event event(_record);
     MjClassicShared& shared = Shared();
     if (id >= kFirstCellId) {
         const int k = id - kFirstCellId;
@@ -280,6 +282,7 @@ void MjClassic::EndBoardNow()
 
 void MjClassic::DialogButtonClicked(int dialogId, int itemId, int value)
 {
+    const MjQuestRecord::Event event(_record);
     // The no-moves choice acts on a left click, Enter or Escape only; closing it on another
     // report would leave a board without moves and without a way on.
     if (dialogId == MjGameHost::kNoMovesDialog && value != kAnswered) {
@@ -407,6 +410,7 @@ void MjClassic::AnswerNoMoves(int itemId, int /*value*/)
 
 void MjClassic::KeyPressed(int key)
 {
+    const MjQuestRecord::Event event(_record);
     MjClassicShared& shared = Shared();
     if (key == kEscape || key == kSpace) {
         ClearSequenceEnd();
@@ -582,16 +586,19 @@ void MjClassic::TellFileNotices()
         return;
     }
     const bool chooser = SelectionPageShown();
-    if (!chooser && (_inPlay == 0 || _buttonsDisabled != 0)) {
+    const bool inPlay = _inPlay != 0 && _buttonsDisabled == 0;
+    // The files read as the game started are told here, where what they held shows missing;
+    // those handed out here are not told again on the menu. A save that failed is told at once,
+    // wherever the game is (a won board's end, the scene, the map): what shows is not kept.
+    if (!chooser && !inPlay && !ConfigFile::FailedSaveToTell()) {
         return;
     }
-    // The files read as the game started are told here, where what they held shows missing;
-    // those handed out here are not told again on the menu.
     const std::vector<std::string> lines = ConfigFile::TakeFileNotices(true);
     if (lines.empty()) {
         return;
     }
-    if (chooser) {
+    if (chooser || !inPlay) {
+        // Closing it changes nothing: no board is given back to play.
         _host.ShowFileNotice(kFileNoticeSection, kFileNoticeDialog, kPopupPlain, lines);
         return;
     }

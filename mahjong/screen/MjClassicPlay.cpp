@@ -100,6 +100,7 @@ void MjClassic::StartBoardClock()
 
 void MjClassic::TileMouseDown(MjTile* tile, int button, int x, int y)
 {
+    const MjQuestRecord::Event event(_record);
     if (tile == nullptr) {
         return;
     }

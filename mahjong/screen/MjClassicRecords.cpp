@@ -125,12 +125,10 @@ void MjClassic::RecordBoard(int score)
                     ConfigInt(_config, "threshold", "points", MjQuestRecord::kDefaultThreshold),
                     _puzzleCount);
         _totalNotShown = _record.Total() - before;
-        _record.Commit();
-    } else if (_progressFile != nullptr) {
-        _progressFile->Flush();
     }
-    if (newHigh && _highScoresFile != nullptr) {
-        _highScoresFile->Flush();
+    _record.Save();
+    if (newHigh) {
+        _record.SaveAfter(_highScoresFile.get());
     }
 }
 

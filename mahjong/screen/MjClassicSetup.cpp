@@ -259,6 +259,8 @@ void MjClassic::DealBoard(int seed, int startMode)
     const bool rotateSuits = _quest && _puzzle == 0 && HighestReached() != -1 && _cheatMode == 0;
     _seed = _deal->DealBoard(seed, _progressFile.get(), _config->_type, _puzzle, _layoutFile,
                              rotateSuits);
+    // A new seed drawn: saved with the record's keys of the same event.
+    _record.Save();
     CreateTileSprites(startMode);
     RefreshFreeCount();
 }
@@ -342,7 +344,7 @@ void MjClassic::SelectPuzzle(int puzzle)
         // catches up, so other players see it too.
         _highScoresFile->Write("prevHighScore", key, records.high);
         _highScoresFile->Write("achieved", key, records.holder);
-        _highScoresFile->Flush();
+        _record.SaveAfter(_highScoresFile.get());
     }
     _recordValues[0] = records.high;
     _recordValues[1] = records.best;

@@ -25,9 +25,36 @@ int ClampedSum(int total, int delta)
 
 } // namespace
 
+MjQuestRecord::Event::Event(MjQuestRecord& record) : _record(record)
+{
+    if (_record._eventDepth++ == 0) {
+        // Whose keys are pending is told only if the event saves, from what was pending before
+        // it wrote anything.
+        _record._pendingBeforeEvent = _record._file != nullptr && _record._file->IsChanged();
+        _record._othersTold = false;
+    }
+}
+
+MjQuestRecord::Event::~Event()
+{
+    if (--_record._eventDepth != 0) {
+        return;
+    }
+    if (_record._saveHeld) {
+        _record._saveHeld = false;
+        _record.Commit();
+    }
+    std::vector<ConfigFile*> others;
+    others.swap(_record._savesAfter);
+    for (ConfigFile* other : others) {
+        other->Flush();
+    }
+}
+
 void MjQuestRecord::Load(ConfigFile* file, bool quest, Debug* log)
 {
     _file = file;
+    _put.clear();
     _log = log;
     _quest = quest;
     _inPlay = false;
@@ -221,10 +248,19 @@ void MjQuestRecord::StartAfresh()
 
 void MjQuestRecord::Store()
 {
+    if (_eventDepth == 0 && _file != nullptr) {
+        TellOtherWritersKeys(_file->IsChanged());
+    }
+    Put();
+    Save();
+}
+
+void MjQuestRecord::TellOtherWritersKeys(bool pending)
+{
     if (_file == nullptr) {
         return;
     }
-    if (!_file->IsChanged()) {
+    if (!pending) {
         // Whatever the record's own failed save left pending was saved since, by any writer.
         _ownKeysPending = false;
     } else if (!_ownKeysPending && _log != nullptr) {
@@ -232,8 +268,31 @@ void MjQuestRecord::Store()
         // own keys are pending too, whose the others are cannot be told, and nothing is said.
         _log->DebugVar(-1, "Progress keys of another writer were pending at a record's commit");
     }
-    Put();
+}
+
+void MjQuestRecord::Save()
+{
+    if (_eventDepth > 0) {
+        if (!_othersTold) {
+            _othersTold = true;
+            TellOtherWritersKeys(_pendingBeforeEvent);
+        }
+        _saveHeld = true;
+        return;
+    }
     Commit();
+}
+
+void MjQuestRecord::SaveAfter(ConfigFile* other)
+{
+    if (other == nullptr) {
+        return;
+    }
+    if (_eventDepth == 0) {
+        other->Flush();
+    } else if (std::find(_savesAfter.begin(), _savesAfter.end(), other) == _savesAfter.end()) {
+        _savesAfter.push_back(other);
+    }
 }
 
 void MjQuestRecord::HoldLives()
@@ -252,16 +311,26 @@ void MjQuestRecord::Put()
     if (_file == nullptr) {
         return;
     }
-    _file->Write("global", "game", _board);
+    PutKey("game", _board);
     if (_quest) {
         HoldLives();
         // No life left is a lost quest: what the next game starts with is stored.
         const bool lost = StoredLives() == 0;
-        _file->Write("global", "lives", lost ? kFreshLives : StoredLives());
-        _file->Write("global", "score", lost ? 0 : _total);
-        _file->Write("global", "losses", _losses);
-        _file->Write("global", "highestGameReached", _highestReached);
+        PutKey("lives", lost ? kFreshLives : StoredLives());
+        PutKey("score", lost ? 0 : _total);
+        PutKey("losses", _losses);
+        PutKey("highestGameReached", _highestReached);
     }
+}
+
+void MjQuestRecord::PutKey(const char* key, int value)
+{
+    const auto [at, added] = _put.try_emplace(key, value);
+    if (!added && at->second == value) {
+        return;
+    }
+    at->second = value;
+    _file->Write("global", key, value);
 }
 
 bool MjQuestRecord::Commit()

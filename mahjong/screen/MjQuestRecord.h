@@ -1,5 +1,9 @@
 #pragma once
 
+#include <map>
+#include <string>
+#include <vector>
+
 class ConfigFile;
 class Debug;
 
@@ -8,9 +12,12 @@ class Debug;
 // yet given, the board to resume, the quest's total, the time-ups in a row and the highest board
 // won. Each change is a named event, and each event writes the progress file through Store at
 // once, so that a game stopped at any moment (even killed) leaves what a clean close there would.
-// The file is shared with the board's own records (best, seed, scene), whose writer commits them
-// itself at once: a commit of the record never carries another writer's keys. The win alone is
-// one event of both: its keys join the board's records and the file is written once (Commit).
+// Only the keys whose values changed are written, and a file with nothing changed is not saved.
+// The file is shared with the board's own records (best, seed, scene), which are saved through
+// the record too (Save): pending keys the record did not save itself are another writer's. One
+// event of the game may be several of the record's and the board's (a time-up that loses the
+// quest, an answer that deals the board anew): while an Event lasts, the file is saved once, at
+// its end.
 //
 // In the quest the stored "lives" always mean the lives held, the life in play and an earned
 // bonus together; when they come to none the quest is lost and the file holds a fresh start.
@@ -35,6 +42,21 @@ public:
     MjQuestRecord(const MjQuestRecord&) = delete;
     MjQuestRecord& operator=(const MjQuestRecord&) = delete;
 
+    // One event of the game, while it lasts: the saves of the record's events and of the board's
+    // keys within it are held, and the progress file is saved once when the outermost Event
+    // ends. Events nest.
+    class Event final
+    {
+    public:
+        explicit Event(MjQuestRecord& record);
+        ~Event();
+        Event(const Event&) = delete;
+        Event& operator=(const Event&) = delete;
+
+    private:
+        MjQuestRecord& _record;
+    };
+
     // Reads the record from section "global" of the progress file, which it then writes to (the
     // file is borrowed and outlives the record's use). Null: nothing is read or written. What
     // the record finds wrong is logged through log (borrowed, may be null).
@@ -57,11 +79,16 @@ public:
     // match, no time-up is counted in a row any more, the board is the highest won when it is,
     // and the board to resume is the next one (the first, past lastBoard). Outside the quest
     // only the board to resume changes. The keys are written beside the board's own records
-    // of the win and not saved: the caller saves the file once for both, through Commit.
+    // of the win and not saved: the caller saves the file once for both, through Save.
     void Won(int board, int points, int threshold, int lastBoard);
     // Saves the progress file with what is pending in it: the record's keys and those the caller
-    // wrote for the same event. false when the save failed (the keys stay pending).
-    bool Commit();
+    // wrote to it for the same event (the board's best, its deal's seed, the scene). At once, or
+    // at the end of the Event in progress. A failed save leaves them pending as the record's own.
+    void Save();
+    // Saves another file the same event wrote to, after the progress file: at once when nothing
+    // is held, else at the end of the Event, so that a game stopped between the two saves never
+    // leaves the other file ahead of the player's own.
+    void SaveAfter(ConfigFile* other);
     // The time ran out: the life in play is spent, the next opening takes another, and one more
     // time-up counts in a row.
     void TimeUp();
@@ -100,9 +127,16 @@ public:
 
 private:
     // The one writer of the record's keys, with the lives held to kMostLives first; Store saves
-    // them at once, Put leaves the saving to Commit.
+    // them (Save), Put leaves the saving to the caller.
     void Store();
     void Put();
+    // Writes a key of section "global" unless the file holds that value already.
+    void PutKey(const char* key, int value);
+    // Logs keys another writer left pending (pending: the file held changes before the record
+    // wrote its own).
+    void TellOtherWritersKeys(bool pending);
+    // Saves the file now; false when the save failed (the keys stay pending, as the record's).
+    bool Commit();
     // Holds StoredLives to kMostLives, the most a load takes.
     void HoldLives();
     void StartAfresh();
@@ -124,4 +158,15 @@ private:
     int _highestReached = -1;
     // The record's own last save failed: what the file holds pending is, or includes, its own.
     bool _ownKeysPending = false;
+    // The Events open, and whether one of them holds a save.
+    int _eventDepth = 0;
+    bool _saveHeld = false;
+    // The file held changes when the outermost Event began, and whether they were judged.
+    bool _pendingBeforeEvent = false;
+    bool _othersTold = false;
+    // Other files to save after the progress file at the Event's end (borrowed).
+    std::vector<ConfigFile*> _savesAfter;
+    // What the record last wrote to the file, by key of "global": a key is written again only
+    // when its value changes.
+    std::map<std::string, int> _put;
 };

@@ -287,7 +287,7 @@ void MjClassic::SetSceneChoice(int scene)
     _sceneChoice = scene < 0 || scene > kDefaultSceneChoice ? kDefaultSceneChoice : scene;
     if (_progressFile != nullptr) {
         _progressFile->Write("global", "scenechoice", _sceneChoice);
-        _progressFile->Flush();
+        _record.Save();
     }
     // The game script shows the new picture before it frees the old one.
     MakeBackground();

@@ -309,6 +309,9 @@ TEST(MjDealTest, SeedsComeFromTheCallTheFixedSeedOrTheClock)
         EXPECT_EQ(testsupport::ConfigValue(progress, "seed", "t2p3") != "<default>", c.written);
         EXPECT_GE(testsupport::CountLogLines("Game = 3, Seed = " + std::to_string(c.expected)), 1);
     }
+    // Written for the caller to save with the rest of its event.
+    EXPECT_EQ(testsupport::ReadFile(path).find("t2p3"), std::string::npos);
+    ASSERT_TRUE(progress.Flush());
     EXPECT_NE(testsupport::ReadFile(path).find("t2p3"), std::string::npos);
     EXPECT_GE(testsupport::CountLogLines("Puzzle = row.cfg"), 3);
 }

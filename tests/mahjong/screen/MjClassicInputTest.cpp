@@ -10,6 +10,7 @@
 #include "mahjong/board/MjTile.h"
 #include "mahjong/screen/MjClassic.h"
 #include "tests/mahjong/support/FlowHarness.h"
+#include "tests/mahjong/support/SaveCount.h"
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
@@ -481,7 +482,8 @@ TEST_F(MjClassicInputTest, ButtonsOutOfPlayAndUnknownIds)
 
 // In cheat mode a right press on the replay button wins the board at once: the congratulation
 // counts the time left as a bonus, pays it when the clock has run out and asks about the next
-// board; "no" deals this board again and play starts.
+// board; "no" deals this board again and play starts. The answer saves the progress file once:
+// the board to resume and the new deal's seed together.
 TEST_F(MjClassicInputTest, CheatReplayWinsTheBoardThenTheWinPopupDealsItAgain)
 {
     FixtureBoard board = Pairs();
@@ -503,8 +505,12 @@ TEST_F(MjClassicInputTest, CheatReplayWinsTheBoardThenTheWinPopupDealsItAgain)
     EXPECT_EQ(screen->_timerValues[0], MjClassic::kClockLastStep);
     EXPECT_EQ(screen->_boardScore - score, 5 * (steps + 11));
     Play(500);
-    Answer(2);
-    Play(3000);
+    const auto saves = mjtest::CountSaves([this] {
+        Answer(2);
+        Play(3000);
+    });
+    const std::string e = ConfigFile::IsEncryptionOn() ? "e" : "";
+    EXPECT_EQ(saves, (std::map<std::string, int>{{screen->_progressFile->GetFileName() + e, 1}}));
     EXPECT_EQ(screen->_puzzle, 0);
     EXPECT_EQ(screen->_layout->TileCount(), 4);
     EXPECT_EQ(ShownTiles(), 4);
@@ -512,10 +518,11 @@ TEST_F(MjClassicInputTest, CheatReplayWinsTheBoardThenTheWinPopupDealsItAgain)
     EXPECT_EQ(screen->_timerValues[0], MjClassic::kTimerSteps);
 }
 
-// Saves that fail at the end of a board (a folder in the way of each temporary file: the disk
-// refuses them) are told over the next board in play, in a popup that pauses it, once per file
-// until one of its saves succeeds.
-TEST_F(MjClassicInputTest, FailedSavesAreToldOverTheBoardInPlayOnceUntilASaveSucceeds)
+// Saves that fail at a board's winning match (a folder in the way of each temporary file: the
+// disk refuses them) are told at once, while its end counts up; the win's dialog waits until
+// the notice is closed, which gives nothing back to the won board. Once per file until one of
+// its saves succeeds; a failure over the board in play pauses it.
+TEST_F(MjClassicInputTest, FailedSavesAreToldAtTheFailureOnceUntilASaveSucceeds)
 {
     ConfigFile::TakeFileNotices(true);
     EnterBoard(Pairs());
@@ -527,16 +534,9 @@ TEST_F(MjClassicInputTest, FailedSavesAreToldOverTheBoardInPlayOnceUntilASaveSuc
     MatchFirstPair();
     Press(TileAt(8, 0));
     Press(TileAt(12, 0));
-    for (int n = 0; n < 2000 && OpenPopupId() != MjClassic::kWinDialog; ++n) {
-        Play(10);
-    }
-    ASSERT_EQ(OpenPopupId(), MjClassic::kWinDialog) << "never over another popup";
-    Answer(2);
-    for (int n = 0; n < 500 && OpenPopupId() != MjClassic::kPausePopupId; ++n) {
-        Play(10);
-    }
-    ASSERT_EQ(OpenPopupId(), MjClassic::kPausePopupId);
-    EXPECT_EQ(screen->_inPlay, 1);
+    Play(10);
+    ASSERT_EQ(OpenPopupId(), MjClassic::kFileNoticeDialog) << "not told at the winning match";
+    EXPECT_EQ(screen->_inPlay, 0);
     std::string told = script->GetPromptDialog()->GetMessage();
     std::replace(told.begin(), told.end(), '\n', ' ');
     for (const std::string& file : {progress, records}) {
@@ -544,11 +544,28 @@ TEST_F(MjClassicInputTest, FailedSavesAreToldOverTheBoardInPlayOnceUntilASaveSuc
                   std::string::npos)
             << told;
     }
-    Play(500);
+    // The end counts up under the notice, and its dialog waits for the notice to close.
+    const auto winAsked = [this] {
+        return std::count(script->asked.begin(), script->asked.end(), MjClassic::kWinDialog);
+    };
+    for (int n = 0; n < 2000 && winAsked() == 0; ++n) {
+        Play(10);
+    }
+    ASSERT_EQ(winAsked(), 1) << "the end never asked for its dialog";
+    Play(100);
+    EXPECT_EQ(OpenPopupId(), MjClassic::kFileNoticeDialog);
     Answer(1);
+    for (int n = 0; n < 2000 && OpenPopupId() != MjClassic::kWinDialog; ++n) {
+        Play(10);
+    }
+    ASSERT_EQ(OpenPopupId(), MjClassic::kWinDialog);
+    EXPECT_EQ(screen->_inPlay, 0) << "the notice gave play back to the won board";
+    Play(500);
+    Answer(2);
     Play(1000);
-    EXPECT_EQ(OpenPopupId(), 0);
+    EXPECT_EQ(OpenPopupId(), 0) << "told again";
     EXPECT_EQ(ShownTiles(), 4);
+    EXPECT_EQ(screen->_inPlay, 1);
 
     // Failing again is not told again; after a save that succeeds, the next failure is.
     screen->_progressFile->Write("global", "score", 1);

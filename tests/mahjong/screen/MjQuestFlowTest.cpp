@@ -6,6 +6,7 @@
 #include "framework/core/ConfigFile.h"
 #include "framework/core/LoadingThread.h"
 #include "framework/core/TickSource.h"
+#include "framework/dialogs/CastMemberDialogResizable.h"
 #include "framework/media/AnimationManager.h"
 #include "framework/stage/Cast.h"
 #include "framework/stage/CastMemberImage.h"
@@ -18,9 +19,11 @@
 #include "mahjong/screen/MjPointsPopup.h"
 #include "tests/mahjong/support/FlowHarness.h"
 #include "tests/mahjong/support/SaveCount.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -474,6 +477,174 @@ TEST_F(MjQuestFlowTest, AWinSavesEachFileOnceAndNamesOnlyAThresholdThatIsThere)
         EXPECT_FALSE(LogHas("pending at a record's commit"));
         DropScreen();
     }
+}
+
+// Each event of the quest saves each file once, however many of the record's events and the
+// board's keys it takes: a second time-up in a row (a loss, then the offer of a life), a time-up
+// on the last life (a loss, then the lost quest), and "Yes" at a time-up (the new deal's seed,
+// then its opening). An event that changes nothing stored saves nothing: "No" (the same deal,
+// whose opening takes the life the time-up already took from the file) and the offered life
+// taken (the board is skipped; its life was spent at the time-up).
+TEST_F(MjQuestFlowTest, EachEventSavesEachFileOnce)
+{
+    const std::string e = ConfigFile::IsEncryptionOn() ? "e" : "";
+    const std::map<std::string, int> progressOnce{{"ann.plr2" + e, 1}};
+    // The clock runs with a period of 1 ms from the first press.
+    const auto armClock = [this] {
+        screen->KeyPressed(1);
+        Type("c-1\r");
+        Press(TileAt(0, 4));
+        screen->ClearSelection(true);
+    };
+    const auto runToPopup = [this] {
+        for (int t = 0; t < 10000 && OpenPopupId() == 0; t += 10) {
+            Play(10);
+        }
+    };
+    const auto atTimeUp = [&] {
+        armClock();
+        runToPopup();
+        ASSERT_EQ(OpenPopupId(), MjClassic::kTimesUpDialog);
+        Play(500);
+    };
+    const auto answerThroughOpening = [this](int item) {
+        Answer(item);
+        Play(kOpeningMs);
+        EXPECT_EQ(screen->_inPlay, 1) << "the opening is not over";
+    };
+    struct Row
+    {
+        const char* name;
+        std::function<void()> before;
+        std::function<void()> event;
+        int popup; // open after the event, 0 for none
+        std::map<std::string, int> saves;
+    };
+    const Row rows[] = {
+        {"a time-up", armClock, runToPopup, MjClassic::kTimesUpDialog, progressOnce},
+        {"a second time-up in a row",
+         [&] {
+             screen->_record.TimeUp();
+             armClock();
+         },
+         runToPopup, MjClassic::kOfferLifeDialog, progressOnce},
+        {"a time-up on the last life",
+         [&] {
+             screen->KeyPressed(1);
+             Type("l-0\r");
+             armClock();
+         },
+         runToPopup, MjClassic::kQuestLostDialog, progressOnce},
+        {"Yes at a time-up, through the new deal's opening", atTimeUp,
+         [&] { answerThroughOpening(kYes); }, 0, progressOnce},
+        {"No at a time-up, through the same deal's opening",
+         atTimeUp,
+         [&] { answerThroughOpening(kNo); },
+         0,
+         {}},
+        {"the offered life taken",
+         [&] {
+             screen->_record.TimeUp();
+             armClock();
+             runToPopup();
+             ASSERT_EQ(OpenPopupId(), MjClassic::kOfferLifeDialog);
+             Play(500);
+         },
+         [&] {
+             Answer(kYes);
+             Play(100);
+         },
+         0,
+         {}},
+        {"the winning match",
+         [] {},
+         [this] { MatchYinYang(); },
+         0,
+         {{"ann.plr2" + e, 1}, {"HighScores.cfg" + e, 1}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A new game each: no popup of the last row stays open.
+        TearDown();
+        SetUp();
+        std::filesystem::remove("HighScores.cfg");
+        std::filesystem::remove("HighScores.cfge");
+        MakeQuest();
+        Open(1, BoardOne());
+        ASSERT_EQ(screen->_inPlay, 1);
+        ASSERT_NO_FATAL_FAILURE(row.before());
+        const auto saves = CountSaves(row.event);
+        EXPECT_EQ(saves, row.saves);
+        EXPECT_EQ(OpenPopupId(), row.popup);
+        EXPECT_FALSE(LogHas("pending at a record's commit"));
+        DropScreen();
+    }
+}
+
+// On a full disk the seed of a new deal cannot be saved: it stays pending as the record's own,
+// so the record's next save carries it without naming another writer, and it reaches the disk
+// once the disk takes writes again.
+TEST_F(MjQuestFlowTest, ANewDealsSeedThatCannotBeSavedIsCarriedAsTheRecordsOwn)
+{
+    constexpr const char* kTold = "Progress keys of another writer were pending";
+    const auto storedSeed = [] {
+        ConfigFile records("ann.plr2", false, false, false);
+        return ConfigFile::AsInt(records.Value("seed", "t2p1", -1.0, true));
+    };
+    MakeQuest();
+    Open(1, BoardOne());
+    ASSERT_EQ(ForceTimeUp(), MjClassic::kTimesUpDialog);
+    Play(500);
+    const std::string saved =
+        screen->_progressFile->GetFileName() + (ConfigFile::IsEncryptionOn() ? "e" : "");
+    testsupport::FailSync(saved + ".tmp", ENOSPC);
+    const int told = testsupport::CountLogLines(kTold);
+    // Yes: a new deal, whose seed cannot be saved, and its opening, which takes a life.
+    Answer(kYes);
+    Play(kOpeningMs);
+    ASSERT_EQ(screen->_inPlay, 1);
+    EXPECT_TRUE(screen->_progressFile->IsChanged()) << "the seed was saved on a full disk";
+    // A time-up in a row: a record's save on the full disk.
+    screen->_record.TimeUp();
+    EXPECT_EQ(testsupport::CountLogLines(kTold), told);
+    testsupport::FailSync("", 0);
+    screen->_record.TimeUp();
+    EXPECT_EQ(storedSeed(), screen->_seed) << "the pending seed was not saved";
+    EXPECT_EQ(testsupport::CountLogLines(kTold), told);
+}
+
+// A winning match whose save a full disk refuses is told at once, over the board's sweep, not
+// on the next board: the total the sweep, the scene and the map show is not kept. The sweep goes
+// on under the notice, and closing it gives nothing back to the won board.
+TEST_F(MjQuestFlowTest, AWinsFailedSaveIsToldAtTheWinningMatch)
+{
+    ConfigFile::TakeFileNotices(true);
+    MakeQuest();
+    Open(1, BoardOne());
+    ASSERT_EQ(screen->_inPlay, 1);
+    const std::string saved =
+        screen->_progressFile->GetFileName() + (ConfigFile::IsEncryptionOn() ? "e" : "");
+    testsupport::FailSync(saved + ".tmp", ENOSPC);
+    MatchYinYang();
+    Play(10);
+    testsupport::FailSync("", 0);
+    ASSERT_EQ(OpenPopupId(), MjClassic::kFileNoticeDialog) << "not told at the winning match";
+    std::string told = script->GetPromptDialog()->GetMessage();
+    std::replace(told.begin(), told.end(), '\n', ' ');
+    EXPECT_NE(told.find("Your progress could not be saved: " + saved + ": " +
+                        std::strerror(ENOSPC) + "."),
+              std::string::npos)
+        << told;
+    EXPECT_TRUE(screen->_titleText->IsVisible()) << "the board ended at once";
+    for (int t = 0; t < 15000 && screen->_titleText->IsVisible(); t += 10) {
+        Play(10);
+    }
+    EXPECT_FALSE(screen->_titleText->IsVisible()) << "the sweep stopped under the notice";
+    EXPECT_EQ(OpenPopupId(), MjClassic::kFileNoticeDialog);
+    Answer(1);
+    Play(100);
+    EXPECT_EQ(screen->_inPlay, 0) << "the notice gave play back to the won board";
+    EXPECT_EQ(OpenPopupId(), 0) << "told twice";
 }
 
 // A quest board that goes on without its scene ends as the other looks do: the clock runs on

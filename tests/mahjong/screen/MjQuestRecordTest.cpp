@@ -80,7 +80,7 @@ struct Step
 void WinAndSave(MjQuestRecord& record, int board, int points)
 {
     record.Won(board, points, kThreshold, kLastBoard);
-    record.Commit();
+    record.Save();
 }
 
 const Step kOpen{"open", [](MjQuestRecord& r) { r.BoardOpened(); }};
@@ -198,7 +198,7 @@ TEST_F(MjQuestRecordTest, OutsideTheQuestOnlyTheBoardIsStored)
     EXPECT_FALSE(record.BoardOpened());
     EXPECT_TRUE(record.LifeInPlay());
     record.Won(4, 500, kThreshold, kLastBoard);
-    record.Commit();
+    record.Save();
     EXPECT_EQ(OnDisk("game"), 5);
     EXPECT_EQ(OnDisk("score"), 77);
     record.ReplayChosen();
@@ -262,7 +262,7 @@ TEST_F(MjQuestRecordTest, StoredCountsOutOfRangeLoadHeldToASaneRange)
         // next board's opening gives the bonus.
         record.BoardOpened();
         record.Won(3, kThreshold, kThreshold, kLastBoard);
-        record.Commit();
+        record.Save();
         const bool bonus = record.BonusEarned();
         // With the lives at the most (the one in play among them) there is no room for a bonus.
         EXPECT_EQ(bonus, row.total < kMostTotal && row.heldLives < kMostLives);
@@ -405,6 +405,75 @@ TEST_F(MjQuestRecordTest, AnotherWritersKeysAreToldOnlyWhenTheyArePending)
         }
         file.reset();
     }
+}
+
+} // namespace
+
+namespace {
+
+// While an event of the game lasts, the record's events and the keys its caller writes are saved
+// together once, when the outermost event ends, and another file the event wrote (the high
+// scores) is saved after the progress file, never before it: a game stopped between the two
+// saves leaves no high score held by a best the player's file lacks. Another writer's pending
+// keys are told once, by the event that saves them.
+TEST_F(MjQuestRecordTest, AnEventSavesTheFileOnceAndOtherFilesAfterIt)
+{
+    const std::string e = ConfigFile::IsEncryptionOn() ? "e" : "";
+    constexpr const char* kOther = "questrecordtest.scores";
+    std::remove(kOther);
+    std::remove((std::string(kOther) + "e").c_str());
+    ASSERT_NO_FATAL_FAILURE(Load("lives=3 game=3 score=800 losses=1"));
+    ConfigFile other(kOther, false, false, false);
+    std::vector<std::string> saves;
+    testsupport::OnSync([&saves](const std::string& path, bool folder) {
+        if (!folder) {
+            saves.push_back(path.substr(path.find_last_of('/') + 1));
+        }
+    });
+    {
+        const MjQuestRecord::Event event(record);
+        record.BoardOpened();
+        {
+            const MjQuestRecord::Event inner(record);
+            record.TimeUp();
+            record.LifeOffered();
+        }
+        file->Write("seed", "t2p3", 77);
+        record.Save();
+        other.Write("prevHighScore", "t2p3", 900);
+        record.SaveAfter(&other);
+        EXPECT_TRUE(saves.empty()) << "saved before the event's end";
+    }
+    testsupport::OnSync(nullptr);
+    EXPECT_EQ(saves, (std::vector<std::string>{std::string(kFile) + e + ".tmp",
+                                               std::string(kOther) + e + ".tmp"}));
+    EXPECT_EQ(OnDisk("losses"), 0);
+    EXPECT_EQ(OnDisk("lives"), 2);
+
+    // Keys another writer left pending are told by the event that saves them, once: not by the
+    // events that save nothing (a press, a frame's state), nor for the keys the event wrote.
+    constexpr const char* kTold = "Progress keys of another writer were pending";
+    record.Load(file.get(), true, file.get());
+    file->Write("global", "scenechoice", 2);
+    const int told = testsupport::CountLogLines(kTold);
+    for (int n = 0; n < 3; ++n) {
+        const MjQuestRecord::Event nothingSaved(record);
+    }
+    EXPECT_EQ(testsupport::CountLogLines(kTold), told);
+    {
+        const MjQuestRecord::Event event(record);
+        record.TimeUp();
+        record.TimeUp();
+    }
+    EXPECT_EQ(testsupport::CountLogLines(kTold), told + 1);
+    {
+        const MjQuestRecord::Event event(record);
+        file->Write("seed", "t2p3", 78);
+        record.Save();
+    }
+    EXPECT_EQ(testsupport::CountLogLines(kTold), told + 1);
+    std::remove(kOther);
+    std::remove((std::string(kOther) + "e").c_str());
 }
 
 } // namespace

@@ -21,6 +21,13 @@ constexpr unsigned int kOpeningMs = 3000;
 
 } // namespace
 
+void FlowScript::ShowPopup(const std::string& section, int id, int mode, int x, int y,
+                           const std::string& text)
+{
+    asked.push_back(id);
+    MjGameScript::ShowPopup(section, id, mode, x, y, text);
+}
+
 void FlowScript::DialogButtonClicked(int dialogId, int itemId, int how)
 {
     answers.push_back(dialogId);

@@ -18,9 +18,13 @@ public:
     using MjGameScript::MjGameScript;
     int GetGameVariant() override { return 2; }
     void DialogButtonClicked(int dialogId, int itemId, int how) override;
+    void ShowPopup(const std::string& section, int id, int mode, int x, int y,
+                   const std::string& text = std::string()) override;
 
     MjClassic* board = nullptr;
     std::vector<int> answers;
+    // The ids of the popups the game asked for, shown or not.
+    std::vector<int> asked;
 };
 
 class FlowHarness : public BoardHarness
