@@ -62,7 +62,7 @@ bool LogHas(const std::string& log, const std::string& text)
     return log.find(text) != std::string::npos;
 }
 
-// Ends the main loop after a number of frames.
+// Ends the main loop after a number of frames, once the sound, which opens apart, answered.
 class QuitScript : public Script
 {
 public:
@@ -71,12 +71,16 @@ public:
     void DoScript() override
     {
         Script::DoScript();
-        if (++framesRun == _frames) {
+        if (++framesRun >= _frames && !Audio::Asking()) {
+            deviceAtQuit = Audio::GetFrequency() == 22050 && Audio::GetFormat() == AUDIO_S16LSB &&
+                           Audio::GetChannels() == 2 && Channel::ChannelCount() == 10;
             Application::Quit(0);
         }
     }
 
     int framesRun = 0;
+    // The device open in the format the framework asks, with its channels, at the last frame.
+    bool deviceAtQuit = false;
 
 private:
     int _frames;
@@ -158,22 +162,26 @@ TEST(FrameworkRunTest, StartsRunsFramesAndShutsDownInOrderLeavingNoObject)
     int code = 99;
     std::vector<std::string> steps;
     int frames = 0;
+    bool soundInFrames = false;
     {
         TestFramework app;
         code = Application::Execute(0, nullptr);
         steps = app.steps;
         frames = app.script->framesRun;
+        soundInFrames = app.script->deviceAtQuit;
         EXPECT_EQ(Framework::GetApp(), &app);
     }
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(frames, 3);
+    EXPECT_GE(frames, 3);
+    // The start does not wait for the sound: a frame takes it once its driver answered.
     const std::vector<std::string> expected = {
         "OnInit",
         "CreateAnimationManager settings",
-        "CreateFonts input-off pixel-format audio-22050-s16-stereo channels-10 ttf",
+        "CreateFonts input-off pixel-format channels-0 ttf",
         "SetDialogAttributes fonts-9",
     };
     EXPECT_EQ(steps, expected);
+    EXPECT_TRUE(soundInFrames) << "the frames never had the device";
 
     // Shut down in full: fonts, audio, SDL_ttf and SDL are gone.
     EXPECT_EQ(Framework::GetApp(), nullptr);
@@ -203,6 +211,10 @@ TEST(FrameworkRunTest, StartsRunsFramesAndShutsDownInOrderLeavingNoObject)
     EXPECT_FALSE(LogHas(log, "You Left")) << log;
     EXPECT_FALSE(LogHas(log, "Object Not Cleaned UP")) << log;
     EXPECT_FALSE(LogHas(log, "Failed to Open Audio"));
+    const size_t sound = log.find("Sound opened: the sound driver \"dummy\" answered in ");
+    ASSERT_NE(sound, std::string::npos) << log;
+    EXPECT_LT(format, sound);
+    EXPECT_LT(sound, exit);
 }
 
 TEST(FrameworkRunTest, ForceSixteenMakesTheWindowTwiceAndLogsTheSixteenBitFormat)
@@ -276,8 +288,6 @@ TEST(FrameworkRunTest, AudioThatWillNotOpenIsLoggedAndTheStartGoesOn)
     std::vector<std::string> steps;
     {
         TestFramework app;
-        // The device opens its audio subsystem again on its own, with a driver that is missing.
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
         EXPECT_EQ(Application::Execute(0, nullptr), 0);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -285,6 +295,9 @@ TEST(FrameworkRunTest, AudioThatWillNotOpenIsLoggedAndTheStartGoesOn)
     }
     const std::string log = Log();
     EXPECT_TRUE(LogHas(log, "-1 Failed to Open Audio")) << log;
+    EXPECT_TRUE(LogHas(log, "No sound: the sound driver \"no-such-driver\" (SDL_AUDIODRIVER) did "
+                            "not open the device in "))
+        << log;
     ASSERT_EQ(steps.size(), 4u);
     EXPECT_EQ(steps.back(), "SetDialogAttributes fonts-9");
     EXPECT_TRUE(LogHas(log, "Exiting with code  0"));
@@ -357,6 +370,7 @@ protected:
         PrepareData();
         app = std::make_unique<TestFramework>();
         ASSERT_TRUE(app->OnInit(0, nullptr));
+        testsupport::AwaitSound(*app);
         manager = app->_animationManager;
         clock = manager->GetGameTime();
     }
