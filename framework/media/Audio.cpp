@@ -16,7 +16,7 @@ enum Stage : int {
     kIdle = 0,     // the program: no worker, or its answer was taken
     kAsking = 1,   // the worker: it asks the driver
     kAnswered = 2, // the worker is done; the main thread takes its answer
-    kLeft = 3,     // the worker, for good: Close left it asking
+    kLeft = 3,     // the worker, until it closed what it opened: Close left it asking
 };
 
 // The worker that opens the device apart, and its answer.
@@ -63,11 +63,21 @@ int AskDriver(void*)
         opener.opened = opened;
         opener.error = opened ? "" : SDL_GetError();
     }
+    if (!opened) {
+        // SDL's audio keeps a start that found no driver, and would not ask again.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
     int asking = kAsking;
-    // A worker that was left keeps what it opened: the program is ending.
     if (opener.stage.compare_exchange_strong(asking, kAnswered)) {
         IdleWake::Wake();
+        return 0;
     }
+    // Left by Close: nobody takes the answer, and what was opened is closed here, by the one
+    // thread that may touch it. Only then is the mixer anyone's again.
+    if (opened) {
+        Mix_CloseAudio();
+    }
+    opener.stage = kIdle;
     return 0;
 }
 
@@ -100,6 +110,11 @@ bool Audio::StartOpening(int bufferSize, int frequency, unsigned short format, i
     }
     Close();
     Opener& opener = TheOpener();
+    if (opener.thread != nullptr) {
+        // A worker left by Close that has since ended: its last step is all that is left.
+        SDL_WaitThread(opener.thread, nullptr);
+        opener.thread = nullptr;
+    }
     opener.bufferSize = bufferSize;
     opener.frequency = frequency;
     opener.format = format;
@@ -166,6 +181,11 @@ void Audio::Close()
     const int openings = Mix_QuerySpec(nullptr, nullptr, nullptr);
     for (int i = 0; i < openings; ++i) {
         Mix_CloseAudio();
+    }
+    // Closing the last opening ends SDL's audio; an open that failed left it started without a
+    // driver, which the next open would not ask again.
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 

@@ -49,11 +49,13 @@ public:
     // pass): the worker's answer, given once (kOpened or kFailed), after which the mixer is the
     // program's again; kWaiting while it asks, kNone otherwise.
     static Answer TakeAnswer();
-    // True from StartOpening until its answer is taken, and for good once Close left the worker.
+    // True from StartOpening until its answer is taken; after Close left the worker, until the
+    // worker has closed what it opened.
     static bool Asking();
-    // Closes the device however often it was opened; nothing when it is closed. A worker that
-    // still asks is left to itself, not waited for: the driver may never answer, and the program
-    // ends without it. SDL's audio is then the worker's until the process ends.
+    // Closes the device however often it was opened, and ends SDL's audio; nothing when it is
+    // closed. A worker that still asks is left to itself, not waited for: the driver may never
+    // answer, and the program ends without it. SDL's audio and the mixer stay the worker's until
+    // it had its answer and closed what it opened, which is never when the driver never answers.
     static void Close();
     // False while a worker asks.
     static bool IsOpen();

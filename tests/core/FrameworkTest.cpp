@@ -20,6 +20,7 @@
 #include "framework/stage/InputCatcher.h"
 #include "framework/stage/Script.h"
 #include "tests/media/MediaTestSupport.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
@@ -301,6 +302,75 @@ TEST(FrameworkRunTest, AudioThatWillNotOpenIsLoggedAndTheStartGoesOn)
     ASSERT_EQ(steps.size(), 4u);
     EXPECT_EQ(steps.back(), "SetDialogAttributes fonts-9");
     EXPECT_TRUE(LogHas(log, "Exiting with code  0"));
+}
+
+// A sound that answers late: until it does the game is silent without fault, and says so once
+// after a while; when it answers, what the game asked of it meanwhile is heard.
+TEST(FrameworkRunTest, TheGamePlaysSilentUntilTheSoundAnswersThenHearsWhatItAskedFor)
+{
+    PrepareData();
+    ASSERT_TRUE(mediatest::WriteWav("audio/tone.wav", 400, 12000));
+    ASSERT_TRUE(mediatest::WriteOgg("audio/tune.ogg", 2000));
+    testsupport::FakeClock clock;
+    mediatest::LatePipe pipe;
+    TestFramework app;
+    ASSERT_TRUE(app.OnInit(0, nullptr));
+    // SDL's disk driver answered SDL's audio start; the device's open waits for the pipe.
+    ASSERT_TRUE(mediatest::WaitUntil([] { return !Audio::TakeAnswer().driver.empty(); }, 60000));
+    {
+        Sound tone("audio/tone.wav", false);
+        std::unique_ptr<Music> tune(Music::LoadMusic("audio/tune.ogg"));
+        // Asked while the sound does not answer: nothing sounds, nothing fails.
+        EXPECT_FALSE(tone.IsValid());
+        EXPECT_EQ(tone.Play(0), Sound::kNoChannel);
+        ASSERT_NE(tune, nullptr);
+        EXPECT_TRUE(tune->IsValid());
+        EXPECT_EQ(tune->GetMusic(), nullptr);
+        // A tune played through a number of times belongs to its moment; one that repeats for
+        // ever is still wanted when the sound comes.
+        EXPECT_FALSE(Music::Play(tune.get(), 1));
+        EXPECT_FALSE(Music::IsPlaying());
+        EXPECT_TRUE(Music::FadeIn(tune.get(), 100, -1, 0.0));
+        EXPECT_TRUE(Music::IsPlaying());
+        app.SetVolumeSounds(40);
+        app.SetVolumeMusic(50);
+        EXPECT_EQ(Music::GetVolume(), 50);
+
+        clock.Advance(Framework::kSoundQuietToldMs - 1);
+        app.TakeSound();
+        const std::string notice =
+            "-1 No sound yet: the sound driver \"disk\" has not answered in 3000 ms; the game "
+            "plays silent until it does";
+        EXPECT_FALSE(LogHas(Log(), "No sound yet")) << Log();
+        clock.Advance(1);
+        app.TakeSound();
+        app.TakeSound();
+        EXPECT_EQ(testsupport::CountLogLines(notice), 1) << Log();
+        EXPECT_FALSE(LogHas(Log(), "Cannot load sound")) << Log();
+
+        pipe.Answer();
+        ASSERT_TRUE(mediatest::WaitUntil(
+            [&app] {
+                app.TakeSound();
+                return !Audio::Asking();
+            },
+            60000));
+        EXPECT_TRUE(LogHas(Log(), "Sound opened: the sound driver \"disk\" answered in 3000 ms"))
+            << Log();
+        EXPECT_EQ(Channel::ChannelCount(), 10);
+        EXPECT_EQ(Mix_Volume(0, -1), 40);
+        EXPECT_EQ(Mix_VolumeMusic(-1), 50);
+        EXPECT_TRUE(Music::IsPlaying());
+        EXPECT_NE(tune->GetMusic(), nullptr);
+        const int channel = tone.Play(0);
+        ASSERT_GE(channel, 0);
+        EXPECT_TRUE(tone.IsValid());
+        EXPECT_NE(Mix_Playing(channel), 0);
+        // Mixed into the device: heard.
+        EXPECT_TRUE(mediatest::WaitUntil([&pipe] { return pipe.LoudFrames() > 2000; }, 60000));
+        Music::Stop();
+        Channel::StopAll();
+    }
 }
 
 // The image assets are dropped at exit while sprites that show them still exist: one left on
