@@ -20,6 +20,8 @@ namespace {
 constexpr int kSecondApplication = -2;
 constexpr int kNoApplication = -3;
 constexpr int kInitFailed = -4;
+// Started beside the video; none of them asks the display or the sound.
+constexpr Uint32 kOtherSubsystems = SDL_INIT_JOYSTICK | SDL_INIT_CDROM;
 
 constexpr int kKeyRepeatDelayMs = 500;
 constexpr int kKeyRepeatIntervalMs = 60;
@@ -54,10 +56,15 @@ Application::Application()
         DisplayHold::Release();
         Quit(StartFailure::Fail(StartFailure::kCannotStart, why, this));
     } else {
-        // SDL's open of a held display ends by the display's deadline, as the hold's did.
+        // SDL's open of a held display ends by the display's deadline, as the hold's did. The
+        // deadline is the display's alone: the audio is started apart, once the window is open
+        // (Framework), for a sound server may answer late or never. Nothing here uses SDL's
+        // timer callbacks (the engine's timers run on the main thread; ticks and delays need no
+        // subsystem), and SDL 1.2 keeps a thread for them that wakes every millisecond.
         DisplayHold::StartAsking();
-        const bool started = SDL_Init(SDL_INIT_EVERYTHING) != -1;
+        const bool videoStarted = SDL_Init(SDL_INIT_VIDEO) != -1;
         DisplayHold::DoneAsking();
+        const bool started = videoStarted && SDL_InitSubSystem(kOtherSubsystems) != -1;
         if (!started) {
             DebugVar(-1, "Failed to Init SDL: %s", SDL_GetError());
             // Lost between the hold's answer and SDL's open: told as lost, not as never reached.
@@ -74,11 +81,6 @@ Application::Application()
                                             SDL_WasInit(SDL_INIT_VIDEO) != 0, SDL_GetError()),
                     this));
             }
-        } else {
-            // Nothing here uses SDL's timer callbacks (the engine's timers run on the main
-            // thread; ticks and delays need no subsystem), and SDL 1.2 keeps a thread for them
-            // that wakes every millisecond: most of what an idle program cost.
-            SDL_QuitSubSystem(SDL_INIT_TIMER);
         }
     }
 

@@ -12,7 +12,9 @@ union SDL_Event;
 class FRAMEWORK_API Application : public MessageHandler
 {
 public:
-    // Starts SDL (every subsystem), Unicode key translation and key repeat. A second object sets
+    // Starts SDL's video (within the display's deadline), its joystick and CD-ROM parts, Unicode
+    // key translation and key repeat; not its audio, which the framework starts apart, nor its
+    // callback timers, which nothing uses. A second object sets
     // the quit flag with code -2; SDL or its display failing to start is told (StartFailure) and
     // sets it with the told cause's code. The start still goes on.
     Application();

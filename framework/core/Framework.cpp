@@ -1,5 +1,6 @@
 #include "framework/core/Framework.h"
 
+#include "SDL_mixer.h"
 #include "SDL_ttf.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/core/ConfigFileGame.h"
@@ -14,6 +15,7 @@
 #include "framework/media/Font.h"
 #include "framework/media/Image.h"
 #include "framework/media/ImageResource.h"
+#include "framework/media/Music.h"
 #include "framework/media/SurfaceBudget.h"
 #include "framework/shell/AppScript.h"
 #include "framework/stage/CastMemberCursor.h"
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 Framework* Framework::_theApp = nullptr;
 int Framework::_sixteenBit = 0;
@@ -42,6 +45,40 @@ constexpr int kCursorShadowAlpha = 48;
 int Flag(Uint32 flags, Uint32 bit)
 {
     return (flags & bit) != 0 ? 1 : 0;
+}
+
+// The sound driver as the log names it: the one that answered SDL's audio start, else the one
+// asked for, and the sound server named to the pulse driver, the usual one not to answer.
+std::string SoundDriverTold(const std::string& answered)
+{
+    const char* named = std::getenv("SDL_AUDIODRIVER");
+    std::string told;
+    if (!answered.empty()) {
+        told = "the sound driver \"" + answered + "\"";
+    } else if (named != nullptr && *named != '\0') {
+        told = "the sound driver \"" + std::string(named) + "\" (SDL_AUDIODRIVER)";
+    } else {
+        told = "the sound driver SDL picks (SDL_AUDIODRIVER is not set)";
+    }
+    const char* server = std::getenv("PULSE_SERVER");
+    if (server != nullptr && *server != '\0') {
+        told += ", PULSE_SERVER \"" + std::string(server) + "\"";
+    }
+    return told;
+}
+
+// Logs the sound's answer, opened (level 0) or failed, with the driver and the wait.
+void TellSound(Debug& log, const Audio::Answer& answer)
+{
+    if (answer.outcome == Audio::Answer::kOpened) {
+        log.DebugVar(0, "Sound opened: %s answered in %u ms",
+                     SoundDriverTold(answer.driver).c_str(), answer.waitedMs);
+    } else if (answer.outcome == Audio::Answer::kFailed) {
+        log.DebugVar(-1, "Failed to Open Audio");
+        log.DebugVar(-1, "No sound: %s did not open the device in %u ms (%s)",
+                     SoundDriverTold(answer.driver).c_str(), answer.waitedMs, answer.error.c_str());
+    }
+    Debug::DebugFlush();
 }
 
 } // namespace
@@ -64,6 +101,17 @@ Framework::~Framework()
     EndWebUpdater();
 
     Channel::Allocate(0);
+    // A driver that answered at the very end is closed below; one that still asks is left to
+    // end with the process, for it may never answer.
+    const Audio::Answer sound = Audio::TakeAnswer();
+    if (sound.outcome == Audio::Answer::kWaiting) {
+        DebugVar(-1,
+                 "No sound: %s had not answered after %u ms when the game ended; it is not "
+                 "waited for",
+                 SoundDriverTold(sound.driver).c_str(), sound.waitedMs);
+    } else {
+        TellSound(*this, sound);
+    }
     Audio::Close();
 
     delete _cursor;
@@ -80,7 +128,12 @@ Framework::~Framework()
     if (TTF_WasInit() != 0) {
         TTF_Quit();
     }
-    SDL_Quit();
+    if (Audio::Asking()) {
+        // SDL's audio is the worker's, which may still be inside it.
+        SDL_QuitSubSystem(SDL_INIT_EVERYTHING & ~SDL_INIT_AUDIO);
+    } else {
+        SDL_Quit();
+    }
 
     if (_theApp == this) {
         _theApp = nullptr;
@@ -135,11 +188,13 @@ bool Framework::OnInit(int argc, char** argv)
 
     Canvas::SetDefaultPixelFormat(GetSWPixelFormat());
 
-    if (!Audio::Open(_gameConfig->audiobuffersize, kAudioFrequency, AUDIO_S16LSB, kAudioChannels)) {
+    // The window is open: the sound comes when its driver answers, and the game is silent until
+    // then (TakeSound).
+    if (!Audio::StartOpening(_gameConfig->audiobuffersize, kAudioFrequency, AUDIO_S16LSB,
+                             kAudioChannels)) {
         DebugVar(-1, "Failed to Open Audio");
-    }
-    if (!Channel::Allocate(kMixerChannels)) {
-        DebugVar(-1, "Could not Allocate all requested sound channels. Some may have initialized");
+        DebugVar(-1, "No sound: its worker could not be started (%s)", SDL_GetError());
+        SoundAnswered();
     }
 
     if (TTF_WasInit() == 0 && TTF_Init() == -1) {
@@ -350,8 +405,44 @@ void Framework::CreateCursorSprite(const CursorLook& arrow, const CursorLook& ha
     _cursor->Loop(kCursorLoopSpeed, -1, 0, arrow.loopDelay);
 }
 
+void Framework::TakeSound()
+{
+    const Audio::Answer answer = Audio::TakeAnswer();
+    switch (answer.outcome) {
+    case Audio::Answer::kNone:
+        return;
+    case Audio::Answer::kWaiting:
+        if (!_soundQuietTold && answer.waitedMs >= kSoundQuietToldMs) {
+            _soundQuietTold = true;
+            DebugVar(-1,
+                     "No sound yet: %s has not answered in %u ms; the game plays silent until "
+                     "it does",
+                     SoundDriverTold(answer.driver).c_str(), answer.waitedMs);
+            Debug::DebugFlush();
+        }
+        return;
+    case Audio::Answer::kOpened:
+    case Audio::Answer::kFailed:
+        break;
+    }
+    TellSound(*this, answer);
+    SoundAnswered();
+}
+
+void Framework::SoundAnswered()
+{
+    if (!Channel::Allocate(kMixerChannels)) {
+        DebugVar(-1, "Could not Allocate all requested sound channels. Some may have initialized");
+    }
+    if (_soundsVolume >= 0) {
+        Mix_Volume(-1, _soundsVolume);
+    }
+    Music::TakeWanted();
+}
+
 void Framework::DoIt()
 {
+    TakeSound();
     Application::DoIt();
     if (_animationManager != nullptr) {
         _animationManager->DoIt();

@@ -71,6 +71,9 @@ public:
     // times that side still reads as a pointer, while a larger frame covers much of the screen
     // and hides what it points at.
     static constexpr int kMostCursorSide = 128;
+    // How long the sound may take to open before the log says the game plays silent meanwhile.
+    // A sound server that answers opens the device in well under a second.
+    static constexpr unsigned int kSoundQuietToldMs = 3000;
 
     // Runs the application set-up (SDL), then reads the settings "game.cfg" and the image list
     // "cfg/images.cfg" (section "images").
@@ -83,10 +86,10 @@ public:
     // The "forcesixteen" setting as read when the framework was made.
     static int SixteenBit();
 
-    // Log banner, hidden system cursor, update check, window and frame loop, audio at
-    // 22050 Hz 16-bit stereo with 10 channels, fonts. Audio failures are logged and passed
-    // over; false (and the exit code -4) when SDL is not running, the window could not be
-    // made or SDL_ttf does not start.
+    // Log banner, hidden system cursor, update check, window and frame loop, fonts, and the
+    // audio device at 22050 Hz 16-bit stereo, opened apart (Audio::StartOpening): the start
+    // never waits for the sound driver. False (and the exit code -4) when SDL is not running,
+    // the window could not be made or SDL_ttf does not start.
     bool OnInit(int argc, char** argv) override;
     // Nothing.
     void OnIdle(unsigned int ms) override;
@@ -102,8 +105,13 @@ public:
     // Writes the settings and the log, then ends the process at once with code: no destructor
     // runs (the loader's worker would use what they free); the worker ends with the process.
     [[noreturn]] void EndLeavingLoaders(int code);
-    // One whole frame of the frame loop.
+    // Takes the sound's answer (TakeSound), then one whole frame of the frame loop.
     void DoIt() override;
+    // Main thread, once a pass (DoIt): takes the answer of the worker that opens the audio
+    // device and logs it: the driver and the wait, and once that the game plays silent while the
+    // driver has not answered within kSoundQuietToldMs. Once answered, the mixer's channels, the
+    // volumes set and the music asked for meanwhile are given to it.
+    void TakeSound();
 
     // Losing the input focus stops the clock while the script is in a shell state (below 100;
     // the game's states handle focus themselves) and always pauses music and sounds.
@@ -166,7 +174,7 @@ public:
     // Stops the clock and pauses music and sounds until UnPauseGame.
     virtual void PauseGame();
     virtual void UnPauseGame();
-    // 0..128; the mixer's answer.
+    // 0..128; the volume before. Set while the device opens, it is the device's once open.
     virtual int SetVolumeSounds(int volume);
     virtual int SetVolumeMusic(int volume);
     virtual void SetHighDetail(bool on);
@@ -235,6 +243,9 @@ private:
     // Ends a failed start with code (a told cause's, from StartFailure::Fail): Execute returns it
     // and the exit line says it. Returns false, for OnInit to return.
     bool FailInit(int code);
+    // The mixer is the program's: its channels, the volumes set and the music asked for while
+    // the device opened are given to it.
+    void SoundAnswered();
 
     // Built before everything else the framework owns, so it is the first object after the
     // framework itself in the object report (which leaves the first few objects out).
@@ -245,6 +256,8 @@ private:
     std::array<std::unique_ptr<Font>, kFrameworkFontCount> _fonts;
     bool _gamePaused = false;
     bool _loaderLeftAtWork = false;
+    int _soundsVolume = -1;       // the last SetVolumeSounds; -1 when none was
+    bool _soundQuietTold = false; // the log said the sound has not answered yet
     bool _inputFocus = true;
     bool _highDetail = true;
     std::string _defaultFontName = "fonts/bankgbtm.ttf";

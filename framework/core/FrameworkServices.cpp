@@ -389,14 +389,19 @@ bool Framework::GetHighDetail()
 
 int Framework::SetVolumeSounds(int volume)
 {
-    return Mix_Volume(-1, volume);
+    const int before = _soundsVolume >= 0 ? _soundsVolume : MIX_MAX_VOLUME;
+    _soundsVolume = volume;
+    // While the device opens the mixer is the worker's: TakeSound sets it.
+    return Audio::Asking() ? before : Mix_Volume(-1, volume);
 }
 
 int Framework::SetVolumeMusic(int volume)
 {
     // Music kept quiet at volume 0 may have let the device pause: it is heard again.
     Audio::ResumeDevice();
-    return Mix_VolumeMusic(volume);
+    const int before = Music::GetVolume();
+    Music::SetVolume(volume);
+    return before;
 }
 
 // --- player ---

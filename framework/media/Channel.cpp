@@ -134,7 +134,8 @@ bool Channel::IsFadingOut()
 
 bool Channel::Allocate(int n)
 {
-    const int granted = n > 0 ? Mix_AllocateChannels(n) : 0;
+    // While a worker opens the device the mixer is its own: nothing is granted then.
+    const int granted = n > 0 && !Audio::Asking() ? Mix_AllocateChannels(n) : 0;
     auto& pool = Pool();
     while (static_cast<int>(pool.size()) > granted) {
         pool.pop_back();

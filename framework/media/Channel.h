@@ -47,7 +47,8 @@ public:
     bool IsFadingOut();
 
     // Asks the mixer for n channels (none for n <= 0) and makes the pool match what it granted:
-    // entry k has number k. True when it granted n.
+    // entry k has number k. True when it granted n. Nothing is granted while a worker opens the
+    // device (Audio::Asking).
     static bool Allocate(int n);
     static int ChannelCount();
     // n = -1: the first pool entry that is not playing; 0 <= n < ChannelCount(): that entry;

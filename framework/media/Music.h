@@ -9,6 +9,11 @@
 // One music file loaded as a mixer stream. The mixer plays one stream at a time, so everything
 // but loading acts on whatever stream plays.
 //
+// While a worker opens the device (Audio::Asking) the mixer is not asked: a music made then is
+// loaded at its first play, and what is asked of the music is kept and done once the device is
+// the program's (TakeWanted). A tune asked to repeat for ever then starts; the queries answer
+// as if it played.
+//
 // Loop counts here are one above the mixer's: a positive count n plays through n times and
 // reaches the mixer as n - 1; 0 and negative counts reach it unchanged (-1 repeats for ever).
 class FRAMEWORK_API Music : public Debug
@@ -29,8 +34,10 @@ public:
     // (ConfigFile::NamesFile).
     static Music* LoadMusic(const std::string& file);
 
+    // Null while the load waits for the device.
     Mix_Music* GetMusic() const { return _music; }
-    bool IsValid() const { return _music != nullptr; }
+    // False once the file could not be loaded; true while its load waits for the device.
+    bool IsValid() const { return _music != nullptr || _deferred; }
     // The file it was made from, loaded or not.
     const std::string& GetFile() const { return _file; }
     Mix_MusicType GetType() const;
@@ -55,7 +62,18 @@ public:
     static bool IsFadingOut();
     static bool IsFadingIn();
 
+    // Main thread, once the worker that opened the device was answered (Audio::TakeAnswer): sets
+    // the volume last set and starts the tune asked for meanwhile, when the device opened.
+    static void TakeWanted();
+
 private:
+    // Reads the file and loads the stream, or only looks at the file while a worker opens the
+    // device (named: a file name was given).
+    void Load(bool named);
+    // Keeps what Play or FadeIn asked while a worker opens the device; true when it is kept.
+    static bool Want(Music* m, int loops, int ms, double position);
+    // With the device open: m loaded, at its first play if it waited for the device.
+    static bool Loaded(Music* m);
     // The mixer value of a loop count.
     static int MixerLoops(int loops);
     // A paused fade-out never ends, and the mixer waits for it before it starts or frees a
@@ -64,4 +82,5 @@ private:
 
     std::string _file;
     Mix_Music* _music = nullptr; // owned; freed by the destructor
+    bool _deferred = false;      // read while a worker opened the device; loaded at its play
 };

@@ -27,7 +27,7 @@ int64_t HeldAfterDecoding(const SoundFileCheck::Decoded& decoded)
     int channels = 0;
     SDL_AudioCVT convert;
     uint64_t growth = 1;
-    if (Mix_QuerySpec(&rate, &format, &channels) != 0 &&
+    if (Audio::IsOpen() && Mix_QuerySpec(&rate, &format, &channels) != 0 &&
         SDL_BuildAudioCVT(&convert, decoded.format, static_cast<Uint8>(decoded.channels),
                           decoded.rate, format, static_cast<Uint8>(channels), rate) >= 0) {
         growth = static_cast<uint64_t>(std::max(convert.len_mult, 1));
@@ -204,7 +204,8 @@ void Sound::Init()
         }
     }
     int64_t bytes = 0;
-    Mix_Chunk* chunk = Decode(bytes);
+    bool noDevice = false;
+    Mix_Chunk* chunk = Decode(bytes, noDevice);
     {
         std::lock_guard<std::mutex> guard(samples.lock);
         const auto it = samples.byFile.find(_file);
@@ -219,13 +220,15 @@ void Sound::Init()
     }
     samples.decoded.notify_all();
     _chunk = chunk;
-    if (_chunk == nullptr && !_reportedLoadFailure) {
+    // Without a device the game is silent, and says so once for all its sounds; the sample is
+    // decoded at a play once the device is open.
+    if (_chunk == nullptr && !_reportedLoadFailure && !noDevice) {
         _reportedLoadFailure = true;
         DebugVar(-1, "Cannot load sound %s: %s", _file.c_str(), Mix_GetError());
     }
 }
 
-Mix_Chunk* Sound::Decode(int64_t& bytes)
+Mix_Chunk* Sound::Decode(int64_t& bytes, bool& noDevice)
 {
     Samples& samples = TheSamples();
     struct stat before = {};
@@ -255,6 +258,12 @@ Mix_Chunk* Sound::Decode(int64_t& bytes)
         // Refused for what it holds, not for the room left: so it stays while the file does.
         std::lock_guard<std::mutex> guard(samples.lock);
         samples.refusedByFile[_file] = RefusedAsItStands(before, refused);
+    }
+    if (refused == nullptr && !Audio::IsOpen()) {
+        // The mixer converts to the open device's format: nothing to convert to yet.
+        noDevice = true;
+        Mix_SetError("no sound device is open");
+        return nullptr;
     }
     if (refused == nullptr) {
         // Sounds decoded at once on other threads count.

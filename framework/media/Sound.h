@@ -49,7 +49,8 @@ public:
 
     // Loads the sample unless it is loaded: takes the one of its file when another sound holds
     // it (waiting while another thread decodes it), or decodes it. A failed load is logged once
-    // and tried again by the next call.
+    // and tried again by the next call. While no device is open (Audio::IsOpen) nothing is
+    // decoded and nothing logged: the first call after the device opened decodes it.
     void Init();
     // Init() of the first registered sound of that name.
     static void Init(const std::string& name);
@@ -88,7 +89,8 @@ public:
 private:
     // Reads the file once, checks its bytes and hands the same bytes to the mixer, charged as
     // it holds them (bytes); null when refused or not decoded, the reason as the mixer's error.
-    Mix_Chunk* Decode(int64_t& bytes);
+    // A file that passed its checks while no device is open is not decoded (noDevice).
+    Mix_Chunk* Decode(int64_t& bytes, bool& noDevice);
     // With the registry locked: the first sound of that name, or null.
     static Sound* Find(const std::string& name);
 

@@ -519,13 +519,14 @@ int ThreadCount()
     return count;
 }
 
-TEST_F(ApplicationTest, StartsSdlWithoutItsTimerThreadAndKeepsTicksAndDelays)
+TEST_F(ApplicationTest, StartsSdlWithoutItsTimerThreadOrAudioAndKeepsTicksAndDelays)
 {
     const int before = ThreadCount();
     RecordingApp app;
-    // Every subsystem but SDL's callback timers, whose thread woke every millisecond.
+    // Every subsystem but SDL's callback timers, whose thread woke every millisecond, and the
+    // audio, which may wait on a sound server: the framework opens it apart.
     EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
-    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_TIMER), 0u);
     EXPECT_EQ(ThreadCount(), before);
     // The tick count still runs and a delay still waits.

@@ -20,6 +20,7 @@
 #include "framework/stage/InputCatcher.h"
 #include "framework/stage/Script.h"
 #include "tests/media/MediaTestSupport.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ bool LogHas(const std::string& log, const std::string& text)
     return log.find(text) != std::string::npos;
 }
 
-// Ends the main loop after a number of frames.
+// Ends the main loop after a number of frames, once the sound, which opens apart, answered.
 class QuitScript : public Script
 {
 public:
@@ -71,12 +72,16 @@ public:
     void DoScript() override
     {
         Script::DoScript();
-        if (++framesRun == _frames) {
+        if (++framesRun >= _frames && !Audio::Asking()) {
+            deviceAtQuit = Audio::GetFrequency() == 22050 && Audio::GetFormat() == AUDIO_S16LSB &&
+                           Audio::GetChannels() == 2 && Channel::ChannelCount() == 10;
             Application::Quit(0);
         }
     }
 
     int framesRun = 0;
+    // The device open in the format the framework asks, with its channels, at the last frame.
+    bool deviceAtQuit = false;
 
 private:
     int _frames;
@@ -158,22 +163,26 @@ TEST(FrameworkRunTest, StartsRunsFramesAndShutsDownInOrderLeavingNoObject)
     int code = 99;
     std::vector<std::string> steps;
     int frames = 0;
+    bool soundInFrames = false;
     {
         TestFramework app;
         code = Application::Execute(0, nullptr);
         steps = app.steps;
         frames = app.script->framesRun;
+        soundInFrames = app.script->deviceAtQuit;
         EXPECT_EQ(Framework::GetApp(), &app);
     }
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(frames, 3);
+    EXPECT_GE(frames, 3);
+    // The start does not wait for the sound: a frame takes it once its driver answered.
     const std::vector<std::string> expected = {
         "OnInit",
         "CreateAnimationManager settings",
-        "CreateFonts input-off pixel-format audio-22050-s16-stereo channels-10 ttf",
+        "CreateFonts input-off pixel-format channels-0 ttf",
         "SetDialogAttributes fonts-9",
     };
     EXPECT_EQ(steps, expected);
+    EXPECT_TRUE(soundInFrames) << "the frames never had the device";
 
     // Shut down in full: fonts, audio, SDL_ttf and SDL are gone.
     EXPECT_EQ(Framework::GetApp(), nullptr);
@@ -203,6 +212,10 @@ TEST(FrameworkRunTest, StartsRunsFramesAndShutsDownInOrderLeavingNoObject)
     EXPECT_FALSE(LogHas(log, "You Left")) << log;
     EXPECT_FALSE(LogHas(log, "Object Not Cleaned UP")) << log;
     EXPECT_FALSE(LogHas(log, "Failed to Open Audio"));
+    const size_t sound = log.find("Sound opened: the sound driver \"dummy\" answered in ");
+    ASSERT_NE(sound, std::string::npos) << log;
+    EXPECT_LT(format, sound);
+    EXPECT_LT(sound, exit);
 }
 
 TEST(FrameworkRunTest, ForceSixteenMakesTheWindowTwiceAndLogsTheSixteenBitFormat)
@@ -276,8 +289,6 @@ TEST(FrameworkRunTest, AudioThatWillNotOpenIsLoggedAndTheStartGoesOn)
     std::vector<std::string> steps;
     {
         TestFramework app;
-        // The device opens its audio subsystem again on its own, with a driver that is missing.
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
         EXPECT_EQ(Application::Execute(0, nullptr), 0);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -285,9 +296,81 @@ TEST(FrameworkRunTest, AudioThatWillNotOpenIsLoggedAndTheStartGoesOn)
     }
     const std::string log = Log();
     EXPECT_TRUE(LogHas(log, "-1 Failed to Open Audio")) << log;
+    EXPECT_TRUE(LogHas(log, "No sound: the sound driver \"no-such-driver\" (SDL_AUDIODRIVER) did "
+                            "not open the device in "))
+        << log;
     ASSERT_EQ(steps.size(), 4u);
     EXPECT_EQ(steps.back(), "SetDialogAttributes fonts-9");
     EXPECT_TRUE(LogHas(log, "Exiting with code  0"));
+}
+
+// A sound that answers late: until it does the game is silent without fault, and says so once
+// after a while; when it answers, what the game asked of it meanwhile is heard.
+TEST(FrameworkRunTest, TheGamePlaysSilentUntilTheSoundAnswersThenHearsWhatItAskedFor)
+{
+    PrepareData();
+    ASSERT_TRUE(mediatest::WriteWav("audio/tone.wav", 400, 12000));
+    ASSERT_TRUE(mediatest::WriteOgg("audio/tune.ogg", 2000));
+    testsupport::FakeClock clock;
+    mediatest::LatePipe pipe;
+    TestFramework app;
+    ASSERT_TRUE(app.OnInit(0, nullptr));
+    // SDL's disk driver answered SDL's audio start; the device's open waits for the pipe.
+    ASSERT_TRUE(mediatest::WaitUntil([] { return !Audio::TakeAnswer().driver.empty(); }, 60000));
+    {
+        Sound tone("audio/tone.wav", false);
+        std::unique_ptr<Music> tune(Music::LoadMusic("audio/tune.ogg"));
+        // Asked while the sound does not answer: nothing sounds, nothing fails.
+        EXPECT_FALSE(tone.IsValid());
+        EXPECT_EQ(tone.Play(0), Sound::kNoChannel);
+        ASSERT_NE(tune, nullptr);
+        EXPECT_TRUE(tune->IsValid());
+        EXPECT_EQ(tune->GetMusic(), nullptr);
+        // A tune played through a number of times belongs to its moment; one that repeats for
+        // ever is still wanted when the sound comes.
+        EXPECT_FALSE(Music::Play(tune.get(), 1));
+        EXPECT_FALSE(Music::IsPlaying());
+        EXPECT_TRUE(Music::FadeIn(tune.get(), 100, -1, 0.0));
+        EXPECT_TRUE(Music::IsPlaying());
+        app.SetVolumeSounds(40);
+        app.SetVolumeMusic(50);
+        EXPECT_EQ(Music::GetVolume(), 50);
+
+        clock.Advance(Framework::kSoundQuietToldMs - 1);
+        app.TakeSound();
+        const std::string notice =
+            "-1 No sound yet: the sound driver \"disk\" has not answered in 3000 ms; the game "
+            "plays silent until it does";
+        EXPECT_FALSE(LogHas(Log(), "No sound yet")) << Log();
+        clock.Advance(1);
+        app.TakeSound();
+        app.TakeSound();
+        EXPECT_EQ(testsupport::CountLogLines(notice), 1) << Log();
+        EXPECT_FALSE(LogHas(Log(), "Cannot load sound")) << Log();
+
+        pipe.Answer();
+        ASSERT_TRUE(mediatest::WaitUntil(
+            [&app] {
+                app.TakeSound();
+                return !Audio::Asking();
+            },
+            60000));
+        EXPECT_TRUE(LogHas(Log(), "Sound opened: the sound driver \"disk\" answered in 3000 ms"))
+            << Log();
+        EXPECT_EQ(Channel::ChannelCount(), 10);
+        EXPECT_EQ(Mix_Volume(0, -1), 40);
+        EXPECT_EQ(Mix_VolumeMusic(-1), 50);
+        EXPECT_TRUE(Music::IsPlaying());
+        EXPECT_NE(tune->GetMusic(), nullptr);
+        const int channel = tone.Play(0);
+        ASSERT_GE(channel, 0);
+        EXPECT_TRUE(tone.IsValid());
+        EXPECT_NE(Mix_Playing(channel), 0);
+        // Mixed into the device: heard.
+        EXPECT_TRUE(mediatest::WaitUntil([&pipe] { return pipe.LoudFrames() > 2000; }, 60000));
+        Music::Stop();
+        Channel::StopAll();
+    }
 }
 
 // The image assets are dropped at exit while sprites that show them still exist: one left on
@@ -357,6 +440,7 @@ protected:
         PrepareData();
         app = std::make_unique<TestFramework>();
         ASSERT_TRUE(app->OnInit(0, nullptr));
+        testsupport::AwaitSound(*app);
         manager = app->_animationManager;
         clock = manager->GetGameTime();
     }

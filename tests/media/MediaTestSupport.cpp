@@ -9,10 +9,14 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace mediatest {
 
@@ -122,6 +126,75 @@ void UseDiskAudio(const std::string& rawPath)
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", rawPath.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "46", 1);
+}
+
+LatePipe::LatePipe() : _path(testsupport::ScratchDir() + "/late-sound.pipe")
+{
+    std::filesystem::remove(_path);
+    EXPECT_EQ(mkfifo(_path.c_str(), 0600), 0) << _path;
+    UseDiskAudio(_path);
+}
+
+LatePipe::~LatePipe()
+{
+    _stop = true;
+    if (_reader.joinable()) {
+        _reader.join();
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+void LatePipe::Answer()
+{
+    _reader = std::thread(&LatePipe::Read, this);
+}
+
+void LatePipe::Read()
+{
+    const int fd = open(_path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        return;
+    }
+    bool written = false;
+    std::string odd;
+    // Once told to stop, a device still open is drained a little longer, then let go.
+    Uint32 stopAt = 0;
+    for (;;) {
+        if (_stop && stopAt == 0) {
+            stopAt = SDL_GetTicks() + 2000;
+        }
+        if (stopAt != 0 && static_cast<int>(SDL_GetTicks() - stopAt) >= 0) {
+            break;
+        }
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, 20) <= 0) {
+            continue;
+        }
+        char chunk[65536];
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got <= 0) {
+            // No writer yet, or the device closed its end.
+            if (written) {
+                break;
+            }
+            SDL_Delay(5);
+            continue;
+        }
+        written = true;
+        std::string frames = odd + std::string(chunk, static_cast<size_t>(got));
+        const size_t whole = frames.size() - frames.size() % 4;
+        odd = frames.substr(whole);
+        for (size_t i = 0; i < whole; i += 4) {
+            int16_t left = 0;
+            int16_t right = 0;
+            std::memcpy(&left, frames.data() + i, 2);
+            std::memcpy(&right, frames.data() + i + 2, 2);
+            if (std::abs(left) > kSilenceThreshold || std::abs(right) > kSilenceThreshold) {
+                ++_loud;
+            }
+        }
+    }
+    close(fd);
 }
 
 void AudioTestBase::SetUp()

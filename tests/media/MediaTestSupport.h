@@ -2,9 +2,11 @@
 
 #include "framework/core/Color.h"
 
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 struct SDL_Surface;
 
@@ -34,6 +36,31 @@ long CountLoudFrames(const std::string& rawPath);
 
 // Points the disk audio driver at a file for the next opening of the device.
 void UseDiskAudio(const std::string& rawPath);
+
+// A sound device that answers late, for the next opening of the device: SDL's disk driver writes
+// into a pipe, and its open of the pipe waits until a reader comes (Answer). The reader takes
+// everything written and counts the frames louder than silence, until the device closes its end;
+// the pipe is read to its end before the object goes, so the device is closed first.
+class LatePipe
+{
+public:
+    LatePipe();
+    ~LatePipe();
+    LatePipe(const LatePipe&) = delete;
+    LatePipe& operator=(const LatePipe&) = delete;
+
+    // Starts the reader: the device's open ends.
+    void Answer();
+    long LoudFrames() const { return _loud.load(); }
+
+private:
+    void Read();
+
+    std::string _path;
+    std::thread _reader;
+    std::atomic<bool> _stop{false};
+    std::atomic<long> _loud{0};
+};
 
 // The audio device as the framework opens it (22050 Hz, 16-bit, stereo) with ten channels, and
 // a loud 400 ms sample in "audio/tone.wav". Closed again after the test.

@@ -246,6 +246,7 @@ void ShellTest::StartFramework()
 {
     app = std::make_unique<ShellFramework>();
     ASSERT_TRUE(app->OnInit(0, nullptr));
+    testsupport::AwaitSound(*app);
 }
 
 void ShellTest::Attach(AppScript* s)

@@ -4,10 +4,12 @@
 #include "framework/core/Color.h"
 #include "framework/core/ConfigFile.h"
 #include "framework/core/Debug.h"
+#include "framework/core/Framework.h"
 #include "framework/core/Thread.h"
 #include "framework/dialogs/CastMemberDialog.h"
 #include "framework/dialogs/DialogItem.h"
 #include "framework/media/AnimationManager.h"
+#include "framework/media/Audio.h"
 #include "framework/media/Image.h"
 #include "framework/media/SurfaceBudget.h"
 
@@ -281,6 +283,17 @@ bool WaitUntilFinished(Thread& thread)
         SDL_Delay(5);
     }
     return thread.IsFinished();
+}
+
+void AwaitSound(Framework& app)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    app.TakeSound();
+    while (Audio::Asking() && std::chrono::steady_clock::now() < end) {
+        SDL_Delay(1);
+        app.TakeSound();
+    }
+    EXPECT_FALSE(Audio::Asking()) << "the sound driver gave no answer";
 }
 
 void Gate::Open()

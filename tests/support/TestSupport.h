@@ -12,6 +12,7 @@
 class CastMemberDialog;
 class Color;
 class ConfigFile;
+class Framework;
 class Thread;
 struct SDL_Surface;
 
@@ -65,6 +66,12 @@ bool WaitUntilStopped(Thread& thread,
                       std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
 // Polls every 5 ms for up to 5 s; whether the thread's work has finished.
 bool WaitUntilFinished(Thread& thread);
+
+// Waits for the audio device that Framework::OnInit opens apart and hands it over
+// (Framework::TakeSound), as the frame loop's next pass does: for a test that drives OnInit
+// without the loop and plays sound at once. The dummy driver answers at once; a failure after
+// a minute without an answer.
+void AwaitSound(Framework& app);
 
 // Whether the item itemId of dialog shows a picture and lies whole inside the screen; a failure
 // says which edge it passes.

@@ -106,17 +106,30 @@ run_in_own_xvfb() {
 # Makes the calling shell's environment that of a program started on the test's display DISPLAY,
 # whatever its caller exported (a headless machine exports SDL_VIDEODRIVER=dummy, on which the
 # program runs without a window): SDL's x11 video driver, for the real window, and its dummy
-# audio driver; no authority file (a server started without one takes local clients) and none
-# of the caller's other SDL settings (a window position, a mouse device).
+# audio driver; no authority file (a server started without one takes local clients), no sound
+# server of the caller's and none of the caller's other SDL settings (a window position, a mouse
+# device). A script that tests the program's own sound names what replaces the dummy driver in
+# the array scene_sound, in env's syntax (NAME=VALUE sets, -u NAME unsets), for the programs it
+# starts while it is set.
 # Usage: use_display DISPLAY
 use_display() {
-    local name
+    local name setting unset_next=0
     for name in $(compgen -e); do
         case $name in
-        SDL_* | XAUTHORITY | WAYLAND_DISPLAY) unset "$name" ;;
+        SDL_* | XAUTHORITY | WAYLAND_DISPLAY | PULSE_SERVER) unset "$name" ;;
         esac
     done
     export DISPLAY=$1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+    for setting in ${scene_sound[@]+"${scene_sound[@]}"}; do
+        if [ "$unset_next" = 1 ]; then
+            unset "$setting"
+            unset_next=0
+        elif [ "$setting" = -u ]; then
+            unset_next=1
+        else
+            export "${setting?}"
+        fi
+    done
 }
 
 # True in a script's first run, outside Xvfb; false in the run that rerun_in_xvfb starts.

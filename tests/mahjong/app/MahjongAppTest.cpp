@@ -18,6 +18,7 @@ protected:
     {
         shelltest::WriteShellData("allowloadingthread=1\n");
         ASSERT_TRUE(app->OnInit(0, nullptr));
+        testsupport::AwaitSound(*app);
         ASSERT_NE(app->GetGameScript(), nullptr);
     }
     void Frame()

@@ -86,6 +86,7 @@ protected:
         sceneApp = framework.get();
         app = std::move(framework);
         ASSERT_TRUE(app->OnInit(0, nullptr));
+        testsupport::AwaitSound(*app);
         ASSERT_TRUE(WriteSolid("images/bg.bmp", 80, 60, 0, 0, 255));
         ASSERT_TRUE(WriteSolid("images/red.bmp", 10, 10, 255, 0, 0));
         ASSERT_TRUE(WriteSolid("images/green.bmp", 10, 10, 0, 255, 0));

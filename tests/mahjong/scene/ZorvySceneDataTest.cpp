@@ -165,6 +165,7 @@ protected:
         fs::copy(dataDir + "/quest", "quest", fs::copy_options::recursive, ignored);
         ASSERT_TRUE(fs::exists("quest/scene00.cfg"));
         ASSERT_TRUE(app->OnInit(0, nullptr));
+        testsupport::AwaitSound(*app);
         config = std::make_unique<ConfigFile>(dataDir + "/cfg/zorvy.cfg", false, true, true);
     }
     void TearDown() override
