@@ -106,6 +106,9 @@ class Display:
         self.clients = []
         self.lock = threading.Lock()
         self.listener = None
+        # Set before the display stops listening on purpose: the thread that closes the
+        # listener also ends the process, once its last answer is sent.
+        self.closing = threading.Event()
 
     def listen(self):
         host = "::1" if self.family == socket.AF_INET6 else "127.0.0.1"
@@ -165,6 +168,7 @@ class Display:
             return
         if self.way == "lost-before-open":
             # No connection after this one is taken: the display is gone by the next.
+            self.closing.set()
             self.listener.close()
             conn.sendall(success(order))
             conn.close()
@@ -183,13 +187,21 @@ class Display:
                 except OSError:
                     pass
                 client.close()
+            self.closing.set()
             self.listener.close()
         # The whole display is gone, as a server that ends.
         os._exit(0)
 
     def run(self):
         while True:
-            conn, _ = self.listener.accept()
+            try:
+                conn, _ = self.listener.accept()
+            except OSError:
+                if not self.closing.is_set():
+                    raise
+                # Ending here would end the process before the closing thread's answer is
+                # sent (a busy machine can run this loop first); that thread ends it.
+                threading.Event().wait()
             with self.lock:
                 self.clients.append(conn)
             threading.Thread(target=self.serve, args=(conn,), daemon=True).start()
