@@ -100,9 +100,9 @@ public:
     // The section of every entry whose combined key begins with prefix, once per entry.
     std::vector<std::string> GetSectionsThatStartWith(std::string prefix);
 
-    // Changes stay in memory until Flush. A write that would break the file's lines (a line
-    // break anywhere, "]" in the section, "=" in the key, a key starting with "#", ";" or "[")
-    // is refused and logged.
+    // Changes stay in memory until Flush; writing the value a key holds already changes
+    // nothing. A write that would break the file's lines (a line break anywhere, "]" in the
+    // section, "=" in the key, a key starting with "#", ";" or "[") is refused and logged.
     void Write(std::string section, std::string key, std::string value);
     void Write(std::string section, std::string key, int value);
     void Write(std::string section, std::string key, float value);

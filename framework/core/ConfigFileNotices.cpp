@@ -40,6 +40,15 @@ Notices& TheNotices()
     return notices;
 }
 
+// With the notices locked: whether failure comes of a file the notices still to be told name
+// unreadable; that notice says it ("Nothing was changed").
+bool ToldAsUnread(const Notices& n, const Failure& failure)
+{
+    return !failure.cause.empty() &&
+           std::any_of(n.unread.begin(), n.unread.end(),
+                       [&failure](const auto& unread) { return unread.first == failure.cause; });
+}
+
 void NoteUnreadAs(const std::string& path, const std::string& text)
 {
     Notices& n = TheNotices();
@@ -140,24 +149,24 @@ std::vector<std::string> ConfigFile::TakeFileNotices(bool unreadToo)
     Notices& n = TheNotices();
     const std::lock_guard<std::mutex> lock(n.mutex);
     std::vector<std::string> texts;
-    std::vector<std::string> named;
     if (unreadToo) {
-        for (const auto& [path, text] : n.unread) {
-            texts.push_back(text);
-            named.push_back(path);
+        for (const auto& unread : n.unread) {
+            texts.push_back(unread.second);
         }
-        n.unread.clear();
-        n.missingWithoutKey.clear();
     }
     for (const Failure& f : n.failed) {
-        // "Nothing was changed" says it; a later failure of the file is still told.
-        if (!f.cause.empty() && std::find(named.begin(), named.end(), f.cause) != named.end()) {
+        // A later failure of the file is still told.
+        if (unreadToo && ToldAsUnread(n, f)) {
             continue;
         }
         texts.push_back(kUnsavedLead + f.path + ": " + f.reason + ".");
         n.failureTold.insert(f.path);
     }
     n.failed.clear();
+    if (unreadToo) {
+        n.unread.clear();
+        n.missingWithoutKey.clear();
+    }
     return texts;
 }
 
@@ -165,12 +174,8 @@ bool ConfigFile::FailedSaveToTell()
 {
     Notices& n = TheNotices();
     const std::lock_guard<std::mutex> lock(n.mutex);
-    // As TakeFileNotices: a failure that comes of a file still to be named unreadable is left out.
-    return std::any_of(n.failed.begin(), n.failed.end(), [&n](const Failure& f) {
-        return f.cause.empty() ||
-               std::none_of(n.unread.begin(), n.unread.end(),
-                            [&f](const auto& unread) { return unread.first == f.cause; });
-    });
+    return std::any_of(n.failed.begin(), n.failed.end(),
+                       [&n](const Failure& f) { return !ToldAsUnread(n, f); });
 }
 
 bool ConfigFile::TellsFailedSave(const std::string& text)

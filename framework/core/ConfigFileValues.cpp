@@ -363,7 +363,14 @@ void ConfigFile::Store(const std::string& section, const std::string& key, const
         DebugVar(-1, "WRITE REFUSED (%s)! - %s/%s", why, section.c_str(), key.c_str());
         return;
     }
-    _values.insert_or_assign(Combined(section, key), MultiType(value));
+    const auto [at, added] = _values.try_emplace(Combined(section, key), MultiType(value));
+    if (!added) {
+        // The value the file holds already is no change: a save has nothing to write for it.
+        if (static_cast<std::string>(at->second) == value) {
+            return;
+        }
+        at->second = MultiType(value);
+    }
     _changed = true;
 }
 

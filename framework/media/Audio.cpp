@@ -224,26 +224,36 @@ bool Audio::IsOpen()
     return !Asking() && Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
 }
 
+bool Audio::Spec(int& frequency, unsigned short& format, int& channels)
+{
+    Uint16 mixerFormat = 0;
+    if (Asking() || Mix_QuerySpec(&frequency, &mixerFormat, &channels) == 0) {
+        return false;
+    }
+    format = mixerFormat;
+    return true;
+}
+
 int Audio::GetFrequency()
 {
     int frequency = 0;
-    Uint16 format = 0;
+    unsigned short format = 0;
     int channels = 0;
-    return IsOpen() && Mix_QuerySpec(&frequency, &format, &channels) != 0 ? frequency : 0;
+    return Spec(frequency, format, channels) ? frequency : 0;
 }
 
 unsigned short Audio::GetFormat()
 {
     int frequency = 0;
-    Uint16 format = 0;
+    unsigned short format = 0;
     int channels = 0;
-    return IsOpen() && Mix_QuerySpec(&frequency, &format, &channels) != 0 ? format : 0;
+    return Spec(frequency, format, channels) ? format : 0;
 }
 
 int Audio::GetChannels()
 {
     int frequency = 0;
-    Uint16 format = 0;
+    unsigned short format = 0;
     int channels = 0;
-    return IsOpen() && Mix_QuerySpec(&frequency, &format, &channels) != 0 ? channels : 0;
+    return Spec(frequency, format, channels) ? channels : 0;
 }

@@ -69,7 +69,10 @@ public:
     static void ResumeDevice();
     static bool DevicePaused();
 
-    // The device's format; 0 while it is closed.
+    // The open device's format, as the mixer gives it; false, and nothing set, while it is
+    // closed or a worker asks.
+    static bool Spec(int& frequency, unsigned short& format, int& channels);
+    // Each part of it; 0 while it is closed.
     static int GetFrequency();
     static unsigned short GetFormat();
     static int GetChannels();

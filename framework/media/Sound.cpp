@@ -23,11 +23,11 @@ namespace {
 int64_t HeldAfterDecoding(const SoundFileCheck::Decoded& decoded)
 {
     int rate = 0;
-    Uint16 format = 0;
+    unsigned short format = 0;
     int channels = 0;
     SDL_AudioCVT convert;
     uint64_t growth = 1;
-    if (Audio::IsOpen() && Mix_QuerySpec(&rate, &format, &channels) != 0 &&
+    if (Audio::Spec(rate, format, channels) &&
         SDL_BuildAudioCVT(&convert, decoded.format, static_cast<Uint8>(decoded.channels),
                           decoded.rate, format, static_cast<Uint8>(channels), rate) >= 0) {
         growth = static_cast<uint64_t>(std::max(convert.len_mult, 1));

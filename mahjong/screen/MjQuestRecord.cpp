@@ -54,7 +54,6 @@ MjQuestRecord::Event::~Event()
 void MjQuestRecord::Load(ConfigFile* file, bool quest, Debug* log)
 {
     _file = file;
-    _put.clear();
     _log = log;
     _quest = quest;
     _inPlay = false;
@@ -311,26 +310,16 @@ void MjQuestRecord::Put()
     if (_file == nullptr) {
         return;
     }
-    PutKey("game", _board);
+    _file->Write("global", "game", _board);
     if (_quest) {
         HoldLives();
         // No life left is a lost quest: what the next game starts with is stored.
         const bool lost = StoredLives() == 0;
-        PutKey("lives", lost ? kFreshLives : StoredLives());
-        PutKey("score", lost ? 0 : _total);
-        PutKey("losses", _losses);
-        PutKey("highestGameReached", _highestReached);
+        _file->Write("global", "lives", lost ? kFreshLives : StoredLives());
+        _file->Write("global", "score", lost ? 0 : _total);
+        _file->Write("global", "losses", _losses);
+        _file->Write("global", "highestGameReached", _highestReached);
     }
-}
-
-void MjQuestRecord::PutKey(const char* key, int value)
-{
-    const auto [at, added] = _put.try_emplace(key, value);
-    if (!added && at->second == value) {
-        return;
-    }
-    at->second = value;
-    _file->Write("global", key, value);
 }
 
 bool MjQuestRecord::Commit()

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <map>
-#include <string>
 #include <vector>
 
 class ConfigFile;
@@ -130,8 +128,6 @@ private:
     // them (Save), Put leaves the saving to the caller.
     void Store();
     void Put();
-    // Writes a key of section "global" unless the file holds that value already.
-    void PutKey(const char* key, int value);
     // Logs keys another writer left pending (pending: the file held changes before the record
     // wrote its own).
     void TellOtherWritersKeys(bool pending);
@@ -166,7 +162,4 @@ private:
     bool _othersTold = false;
     // Other files to save after the progress file at the Event's end (borrowed).
     std::vector<ConfigFile*> _savesAfter;
-    // What the record last wrote to the file, by key of "global": a key is written again only
-    // when its value changes.
-    std::map<std::string, int> _put;
 };

@@ -408,6 +408,20 @@ TEST(ConfigFile, ChangedFlagFollowsWritesAndDeletes)
     EXPECT_TRUE(keys.IsChanged());
     EXPECT_TRUE(keys.Flush());
     EXPECT_EQ(ReadFile("u.cfg"), "\r\n[s]\r\nk=v\r\n");
+
+    // Only a value the file does not hold yet makes a file to write.
+    ASSERT_TRUE(WriteFile("w.cfg", "[s]\nk=v\nn=3\n"));
+    ConfigFile values("w.cfg", false, true, false);
+    values.Write("s", "k", "v");
+    values.Write("s", "n", 3);
+    EXPECT_FALSE(values.IsChanged()) << "the values the file holds";
+    values.Write("s", "other", "v");
+    EXPECT_TRUE(values.IsChanged()) << "a key the file does not hold";
+    EXPECT_TRUE(values.Flush());
+    values.Write("s", "n", 4);
+    EXPECT_TRUE(values.IsChanged()) << "a value the file does not hold";
+    EXPECT_TRUE(values.Flush());
+    EXPECT_EQ(ReadFile("w.cfg"), "\r\n[s]\r\nk=v\r\nn=4\r\nother=v\r\n");
 }
 
 TEST(ConfigFile, FailedFlushKeepsOldFileAndChange)

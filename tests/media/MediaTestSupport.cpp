@@ -25,6 +25,12 @@ namespace {
 constexpr int kRate = 22050;
 constexpr int kSilenceThreshold = 200;
 
+// Whether a frame of 16-bit stereo, as the disk driver writes it, is louder than silence.
+bool Loud(const int16_t (&frame)[2])
+{
+    return std::abs(frame[0]) > kSilenceThreshold || std::abs(frame[1]) > kSilenceThreshold;
+}
+
 void PutLE(std::string& out, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i) {
@@ -113,7 +119,7 @@ long CountLoudFrames(const std::string& rawPath)
     long loud = 0;
     int16_t frame[2];
     while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
-        if (std::abs(frame[0]) > kSilenceThreshold || std::abs(frame[1]) > kSilenceThreshold) {
+        if (Loud(frame)) {
             ++loud;
         }
     }
@@ -185,11 +191,9 @@ void LatePipe::Read()
         const size_t whole = frames.size() - frames.size() % 4;
         odd = frames.substr(whole);
         for (size_t i = 0; i < whole; i += 4) {
-            int16_t left = 0;
-            int16_t right = 0;
-            std::memcpy(&left, frames.data() + i, 2);
-            std::memcpy(&right, frames.data() + i + 2, 2);
-            if (std::abs(left) > kSilenceThreshold || std::abs(right) > kSilenceThreshold) {
+            int16_t frame[2] = {};
+            std::memcpy(frame, frames.data() + i, sizeof frame);
+            if (Loud(frame)) {
                 ++_loud;
             }
         }
